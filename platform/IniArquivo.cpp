@@ -6,6 +6,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+// Values are kept as UTF-8 bytes; no wide-character conversion is needed.
+#define SI_NO_CONVERSION
 #include <SimpleIni.h>
 
 struct IniArquivo::Dados {

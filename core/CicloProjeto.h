@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Banco;
+
+// The operations that move a project through its life: finding the
+// application's development project, copying the baseline into a new
+// enhancement project, merging a finished enhancement into the baseline,
+// finalizing, suspending and reactivating, and the cascade deletions.
+//
+// Every group of statements that must not stop half-way runs in one
+// transaction: a failure leaves the database as it was and reaches the caller.
+class CicloProjeto
+{
+public:
+    struct ProjetoDesenvolvimento {
+        QString projeto;  // code of the application's development project; empty when none
+        QString situacao; // its situation
+    };
+
+    explicit CicloProjeto(Banco &banco) : m_banco(banco) {}
+
+    ProjetoDesenvolvimento LocalizarProjetoDesenvolvimento(const QString &aplicativo);
+
+    void CopiarFuncoesBase(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
+    void CopiarItensInfluencia(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
+    void IncorporarMelhoria(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
+    // Deletes the project's "EEC" functions; a failure is ignored.
+    void ExcluirConversoes(const QString &aplicativo, const QString &projeto);
+    void FinalizarProjeto(const QString &aplicativo, const QString &projeto, const QDate &data = QDate::currentDate());
+    void SuspenderProjeto(const QString &aplicativo, const QString &projeto);
+    void ReativarProjeto(const QString &aplicativo, const QString &projeto);
+    // Deletes everything of the project but its PROJETO row. The baseline's
+    // process structure goes with the development project only.
+    void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
+    // Deletes the application's projects and everything of them, but not its APLICATI row.
+    void ExcluirAplicativo(const QString &aplicativo);
+    void ExcluirEstruturaDados(qint64 idFuncaoDados, const QString &categoria);
+    void ExcluirEstruturaTransacao(qint64 idFuncaoTransacao, const QString &categoria);
+
+    // The whole preparation of a new enhancement project before its PROJETO
+    // row is stored: totals row, baseline copy and characteristics copy.
+    void PrepararProjetoMelhoria(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
+    // Finalization of a development project: conversions removed, "EEC"
+    // total recomputed, situation "F".
+    void FinalizarDesenvolvimento(const QString &aplicativo, const QString &projeto);
+    // Finalization of an enhancement project: merged into the baseline of the
+    // application's development project, then situation "F".
+    void FinalizarMelhoria(const QString &aplicativo, const QString &melhoria);
+
+private:
+    void incorporarFuncoes(const QString &a, const QString &m, const QString &d, bool dados);
+
+    Banco &m_banco;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+class QSqlDatabase;
+class QString;
+
+// SQLite folds only ASCII letters in upper(), lower(), LIKE and NOCASE. These
+// replacements, registered on every SQLite connection of the program, fold
+// every letter ("média" finds "MÉDIA"):
+//   upper(x), lower(x)          Unicode case mapping
+//   ZOR_SEMCAIXA                collation comparing case-folded texts
+//   zor_semacento(x)            case-folded text without accents, for searches
+// Returns false with the reason in `erro` when the connection is not SQLite
+// or the registration failed.
+bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro = nullptr);
+
+// Case-folded text without accents ("Média" -> "media"); the form searches compare.
+QString semAcento(const QString &texto);
