@@ -43,6 +43,9 @@ APP_PASSWORD=${ZOR_FB_PASSWORD:-quillstep}
 HOST=${ZOR_FB_HOST:-127.0.0.1}
 STATE_DIR=${ZOR_FB_STATE_DIR:-${TMPDIR:-/tmp}/zelmora-firebird}
 DB_DIR=${ZOR_FB_DIR:-$STATE_DIR/bancos}
+# The server resolves database paths itself: hand it absolute ones.
+STATE_DIR=$(realpath -m "$STATE_DIR")
+DB_DIR=$(realpath -m "$DB_DIR")
 ADMIN_DIR=$STATE_DIR/sistema
 ADMIN_DB=$ADMIN_DIR/administracao.fdb
 PID_FILE=$STATE_DIR/firebird.pid
