@@ -111,8 +111,8 @@ start_server() {
     </dev/null >>"$OUT_FILE" 2>&1 &
   local pid=$!
   echo "$pid" >"$PID_FILE"
-  local i
-  for i in $(seq 1 300); do
+  local _
+  for _ in $(seq 1 300); do
     if port_open; then
       log "server started (pid $pid)"
       return 0
