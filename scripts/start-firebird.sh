@@ -192,6 +192,12 @@ set_bind_address
 if [ -f "$PID_FILE" ] && is_firebird_pid "$(cat "$PID_FILE")" && port_open; then
   log "server already running (pid $(cat "$PID_FILE"))"
 else
+  if [ -f "$PID_FILE" ] && is_firebird_pid "$(cat "$PID_FILE")"; then
+    # Ours but not listening: a hung start; replace it.
+    log "server pid $(cat "$PID_FILE") does not answer on port $FB_PORT: killing it"
+    kill -KILL "$(cat "$PID_FILE")" 2>/dev/null || true
+    sleep 0.5
+  fi
   rm -f "$PID_FILE"
   if port_open; then
     # Started by someone else (an init script, another state folder): use it,
