@@ -8,7 +8,7 @@
 //   ZOR_FB_DIR       folder (as the server sees it) where test databases live
 //   ZOR_FB_HOST      server address (default 127.0.0.1)
 //   ZOR_FB_USER      user that creates and uses the databases (default ZODGNI)
-//   ZOR_FB_PASSWORD  its password (no default: it is never part of the code)
+//   ZOR_FB_PASSWORD  its password (no default here: passwords stay out of the code)
 // Tests call disponivel() and QSKIP with motivoIndisponivel() when it is false.
 class BancoFirebirdTeste
 {
