@@ -108,10 +108,12 @@ void IniArquivo::escrever(const QString &secao, const QString &chave, const QStr
     d->ini.SetValue(u8(secao).constData(), u8(chave).constData(), u8(valor).constData());
 }
 
-bool IniArquivo::apagarChave(const QString &secao, const QString &chave)
+bool IniArquivo::apagarChave(const QString &secao, const QString &chave, bool manterSecao)
 {
-    return d->ini.Delete(u8(secao).constData(), u8(chave).constData(), true);
+    return d->ini.Delete(u8(secao).constData(), u8(chave).constData(), !manterSecao);
 }
+
+void IniArquivo::criarSecao(const QString &secao) { d->ini.SetValue(u8(secao).constData(), nullptr, nullptr); }
 
 bool IniArquivo::apagarSecao(const QString &secao) { return d->ini.Delete(u8(secao).constData(), nullptr); }
 

@@ -34,8 +34,11 @@ public:
     QString ler(const QString &secao, const QString &chave, const QString &padrao = {}) const;
     bool existe(const QString &secao, const QString &chave) const;
     void escrever(const QString &secao, const QString &chave, const QString &valor);
-    bool apagarChave(const QString &secao, const QString &chave);
+    // Deletes a key; the section goes with its last key unless `manterSecao`.
+    bool apagarChave(const QString &secao, const QString &chave, bool manterSecao = false);
     bool apagarSecao(const QString &secao);
+    // Adds an empty section (nothing when it exists).
+    void criarSecao(const QString &secao);
     QStringList secoes() const;
     QStringList chaves(const QString &secao) const;
     void limpar();
