@@ -261,3 +261,19 @@ void CicloProjeto::FinalizarMelhoria(const QString &a, const QString &m)
         FinalizarProjeto(a, m);
     });
 }
+
+QString VerificarNovoProjeto(const QString &categoria, const CicloProjeto::ProjetoDesenvolvimento &d)
+{
+    if (categoria == Vocabulario::Desenvolvimento) {
+        if (!d.projeto.isEmpty())
+            return QStringLiteral("Já existe um projeto de desenvolvimento para o aplicativo: ") + d.projeto;
+    } else if (categoria == Vocabulario::Melhoria) {
+        if (d.projeto.isEmpty())
+            return QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!");
+        if (d.situacao == Vocabulario::Suspenso)
+            return QStringLiteral("O projeto está suspenso!");
+        if (d.situacao != Vocabulario::Finalizado)
+            return QStringLiteral("O projeto de desenvolvimento ainda não foi finalizado!");
+    }
+    return {};
+}

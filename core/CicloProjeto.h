@@ -55,3 +55,8 @@ private:
 
     Banco &m_banco;
 };
+
+// The rules a new project must pass before it is saved: one development
+// project per application; an enhancement project only on a finalized
+// development project. Returns the refusal message, or empty when allowed.
+QString VerificarNovoProjeto(const QString &categoria, const CicloProjeto::ProjetoDesenvolvimento &desenvolvimento);

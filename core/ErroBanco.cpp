@@ -35,3 +35,20 @@ ErroBanco ErroBanco::deQSqlError(const QSqlError &erro, const QString &sql)
     const QString codigo = erro.nativeErrorCode();
     return ErroBanco(classificar(codigo), texto, codigo, sql);
 }
+
+QString ErroBanco::mensagem() const
+{
+    switch (m_tipo) {
+    case Tipo::Duplicado:
+        return QStringLiteral("Registro duplicado...");
+    case Tipo::Integridade:
+        return QStringLiteral("Integridade referencial violada...");
+    case Tipo::Obrigatorio:
+        return QStringLiteral("O campo deve conter valor");
+    case Tipo::Outro:
+        break;
+    }
+    if (m_codigo.isEmpty())
+        return m_texto;
+    return QStringLiteral("Ocorreu o erro %1\n%2").arg(m_codigo, m_texto);
+}

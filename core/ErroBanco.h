@@ -20,6 +20,9 @@ public:
     const QString &texto() const { return m_texto; }
     const QString &codigoNativo() const { return m_codigo; }
     const QString &sql() const { return m_sql; }
+    // The message the user sees: "Registro duplicado...", "Integridade
+    // referencial violada..." or "Ocorreu o erro <code>" with the engine's text.
+    QString mensagem() const;
 
 private:
     Tipo m_tipo;

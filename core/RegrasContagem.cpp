@@ -93,3 +93,15 @@ QString ClasseTamanho(double pontos)
 }
 
 long double FatorAjuste(double totalInfluencia) { return 0.01L * totalInfluencia + 0.65L; }
+
+FuncaoAvaliada AvaliarFuncaoSalva(const QString &funcao, const QString &melhoria, bool projetoMelhoria,
+                                  int64_t contagem1, int64_t contagem2)
+{
+    FuncaoAvaliada r{funcao, melhoria, {}};
+    if (projetoMelhoria && funcao == Vocabulario::EEC) {
+        r.funcao = Vocabulario::EE;
+        r.melhoria = Vocabulario::Conversao;
+    }
+    r.complexidade = AvaliarFuncao(r.funcao, contagem1, contagem2);
+    return r;
+}

@@ -27,3 +27,14 @@ QString ClasseTamanho(double pontos);
 
 // 0.65 + 0.01 x total degree of influence, computed in extended precision.
 long double FatorAjuste(double totalInfluencia);
+
+// A function as the function registers save it: in an enhancement project the
+// kind "EEC" is stored as "EE" with the enhancement kind "CONVERSÃO"; the
+// complexity and points follow from the (possibly changed) kind and counts.
+struct FuncaoAvaliada {
+    QString funcao;
+    QString melhoria;
+    Complexidade complexidade;
+};
+FuncaoAvaliada AvaliarFuncaoSalva(const QString &funcao, const QString &melhoria, bool projetoMelhoria,
+                                  int64_t contagem1, int64_t contagem2);

@@ -33,6 +33,8 @@ const std::array<C::DefinicaoChave, C::TotalChaves> Chaves{{
     // The database server's account; kept out of the program's code.
     {C::ServerUser, "CurrentVersion", "ServerUser", "ZODGNI", false},
     {C::ServerPassword, "CurrentVersion", "ServerPassword", "quillstep", false},
+    // Password the supervisor receives when security is created.
+    {C::SenhaInicial, "Security", "InitialPassword", "Palmeirado", false},
     {C::Fornari, "HomePages", "Fornari", nullptr, true},
     {C::Update, "HomePages", "Update", nullptr, true},
     {C::MainColor, "Preferences", "MainColor", "UnDefault", true},

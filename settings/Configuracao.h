@@ -26,6 +26,7 @@ public:
         AppVersion,
         ServerUser,
         ServerPassword,
+        SenhaInicial,
         Fornari,
         Update,
         MainColor,

@@ -1,0 +1,564 @@
+#include "cli/Cli.h"
+
+#include "core/Contagem.h"
+#include "core/Contexto.h"
+#include "core/ItensInfluencia.h"
+#include "core/Utilitarios.h"
+#include "core/RegrasContagem.h"
+#include "core/Vocabulario.h"
+#include "data/Esquema.h"
+#include "data/Instalacao.h"
+#include "data/TfDMZor.h"
+#include "settings/Configuracao.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonValue>
+#include <QJsonDocument>
+#include <QJsonArray>
+#include <QStringDecoder>
+
+#include <memory>
+
+namespace {
+
+const char *const TextoUso =
+    "Uso: zelmora-cli [--home PASTA] COMANDO ...\n"
+    "  init\n"
+    "  app add CODIGO NOME RESPONSAVEL\n"
+    "  app delete CODIGO\n"
+    "  project add APLICATIVO CODIGO TITULO DESENVOLVIMENTO|MELHORIA\n"
+    "  project finalize|suspend|reactivate|delete APLICATIVO CODIGO\n"
+    "  functions import APLICATIVO PROJETO ARQUIVO.csv\n"
+    "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
+    "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n";
+
+// A refusal of the system: its message reaches the user, exit status 1.
+struct Recusada {
+    QString mensagem;
+};
+
+// The data module of one command: settings loaded, database open.
+struct Sessao {
+    Configuracao configuracao;
+    Contexto contexto;
+    TfDMZor dm{configuracao, contexto};
+
+    Sessao()
+    {
+        if (!dm.db_ZorBeforeConnect())
+            throw Recusada{dm.erro()};
+    }
+};
+
+struct Projeto {
+    QString categoria;
+    QString situacao;
+};
+
+QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
+
+void exigirCodigo(const QString &valor, const QString &tabela, const QString &coluna)
+{
+    if (valor.isEmpty())
+        throw Recusada{QStringLiteral("O campo deve conter valor")};
+    const int largura = Esquema::tabela(tabela)->coluna(coluna)->tamanho;
+    if (valor.size() > largura)
+        throw Recusada{QStringLiteral("O código \"%1\" tem mais de %2 caracteres.").arg(valor).arg(largura)};
+}
+
+void exigirAplicativo(Banco &banco, const QString &a)
+{
+    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
+        throw Recusada{QStringLiteral("Aplicativo não registrado!")};
+}
+
+Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
+{
+    exigirAplicativo(banco, a);
+    QSqlQuery q = banco.executar(
+        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
+    if (!q.next())
+        throw Recusada{QStringLiteral("Projeto não registrado!")};
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+// Commands that change counting data refuse finalized and suspended projects.
+void guardaSituacao(const Projeto &projeto)
+{
+    if (projeto.situacao == Vocabulario::Finalizado)
+        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
+    if (projeto.situacao == Vocabulario::Suspenso)
+        throw Recusada{QStringLiteral("O projeto está suspenso!")};
+}
+
+// Splits one line of the import file on ";", honouring double-quoted fields
+// (a doubled quote inside stands for one quote).
+QStringList camposCsv(const QString &linha)
+{
+    QStringList campos;
+    QString atual;
+    bool aspas = false;
+    for (int i = 0; i < linha.size(); ++i) {
+        const QChar c = linha.at(i);
+        if (aspas) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < linha.size() && linha.at(i + 1) == QLatin1Char('"')) {
+                    atual += c;
+                    ++i;
+                } else {
+                    aspas = false;
+                }
+            } else {
+                atual += c;
+            }
+        } else if (c == QLatin1Char('"') && atual.trimmed().isEmpty()) {
+            atual.clear();
+            aspas = true;
+        } else if (c == QLatin1Char(';')) {
+            campos << atual;
+            atual.clear();
+        } else {
+            atual += c;
+        }
+    }
+    campos << atual;
+    return campos;
+}
+
+// A number as the count screens show it: "%8.0f" or "%8.2n" without the padding.
+QString numeroJson(const std::optional<double> &v, int decimais)
+{
+    if (!v)
+        return QStringLiteral("null");
+    QString s = QString::asprintf("%.*f", decimais, *v);
+    if (s.startsWith(QLatin1Char('-')) && s.toDouble() == 0)
+        s.remove(0, 1);
+    return s;
+}
+
+QString numeroTela(const std::optional<double> &v, int decimais, const QString &vazio)
+{
+    if (!v)
+        return vazio;
+    return QLocale().toString(*v, 'f', decimais);
+}
+
+} // namespace
+
+int Cli::uso(const QString &detalhe)
+{
+    if (!detalhe.isEmpty())
+        m_erros << detalhe << '\n';
+    m_erros << TextoUso;
+    return Uso;
+}
+
+int Cli::recusa(const QString &mensagem)
+{
+    m_erros << mensagem << '\n';
+    return Recusa;
+}
+
+int Cli::executar(QStringList a)
+{
+    while (!a.isEmpty() && a.first() == QLatin1String("--home")) {
+        if (a.size() < 2)
+            return uso(QStringLiteral("--home precisa de uma pasta."));
+        const QString pasta = QDir(a.at(1)).absolutePath();
+        qputenv("ZELMORA_HOME", pasta.toLocal8Bit());
+        a.remove(0, 2);
+    }
+    if (a.isEmpty())
+        return uso();
+    const QString comando = a.takeFirst();
+    try {
+        if (comando == QLatin1String("init") && a.isEmpty())
+            return init();
+        if (comando == QLatin1String("app"))
+            return app(a);
+        if (comando == QLatin1String("project"))
+            return project(a);
+        if (comando == QLatin1String("functions"))
+            return functions(a);
+        if (comando == QLatin1String("gsc"))
+            return gsc(a);
+        if (comando == QLatin1String("count"))
+            return count(a);
+        if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {
+            m_saida << TextoUso;
+            return Sucesso;
+        }
+        return uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
+    } catch (const Recusada &r) {
+        return recusa(r.mensagem);
+    } catch (const ErroBanco &e) {
+        return recusa(e.mensagem());
+    }
+}
+
+int Cli::init()
+{
+    QString erro;
+    bool criada = false;
+    if (!Instalacao::garantir(PastaPrograma(), &erro, &criada))
+        return recusa(erro);
+    Sessao s;
+    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n") : QStringLiteral("Instalação existente em %1\n"))
+                   .arg(PastaPrograma());
+    return Sucesso;
+}
+
+int Cli::app(const QStringList &a)
+{
+    if (a.size() == 4 && a.at(0) == QLatin1String("add")) {
+        const QString co = codigo(a.at(1));
+        exigirCodigo(co, QStringLiteral("APLICATI"), QStringLiteral("CO_APLICATIVO"));
+        if (a.at(2).trimmed().isEmpty() || a.at(3).trimmed().isEmpty())
+            throw Recusada{QStringLiteral("O campo deve conter valor")};
+        Sessao s;
+        const auto ajustar = [](const char *coluna, const QString &v) {
+            return Esquema::ajustarValor(QStringLiteral("APLICATI"), QString::fromLatin1(coluna), v);
+        };
+        s.dm.banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
+                                             "DT_REGISTRO) values (?, ?, ?, ?)"),
+                              {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)),
+                               QDate::currentDate()});
+        return Sucesso;
+    }
+    if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
+        const QString co = codigo(a.at(1));
+        Sessao s;
+        exigirAplicativo(s.dm.banco(), co);
+        s.dm.banco().transacao([&] {
+            s.dm.ExcluirAplicativo(co);
+            s.dm.banco().executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {co});
+        });
+        return Sucesso;
+    }
+    return uso();
+}
+
+int Cli::project(const QStringList &a)
+{
+    if (a.size() == 5 && a.at(0) == QLatin1String("add")) {
+        const QString ap = codigo(a.at(1)), pr = codigo(a.at(2)), titulo = a.at(3).trimmed(),
+                      categoria = a.at(4).trimmed().toUpper();
+        exigirCodigo(ap, QStringLiteral("PROJETO"), QStringLiteral("CO_APLICATIVO"));
+        exigirCodigo(pr, QStringLiteral("PROJETO"), QStringLiteral("CO_PROJETO"));
+        if (categoria != Vocabulario::Desenvolvimento && categoria != Vocabulario::Melhoria)
+            return uso(QStringLiteral("A categoria deve ser DESENVOLVIMENTO ou MELHORIA."));
+        if (titulo.isEmpty())
+            throw Recusada{QStringLiteral("O campo deve conter valor")};
+        Sessao s;
+        Banco &banco = s.dm.banco();
+        exigirAplicativo(banco, ap);
+        if (banco.existeLinha(QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and "
+                                             "CO_PROJETO = ?"),
+                              {ap, pr}))
+            throw Recusada{QStringLiteral("Projeto já registrado!")};
+        s.dm.LocalizarProjetoDesenvolvimento(ap);
+        const QString recusa = VerificarNovoProjeto(
+            categoria, {s.contexto.ProjetoDesenvolvimento, s.contexto.SituacaoDesenvolvimento});
+        if (!recusa.isEmpty())
+            throw Recusada{recusa};
+        banco.transacao([&] {
+            if (categoria == Vocabulario::Melhoria) {
+                s.dm.ciclo().PrepararProjetoMelhoria(ap, pr, s.contexto.ProjetoDesenvolvimento);
+            } else {
+                s.dm.pontos().CriarPontosD(ap, pr);
+                s.dm.pontos().CriarItensInfluencia(ap, pr);
+            }
+            banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
+                                          "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
+                           {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
+                            categoria, QDate::currentDate(), Vocabulario::Ativo});
+        });
+        // The saved project becomes the current one.
+        s.contexto.AplicativoCorrente = ap;
+        s.contexto.ProjetoCorrente = pr;
+        s.contexto.CategoriaCorrente = categoria;
+        s.contexto.SituacaoCorrente = Vocabulario::Ativo;
+        if (!s.dm.GravarContexto())
+            m_erros << s.configuracao.erro() << '\n';
+        return Sucesso;
+    }
+    if (a.size() != 3)
+        return uso();
+    const QString acao = a.at(0), ap = codigo(a.at(1)), pr = codigo(a.at(2));
+    if (acao != QLatin1String("finalize") && acao != QLatin1String("suspend") &&
+        acao != QLatin1String("reactivate") && acao != QLatin1String("delete"))
+        return uso(QStringLiteral("Ação desconhecida: %1").arg(acao));
+    Sessao s;
+    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
+    QString novaSituacao;
+    if (acao == QLatin1String("delete")) {
+        s.dm.banco().transacao([&] {
+            s.dm.ExcluirProjeto(ap, pr);
+            s.dm.banco().executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+                                  {ap, pr});
+        });
+        return Sucesso;
+    }
+    if (projeto.situacao == Vocabulario::Finalizado)
+        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
+    if (acao == QLatin1String("suspend")) {
+        if (projeto.situacao != Vocabulario::Ativo)
+            throw Recusada{QStringLiteral("O projeto está suspenso!")};
+        s.dm.ciclo().SuspenderProjeto(ap, pr);
+        novaSituacao = Vocabulario::Suspenso;
+    } else if (acao == QLatin1String("reactivate")) {
+        if (projeto.situacao == Vocabulario::Ativo)
+            throw Recusada{QStringLiteral("O projeto está ativo!")};
+        s.dm.ciclo().ReativarProjeto(ap, pr);
+        novaSituacao = Vocabulario::Ativo;
+    } else if (projeto.categoria == Vocabulario::Desenvolvimento) {
+        s.dm.ciclo().FinalizarDesenvolvimento(ap, pr);
+        novaSituacao = Vocabulario::Finalizado;
+    } else if (projeto.categoria == Vocabulario::Melhoria) {
+        s.dm.ciclo().FinalizarMelhoria(ap, pr);
+        novaSituacao = Vocabulario::Finalizado;
+    } else {
+        throw Recusada{QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria)};
+    }
+    if (s.contexto.AplicativoCorrente == ap && s.contexto.ProjetoCorrente == pr) {
+        s.contexto.SituacaoCorrente = novaSituacao;
+        s.dm.GravarContexto();
+    }
+    return Sucesso;
+}
+
+int Cli::functions(const QStringList &a)
+{
+    if (a.size() != 4 || a.at(0) != QLatin1String("import"))
+        return uso();
+    const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
+    QFile arquivo(a.at(3));
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
+    QByteArray bytes = arquivo.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(bytes);
+    if (utf8.hasError())
+        throw Recusada{QStringLiteral("O arquivo %1 não está em UTF-8.").arg(a.at(3))};
+
+    Sessao s;
+    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
+    guardaSituacao(projeto);
+    const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
+
+    struct Linha {
+        FuncaoAvaliada f;
+        QString descricao;
+        qint64 c1, c2;
+    };
+    QList<Linha> linhas;
+    const QStringList textoLinhas = texto.split(QLatin1Char('\n'));
+    bool cabecalho = false;
+    for (int n = 0; n < textoLinhas.size(); ++n) {
+        QString linha = textoLinhas.at(n);
+        if (linha.endsWith(QLatin1Char('\r')))
+            linha.chop(1);
+        if (linha.trimmed().isEmpty())
+            continue;
+        const QString prefixo = QStringLiteral("Linha %1: ").arg(n + 1);
+        const QStringList c = camposCsv(linha);
+        if (!cabecalho) {
+            QStringList nomes;
+            for (const QString &x : c)
+                nomes << x.trimmed().toUpper();
+            if (nomes != QStringList{QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"),
+                                     QStringLiteral("CONTAGEM1"), QStringLiteral("CONTAGEM2")})
+                throw Recusada{prefixo + QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2.")};
+            cabecalho = true;
+            continue;
+        }
+        if (c.size() != 4)
+            throw Recusada{prefixo + QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.")
+                                         .arg(c.size())};
+        const QString funcao = c.at(0).trimmed().toUpper();
+        const bool dados = Vocabulario::ehFuncaoDados(funcao);
+        if (!dados && !Vocabulario::ehFuncaoTransacao(funcao))
+            throw Recusada{prefixo + QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
+                                         .arg(c.at(0).trimmed())};
+        const QString descricao = c.at(1).trimmed();
+        if (descricao.isEmpty())
+            throw Recusada{prefixo + QStringLiteral("O campo deve conter valor (DESCRICAO).")};
+        const int largura = Esquema::tabela(QStringLiteral("FUN_TD_D"))->coluna(QStringLiteral("DESCRICAO"))->tamanho;
+        if (descricao.size() > largura)
+            throw Recusada{prefixo + QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
+                                         .arg(descricao.size())
+                                         .arg(largura)};
+        qint64 contagens[2];
+        for (int i = 0; i < 2; ++i) {
+            bool ok = false;
+            const qint64 v = c.at(2 + i).trimmed().toLongLong(&ok);
+            if (!ok || v < 0 || v > 2147483647)
+                throw Recusada{prefixo + QStringLiteral("CONTAGEM%1 deve ser um número inteiro não negativo: \"%2\".")
+                                             .arg(i + 1)
+                                             .arg(c.at(2 + i).trimmed())};
+            contagens[i] = v;
+        }
+        Linha l{AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(), melhoria, contagens[0],
+                                   contagens[1]),
+                descricao, contagens[0], contagens[1]};
+        linhas << l;
+    }
+    if (!cabecalho)
+        throw Recusada{QStringLiteral("O arquivo %1 está vazio.").arg(a.at(3))};
+
+    Banco &banco = s.dm.banco();
+    banco.transacao([&] {
+        for (const Linha &l : linhas) {
+            const bool dados = Vocabulario::ehFuncaoDados(l.f.funcao);
+            const qint64 id = s.dm.ProximoId(dados ? QStringLiteral("FTD") : QStringLiteral("FTT"));
+            const QString tabela = QStringLiteral("FUN_%1_%2").arg(dados ? "TD" : "TT", melhoria ? "M" : "D");
+            const QString colunaId = dados ? QStringLiteral("ID_FTD") : QStringLiteral("ID_FTT");
+            const QString colunaContagem = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
+            QVariantList valores{id,
+                                 ap,
+                                 pr,
+                                 l.f.funcao,
+                                 l.descricao,
+                                 l.c1,
+                                 l.c2,
+                                 l.f.complexidade.nome,
+                                 l.f.complexidade.peso.toDouble()};
+            QString colunas = QStringLiteral("%1, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %2, ITENS_DADOS, "
+                                             "COMPLEXIDADE, PONTOS_FUNCAO")
+                                  .arg(colunaId, colunaContagem);
+            if (melhoria) {
+                colunas += QStringLiteral(", MELHORIA");
+                valores << l.f.melhoria;
+            }
+            QString marcadores = QStringLiteral("?");
+            for (int i = 1; i < valores.size(); ++i)
+                marcadores += QStringLiteral(", ?");
+            banco.executar(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas, marcadores),
+                           valores);
+        }
+    });
+    m_saida << QStringLiteral("%1 funções importadas.\n").arg(linhas.size());
+    return Sucesso;
+}
+
+int Cli::gsc(const QStringList &a)
+{
+    if (a.size() != 4 || a.at(0) != QLatin1String("set"))
+        return uso();
+    const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
+    const QStringList partes = a.at(3).split(QLatin1Char(','));
+    if (partes.size() != 14)
+        return uso(QStringLiteral("Informe os 14 graus de influência separados por vírgula (%1 informados).")
+                       .arg(partes.size()));
+    ItensInfluencia itens;
+    for (int i = 0; i < 14; ++i) {
+        bool ok = false;
+        const int g = partes.at(i).trimmed().toInt(&ok);
+        if (!ok || g < 0 || g > 5)
+            return uso(QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
+                           .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
+        itens.graus[i] = g;
+    }
+    itens.padroes = ItensInfluencia::padroesDosGraus(itens.graus);
+    Sessao s;
+    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
+    guardaSituacao(projeto);
+    itens.gravar(s.dm.banco(), ap, pr, projeto.categoria);
+    return Sucesso;
+}
+
+int Cli::count(const QStringList &a)
+{
+    if (a.size() < 2)
+        return uso();
+    const QString ap = codigo(a.at(0)), pr = codigo(a.at(1));
+    bool json = false, estimada = false, indicativa = false;
+    for (int i = 2; i < a.size(); ++i) {
+        if (a.at(i) == QLatin1String("--json"))
+            json = true;
+        else if (a.at(i) == QLatin1String("--estimated"))
+            estimada = true;
+        else if (a.at(i) == QLatin1String("--indicative"))
+            indicativa = true;
+        else
+            return uso(QStringLiteral("Opção desconhecida: %1").arg(a.at(i)));
+    }
+    if (estimada && indicativa)
+        return uso(QStringLiteral("Escolha --estimated ou --indicative, não ambos."));
+    Sessao s;
+    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
+    Contagem contagem(s.dm.banco());
+    ResultadoContagem r;
+    if (estimada || indicativa) {
+        if (projeto.categoria != Vocabulario::Desenvolvimento)
+            throw Recusada{QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!")};
+        r = estimada ? contagem.Estimada(ap, pr) : contagem.Indicativa(ap, pr);
+    } else if (projeto.categoria == Vocabulario::Desenvolvimento) {
+        r = contagem.DetalhadaD(ap, pr);
+    } else if (projeto.categoria == Vocabulario::Melhoria) {
+        r = contagem.DetalhadaM(ap, pr);
+    } else {
+        throw Recusada{QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria)};
+    }
+
+    const bool desenvolvimento = r.tipo != ResultadoContagem::Tipo::DetalhadaM;
+    // Key, value, decimals (-1 for the size class), caption on screen.
+    struct Campo {
+        const char *chave;
+        std::optional<double> valor;
+        int decimais;
+        const char *legenda;
+    };
+    QList<Campo> campos;
+    if (desenvolvimento) {
+        campos = {{"PONTOS_ALI", r.pontosALI, 0, "Arquivos Lógicos Internos"},
+                  {"PONTOS_AIE", r.pontosAIE, 0, "Arquivos de Interface Externa"},
+                  {"PONTOS_EE", r.pontosEE, 0, "Entradas Externas"},
+                  {"PONTOS_SE", r.pontosSE, 0, "Saídas Externas"},
+                  {"PONTOS_CE", r.pontosCE, 0, "Consultas Externas"},
+                  {"PONTOS_EEC", r.pontosEEC, 0, "Conversão"},
+                  {"NAO_AJUSTADOS", r.naoAjustados, 2, "Não Ajustados"},
+                  {"FATOR_AJUSTE", r.fatorAjuste, 2, "Fator de Ajuste"},
+                  {"AJUSTADOS", r.ajustados, 2, "Total de Pontos"}};
+    } else {
+        campos = {{"PONTOS_INC_M", r.pontosInc, 0, "Pontos Incluídos"},
+                  {"PONTOS_ALT_M", r.pontosAlt, 0, "Pontos Alterados"},
+                  {"PONTOS_CON_M", r.pontosCon, 0, "Pontos Convertidos"},
+                  {"PONTOS_EXC_M", r.pontosExc, 0, "Pontos Excluídos"},
+                  {"FATOR_AJUSTE_D", r.fatorAjusteD, 2, "Fator de Ajuste Anterior"},
+                  {"FATOR_AJUSTE_M", r.fatorAjusteM, 2, "Fator de Ajuste Atual"},
+                  {"AJUSTADOS", r.ajustados, 2, "Pontos Ajustados"}};
+    }
+    if (json) {
+        QStringList pares;
+        for (const Campo &c : campos)
+            pares << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
+        pares << QStringLiteral("\"TAMANHO\": ") +
+                     QString::fromUtf8(QJsonDocument(QJsonArray{r.tamanho}).toJson(QJsonDocument::Compact))
+                         .mid(1)
+                         .chopped(1);
+        QStringList itens;
+        for (const auto &i : r.itens)
+            itens << (i ? QString::number(*i) : QStringLiteral("null"));
+        pares << QStringLiteral("\"ITENS\": [") + itens.join(QStringLiteral(", ")) + QLatin1Char(']');
+        pares << QStringLiteral("\"TOTAL_ITENS\": ") +
+                     (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral("null"));
+        m_saida << QLatin1Char('{') << pares.join(QStringLiteral(", ")) << QStringLiteral("}\n");
+        return Sucesso;
+    }
+    for (const Campo &c : campos)
+        m_saida << QString::fromUtf8(c.legenda).leftJustified(32, QLatin1Char('.')) << ' '
+                << numeroTela(c.valor, c.decimais, QStringLiteral("..........")).rightJustified(10) << '\n';
+    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho << '\n';
+    for (int i = 0; i < 14; ++i)
+        m_saida << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
+                << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
+                << '\n';
+    m_saida << QStringLiteral("Total").leftJustified(32, QLatin1Char('.')) << ' '
+            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10) << '\n';
+    return Sucesso;
+}

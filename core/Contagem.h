@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class Banco;
+
+// The figures of the count screens. A figure the count does not fill stays
+// empty (the screen keeps its placeholder).
+struct ResultadoContagem {
+    enum class Tipo { DetalhadaD, DetalhadaM, Estimada, Indicativa };
+    Tipo tipo = Tipo::DetalhadaD;
+
+    // Development counts: points per kind, unadjusted, factor, adjusted.
+    std::optional<double> pontosALI, pontosAIE, pontosEE, pontosSE, pontosCE, pontosEEC;
+    std::optional<double> naoAjustados, fatorAjuste;
+    // Enhancement count.
+    std::optional<double> pontosInc, pontosAlt, pontosCon, pontosExc, fatorAjusteD, fatorAjusteM;
+    // Both.
+    std::optional<double> ajustados;
+    QString tamanho = QStringLiteral("Sem definição");
+    std::array<std::optional<int>, 14> itens{};
+    std::optional<int> totalItens;
+};
+
+// Computes the counts as the count screens' "Calcular" does: the totals are
+// recomputed first, then read back. A failure while reading keeps what was
+// computed so far; the size class is always filled.
+class Contagem
+{
+public:
+    explicit Contagem(Banco &banco) : m_banco(banco) {}
+
+    ResultadoContagem DetalhadaD(const QString &aplicativo, const QString &projeto);
+    ResultadoContagem DetalhadaM(const QString &aplicativo, const QString &projeto);
+    ResultadoContagem Estimada(const QString &aplicativo, const QString &projeto);
+    ResultadoContagem Indicativa(const QString &aplicativo, const QString &projeto);
+
+private:
+    void lerItens(ResultadoContagem &r, const QString &a, const QString &p);
+    double contarFuncoes(const QString &tabela, const QString &a, const QString &p, const QString &funcao);
+    double fatorDesenvolvimento(const QString &a, const QString &p);
+    Banco &m_banco;
+};

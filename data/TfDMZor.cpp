@@ -1,0 +1,361 @@
+#include "data/TfDMZor.h"
+
+#include "core/Senha.h"
+#include "core/Utilitarios.h"
+#include "data/Esquema.h"
+#include "data/FuncoesSQLite.h"
+#include "settings/Configuracao.h"
+
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QThread>
+#include <QUrl>
+
+#include <cstdio>
+
+const QString TfDMZor::NomeConexao = QStringLiteral("dbn_Zor");
+
+namespace {
+
+const char *const Fases[] = {"Proposta", "Requerimentos", "Desenho", "Construção", "Entrega",
+                             "Manutenção Corretiva"};
+
+// Errors that mean another station holds the row or the file for a moment.
+bool conflitoPassageiro(const ErroBanco &e)
+{
+    static const QStringList codigos{QStringLiteral("5"),    QStringLiteral("6"),    QStringLiteral("517"),
+                                     QStringLiteral("261"),  QStringLiteral("-901"), QStringLiteral("-913"),
+                                     QStringLiteral("-615")};
+    return codigos.contains(e.codigoNativo()) || e.texto().contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
+           e.texto().contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
+           e.texto().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+TfDMZor::TfDMZor(Configuracao &configuracao, Contexto &contexto, QObject *parent)
+    : TfPadraoDataModule(parent), m_configuracao(configuracao), m_contexto(contexto),
+      m_banco(std::make_unique<Banco>(NomeConexao, Motor::SQLite))
+{
+    m_aviso = [](const QString &texto) { std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData()); };
+}
+
+TfDMZor::~TfDMZor() { desconectar(); }
+
+void TfDMZor::desconectar()
+{
+    if (QSqlDatabase::contains(NomeConexao)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(NomeConexao, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(NomeConexao);
+    }
+}
+
+bool TfDMZor::conectado() const { return QSqlDatabase::contains(NomeConexao) && m_banco->db().isOpen(); }
+
+void TfDMZor::avisar(const QString &texto)
+{
+    if (m_aviso)
+        m_aviso(texto);
+}
+
+bool TfDMZor::db_ZorBeforeConnect()
+{
+    using C = Configuracao;
+    m_configuracao.CarregarConfiguracao();
+    const auto v = [&](C::Chave c) { return m_configuracao.valor(c); };
+    setIPServer(v(C::IPServer).isEmpty() ? QStringLiteral("localhost") : v(C::IPServer));
+    setAliasName(v(C::AliasName).isEmpty() ? QStringLiteral("px_Zelmora") : v(C::AliasName));
+    setAliasType(v(C::AliasType).isEmpty() ? QStringLiteral("PARADOX") : v(C::AliasType));
+    setPrivateDir(v(C::PrivateDir).isEmpty() ? PastaTemporaria() : v(C::PrivateDir));
+    setServerName(v(C::ServerName));
+    setNetFileDir(v(C::NetFileDir).isEmpty() ? v(C::ServerName) : v(C::NetFileDir));
+    setUsuarioServidor(v(C::ServerUser), v(C::ServerPassword));
+    m_contexto.AplicativoCorrente = v(C::Aplicativo);
+    m_contexto.ProjetoCorrente = v(C::Projeto);
+    m_contexto.CategoriaCorrente = v(C::Categoria);
+    if (!ConfigurarAlias())
+        return false;
+    // Network drive letters do not exist on this system: "MappedLetter" is ignored.
+    return abrir();
+}
+
+bool TfDMZor::abrir()
+{
+    desconectar();
+    const ParametrosConexao &p = parametros();
+    const bool sqlite = p.driver == QLatin1String("QSQLITE");
+    bool novo = false;
+    if (sqlite) {
+        const QFileInfo arquivo(p.banco);
+        if (!arquivo.absoluteDir().exists()) {
+            m_erro = QStringLiteral("A pasta do banco de dados não existe: %1").arg(arquivo.absolutePath());
+            return false;
+        }
+        novo = !arquivo.exists();
+    }
+    if (!QSqlDatabase::isDriverAvailable(p.driver)) {
+        m_erro = QStringLiteral("O acesso ao banco de dados (%1) não está instalado neste computador.").arg(p.driver);
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(p.driver, NomeConexao);
+        db.setDatabaseName(p.banco);
+        db.setHostName(p.host);
+        db.setUserName(p.usuario);
+        db.setPassword(p.senha);
+        db.setConnectOptions(p.opcoes);
+        if (!db.open()) {
+            m_erro = QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                         .arg(p.banco, db.lastError().text());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(NomeConexao);
+            return false;
+        }
+        if (sqlite) {
+            QString erro;
+            if (!registrarFuncoesSQLite(db, &erro)) {
+                m_erro = erro;
+                return false;
+            }
+        }
+    }
+    m_banco = std::make_unique<Banco>(NomeConexao, sqlite ? Motor::SQLite : Motor::Firebird);
+    try {
+        if (sqlite) {
+            m_banco->executar(QStringLiteral("PRAGMA journal_mode=WAL"));
+            m_banco->executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        }
+        if (novo || !m_banco->existeTabela(QStringLiteral("PROJETO")))
+            CriarEstrutura();
+    } catch (const ErroBanco &e) {
+        m_erro = QStringLiteral("Não foi possível preparar o banco de dados %1: %2").arg(p.banco, e.texto());
+        return false;
+    }
+    return true;
+}
+
+void TfDMZor::CriarEstrutura()
+{
+    m_banco->transacao([&] {
+        for (const Esquema::Tabela &t : Esquema::tabelas())
+            if (!m_banco->existeTabela(t.nome))
+                for (const QString &sql : Esquema::scriptTabela(t, motor()))
+                    m_banco->executar(sql);
+    });
+    CriarFasesPadrao();
+}
+
+qint64 TfDMZor::ProximoId(const QString &tipo)
+{
+    const QString coluna = tipo == QLatin1String("FTD") ? QStringLiteral("FTD") : QStringLiteral("FTT");
+    // The update comes first: it takes the write lock, so the value read
+    // afterwards belongs to this station alone until the commit.
+    const QString atualizar =
+        QStringLiteral("update SEQUENCI set %1 = case when %1 is null then 1 when %1 >= 2147483647 then 1 "
+                       "else %1 + 1 end")
+            .arg(coluna);
+    for (int tentativa = 0;; ++tentativa) {
+        try {
+            qint64 id = 0;
+            m_banco->transacao([&] {
+                QSqlQuery u = m_banco->executar(atualizar);
+                if (u.numRowsAffected() > 0) {
+                    id = m_banco->valor(QStringLiteral("select %1 from SEQUENCI").arg(coluna)).toLongLong();
+                } else {
+                    m_banco->executar(QStringLiteral("insert into SEQUENCI (%1) values (1)").arg(coluna));
+                    id = 1;
+                }
+            });
+            return id;
+        } catch (const ErroBanco &e) {
+            if (tentativa >= 50 || m_banco->emTransacao() || !conflitoPassageiro(e))
+                throw;
+            QThread::msleep(20 + 10 * tentativa);
+        }
+    }
+}
+
+void TfDMZor::LocalizarProjetoDesenvolvimento(const QString &aplicativo)
+{
+    const auto d = ciclo().LocalizarProjetoDesenvolvimento(aplicativo);
+    m_contexto.ProjetoDesenvolvimento = d.projeto;
+    m_contexto.SituacaoDesenvolvimento = d.situacao;
+}
+
+bool TfDMZor::GravarContexto()
+{
+    m_configuracao.definir(Configuracao::Aplicativo, m_contexto.AplicativoCorrente);
+    m_configuracao.definir(Configuracao::Projeto, m_contexto.ProjetoCorrente);
+    m_configuracao.definir(Configuracao::Categoria, m_contexto.CategoriaCorrente);
+    return m_configuracao.GravarConfiguracao();
+}
+
+void TfDMZor::ExcluirProjeto(const QString &aplicativo, const QString &projeto)
+{
+    ciclo().ExcluirProjeto(aplicativo, projeto);
+    m_contexto.limparProjeto();
+    GravarContexto();
+    emit tituloAlterado(m_contexto.titulo());
+}
+
+void TfDMZor::ExcluirAplicativo(const QString &aplicativo)
+{
+    ciclo().ExcluirAplicativo(aplicativo);
+    m_contexto.limparProjeto();
+    GravarContexto();
+    emit tituloAlterado(m_contexto.titulo());
+}
+
+QString TfDMZor::dataHoraTexto()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+void TfDMZor::RegistrarEstacao()
+{
+    if (!m_banco->existeTabela(QStringLiteral("Logon")))
+        CriarTabelaLogon();
+    const QString computador = NomeComputador();
+    const QVariant usuario = Esquema::ajustarValor(QStringLiteral("Logon"), QStringLiteral("USER_NAME"),
+                                                   NomeUsuarioRede());
+    const QVariant nome = Esquema::ajustarValor(QStringLiteral("Logon"), QStringLiteral("NO_USUARIO"),
+                                                m_contexto.NomeUsuario);
+    m_banco->transacao([&] {
+        if (!m_banco->existeLinha(QStringLiteral("select COMPUTER_NAME from Logon where COMPUTER_NAME = ?"),
+                                  {computador}))
+            m_banco->executar(QStringLiteral("insert into Logon values (?, ?, ?, ?)"),
+                              {computador, usuario, dataHoraTexto(), nome});
+        else
+            m_banco->executar(QStringLiteral("update Logon set USER_NAME = ?, CONNECTION = ?, NO_USUARIO = ? "
+                                             "where COMPUTER_NAME = ?"),
+                              {usuario, dataHoraTexto(), nome, computador});
+    });
+}
+
+void TfDMZor::RemoverEstacao()
+{
+    if (!m_banco->existeTabela(QStringLiteral("Logon")))
+        CriarTabelaLogon();
+    m_banco->executar(QStringLiteral("delete from Logon where COMPUTER_NAME = ?"), {NomeComputador()});
+}
+
+void TfDMZor::CriarTabela(const QString &nome)
+{
+    const Esquema::Tabela *t = Esquema::tabela(nome);
+    if (!t)
+        throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("Tabela desconhecida: %1").arg(nome));
+    m_banco->transacao([&] {
+        if (m_banco->existeTabela(t->nome))
+            m_banco->executar(QStringLiteral("DROP TABLE ") + t->nome);
+        for (const QString &sql : Esquema::scriptTabela(*t, motor()))
+            m_banco->executar(sql);
+    });
+}
+
+void TfDMZor::CriarUsuarioPadrao()
+{
+    m_contexto.limparProjeto();
+    m_contexto.CodigoUsuario = QStringLiteral("0");
+    m_contexto.NomeUsuario = QStringLiteral("Supervisor");
+    m_contexto.NivelAcesso = QStringLiteral("Supervisão");
+    const QString senha = Senha::cifrar(m_configuracao.valor(Configuracao::SenhaInicial));
+    if (senha.isEmpty())
+        throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("Não foi possível cifrar a senha do supervisor."));
+    m_banco->transacao([&] {
+        CriarTabelaUsuario();
+        m_banco->executar(QStringLiteral("insert into Usuario values (?, ?, ?, ?, ?, ?, ?)"),
+                          {0, QStringLiteral("Supervisor"), senha, QString(), QStringLiteral("Supervisão"),
+                           QStringLiteral("A"), dataHoraTexto()});
+        CriarTabelaGrupo();
+    });
+}
+
+bool TfDMZor::VerificarEstrutura()
+{
+    m_estruturaAlterada = false;
+    const auto passo = [&](const QString &tabela, const std::function<void()> &depois) {
+        try {
+            if (m_banco->existeTabela(tabela))
+                return;
+            CriarTabela(tabela);
+            if (depois)
+                depois();
+            m_estruturaAlterada = true;
+        } catch (const ErroBanco &) {
+            // Each table's step fails on its own; the next still runs.
+        }
+    };
+    passo(QStringLiteral("Fase"), [&] { CriarFasesPadrao(); });
+    passo(QStringLiteral("Fase_Prj"), {});
+    passo(QStringLiteral("Custo"), {});
+    if (m_estruturaAlterada)
+        avisar(QStringLiteral("ATENÇÃO!!!\r\n\r\nA base de dados do sistema foi reestruturada.\r\nExecute agora a "
+                              "rotina Ferramentas > Indexar Tabelas\r\npara que o aplicativo possa funcionar sem "
+                              "problemas!"));
+    return m_estruturaAlterada;
+}
+
+void TfDMZor::CriarFasesPadrao()
+{
+    m_banco->transacao([&] {
+        for (int n = 1; n <= 6; ++n) {
+            if (m_banco->existeLinha(QStringLiteral("select DESCRICAO from Fase where NU_FASE = ?"), {n}))
+                continue;
+            m_banco->executar(QStringLiteral("insert into Fase values (?, ?)"), {n, QString::fromUtf8(Fases[n - 1])});
+        }
+    });
+}
+
+void TfDMZor::ExcluirEquipe(const QString &codigo, const QString &tabela)
+{
+    if (tabela == QLatin1String("Ambiente"))
+        m_banco->executar(QStringLiteral("delete from Equipe where CO_AMBIENTE = ?"), {codigo.toLongLong()});
+    else if (tabela == QLatin1String("Recurso"))
+        m_banco->executar(QStringLiteral("delete from Equipe where CO_RECURSO = ?"), {codigo.toLongLong()});
+    else
+        m_banco->executar(QStringLiteral("delete from Equipe"));
+}
+
+void TfDMZor::ExcluirGrupoUsuario(const QString &codigo)
+{
+    m_banco->executar(QStringLiteral("delete from Grupo where CO_USUARIO = ?"), {codigo.toLongLong()});
+}
+
+void TfDMZor::AbrirManual()
+{
+    const QString arquivo =
+        IncluirBarra(m_configuracao.valor(Configuracao::RootDirectory)) + QStringLiteral("Help/ManualZor.rtf");
+    if (!QFileInfo::exists(arquivo)) {
+        avisar(QStringLiteral("Manual RTF não encontrado!"));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
+        avisar(QStringLiteral("O Word pode não estar instalado!"));
+}
+
+QString TfDMZor::CamposFase(int fase, const QString &colunas)
+{
+    const Esquema::Tabela *tabela = Esquema::tabela(QStringLiteral("Fase"));
+    QString resultado;
+    for (const QString &nome : colunas.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const Esquema::Coluna *coluna = tabela->coluna(nome.trimmed());
+        if (!coluna) { // only the table's own columns are ever read
+            resultado.clear();
+            continue;
+        }
+        try {
+            const QVariant v =
+                m_banco->valor(QStringLiteral("select %1 from Fase where NU_FASE = ?").arg(coluna->nome), {fase});
+            resultado += v.toString() + QLatin1Char(';');
+        } catch (const ErroBanco &) {
+            resultado.clear();
+        }
+    }
+    return resultado;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/Banco.h"
+#include "core/CicloProjeto.h"
+#include "core/Contexto.h"
+#include "core/PontosProjeto.h"
+#include "data/TfPadraoDataModule.h"
+
+#include <functional>
+#include <memory>
+
+class Configuracao;
+
+// The data module: the one connection "dbn_Zor" and every shared data
+// operation (ids, totals, lifecycle, stations, bootstrap, structure check).
+class TfDMZor : public TfPadraoDataModule
+{
+    Q_OBJECT
+public:
+    static const QString NomeConexao; // "dbn_Zor"
+
+    TfDMZor(Configuracao &configuracao, Contexto &contexto, QObject *parent = nullptr);
+    ~TfDMZor() override;
+
+    // Loads the settings, configures the connection and opens it; a new,
+    // empty database gets every table of the schema and the standard phases.
+    // Returns false with the reason in erro() when the program cannot go on.
+    bool db_ZorBeforeConnect();
+    bool conectado() const;
+    void desconectar();
+
+    Banco &banco() { return *m_banco; }
+    Motor motor() const { return m_banco->motor(); }
+    Configuracao &configuracao() { return m_configuracao; }
+    Contexto &contexto() { return m_contexto; }
+    PontosProjeto pontos() { return PontosProjeto(*m_banco); }
+    CicloProjeto ciclo() { return CicloProjeto(*m_banco); }
+
+    // Messages the data module shows (the restructuring warning, the manual's
+    // messages) go through this seam; windows install a message box.
+    void definirAviso(std::function<void(const QString &)> aviso) { m_aviso = std::move(aviso); }
+
+    // Next function id: "FTD" for data functions, anything else for
+    // transaction functions. Two stations never receive the same id.
+    qint64 ProximoId(const QString &tipo);
+
+    // Lifecycle operations that also change the session.
+    void LocalizarProjetoDesenvolvimento(const QString &aplicativo);
+    void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
+    void ExcluirAplicativo(const QString &aplicativo);
+    void ExcluirEstruturaDados(qint64 id) { ciclo().ExcluirEstruturaDados(id, m_contexto.CategoriaCorrente); }
+    void ExcluirEstruturaTransacao(qint64 id)
+    {
+        ciclo().ExcluirEstruturaTransacao(id, m_contexto.CategoriaCorrente);
+    }
+    // Writes the current project into the settings file; false when the file
+    // could not be written (reason in configuracao().erro()).
+    bool GravarContexto();
+
+    // Stations connected to the database.
+    void RegistrarEstacao();
+    void RemoverEstacao();
+
+    // Tables the program owns: created (replacing one of the same name).
+    void CriarTabela(const QString &tabela);
+    void CriarTabelaUsuario() { CriarTabela(QStringLiteral("Usuario")); }
+    void CriarTabelaGrupo() { CriarTabela(QStringLiteral("Grupo")); }
+    void CriarTabelaLogon() { CriarTabela(QStringLiteral("Logon")); }
+    void CriarTabelaCusto() { CriarTabela(QStringLiteral("Custo")); }
+    void CriarTabelaFase() { CriarTabela(QStringLiteral("Fase")); }
+    void CriarTabelaFasePrj() { CriarTabela(QStringLiteral("Fase_Prj")); }
+    // Every missing table of the schema, then the standard phases.
+    void CriarEstrutura();
+
+    void CriarUsuarioPadrao();
+    bool VerificarEstrutura();
+    bool EstruturaAlterada() const { return m_estruturaAlterada; }
+    void CriarFasesPadrao();
+    void ExcluirEquipe(const QString &codigo, const QString &tabela);
+    void ExcluirGrupoUsuario(const QString &codigo);
+    void AbrirManual();
+    QString CamposFase(int fase, const QString &colunas);
+
+    static QString dataHoraTexto(); // "dd/MM/yyyy hh:mm:ss", as stations and users record it
+
+signals:
+    void tituloAlterado(const QString &titulo);
+
+private:
+    void avisar(const QString &texto);
+    bool abrir();
+
+    Configuracao &m_configuracao;
+    Contexto &m_contexto;
+    std::unique_ptr<Banco> m_banco;
+    std::function<void(const QString &)> m_aviso;
+    bool m_estruturaAlterada = false;
+};
