@@ -49,6 +49,15 @@ std::string secaoDaChave(CSimpleIniA &ini, const std::string &chave)
 
 RegistroInstalacao::RegistroInstalacao(std::string arquivo) : m_arquivo(std::move(arquivo)) {}
 
+void RegistroInstalacao::avisar(const std::string &aviso)
+{
+    // A damaged file read for several keys is told once.
+    for (const auto &a : m_avisos)
+        if (a == aviso)
+            return;
+    m_avisos.push_back(aviso);
+}
+
 std::vector<std::string> RegistroInstalacao::tomarAvisos()
 {
     return std::exchange(m_avisos, {});
@@ -69,7 +78,7 @@ bool RegistroInstalacao::lerTextos(std::string_view chave, const std::vector<std
         return false;
     }
     if (!arquivo.aviso().empty())
-        m_avisos.push_back(arquivo.aviso());
+        avisar(arquivo.aviso());
     CSimpleIniA &ini = arquivo.ini();
     if (!F::chaveExiste(secoes(ini), n))
         return true;
@@ -82,8 +91,8 @@ bool RegistroInstalacao::lerTextos(std::string_view chave, const std::vector<std
         const std::string &nome = existentes[size_t(k)];
         const char *dados = ini.GetValue(secao.c_str(), nome.c_str(), "");
         if (F::tipoDosDados(dados) == F::Tipo::NaoTexto)
-            m_avisos.push_back("O valor \"" + nome + "\" da chave \"\\" + secao +
-                               "\" do registro não é um texto e foi lido como vazio.");
+            avisar("O valor \"" + nome + "\" da chave \"\\" + secao +
+                   "\" do registro não é um texto e foi lido como vazio.");
         else
             valores[i] = F::decodificarTexto(dados);
     }
@@ -109,7 +118,7 @@ bool RegistroInstalacao::apagarChave(std::string_view chave)
     IniInstalacao arquivo(m_arquivo);
     bool ok = arquivo.carregar();
     if (!arquivo.aviso().empty())
-        m_avisos.push_back(arquivo.aviso());
+        avisar(arquivo.aviso());
     if (ok) {
         CSimpleIniA &ini = arquivo.ini();
         const std::string grafia = secaoDaChave(ini, n);
@@ -126,7 +135,7 @@ bool RegistroInstalacao::apagarChave(std::string_view chave)
             ini.SetValue(pai.c_str(), nullptr, nullptr);
         ok = !mudou || arquivo.gravar();
         if (!arquivo.aviso().empty() && mudou)
-            m_avisos.push_back(arquivo.aviso());
+            avisar(arquivo.aviso());
     }
     if (!ok)
         m_erro = arquivo.erro();
@@ -162,7 +171,7 @@ bool RegistroInstalacao::escrever(const std::vector<std::pair<std::string, Valor
     IniInstalacao arquivo(m_arquivo);
     bool ok = arquivo.carregar();
     if (!arquivo.aviso().empty())
-        m_avisos.push_back(arquivo.aviso());
+        avisar(arquivo.aviso());
     if (ok) {
         CSimpleIniA &ini = arquivo.ini();
         for (const auto &[chave, valores] : normalizadas) {
@@ -177,7 +186,7 @@ bool RegistroInstalacao::escrever(const std::vector<std::pair<std::string, Valor
         }
         ok = arquivo.gravar();
         if (ok && !arquivo.aviso().empty())
-            m_avisos.push_back(arquivo.aviso());
+            avisar(arquivo.aviso());
     }
     if (!ok)
         m_erro = arquivo.erro();

@@ -34,6 +34,8 @@ public:
     std::vector<std::string> tomarAvisos();
 
 private:
+    void avisar(const std::string &aviso);
+
     std::string m_arquivo;
     std::string m_erro;
     std::vector<std::string> m_avisos;

@@ -50,7 +50,8 @@ bool IniArquivo::carregarTexto(const QByteArray &conteudo)
     if (dados.startsWith("\xEF\xBB\xBF"))
         dados.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(dados);
+    // decode() is lazy: only the conversion to QString runs the decoder and sets hasError().
+    const QString decodificado = utf8.decode(dados);
     if (dados.contains('\0') || utf8.hasError()) {
         m_erro = QStringLiteral("O arquivo %1 está danificado e foi ignorado.")
                      .arg(m_caminho.isEmpty() ? QStringLiteral("de configuração") : m_caminho);
