@@ -1,0 +1,1125 @@
+#include "tools/TtxBackup.h"
+
+#include "tools/CaminhoRestauracao.h"
+#include "tools/CodecBloco.h"
+#include "tools/Curinga.h"
+#include "tools/DataHoraDos.h"
+#include "tools/GravadorArquivoBackup.h"
+#include "tools/LeitorArquivoBackup.h"
+#include "tools/ListaEntradaBackup.h"
+#include "tools/MensagensBackup.h"
+#include "tools/PoolBlocos.h"
+#include "tools/TextoWindows1252.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaMethod>
+#include <QRandomGenerator>
+#include <QTemporaryFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <thread>
+
+namespace
+{
+constexpr qsizetype TamanhoBloco = CodecBloco::TamanhoBloco;
+// The list entry is inflated in memory; a longer text marks a damaged archive.
+constexpr qsizetype ListaMaxima = 256 * 1024 * 1024;
+const QString NomeLista = QStringLiteral("FileEntry");
+const QString AssinaturaTexto = QStringLiteral("TX1");
+
+// num / den rounded to the nearest integer, ties to even (den > 0, num >= 0).
+qint64 dividirArredondando(qint64 num, qint64 den)
+{
+    const qint64 q = num / den;
+    const qint64 r = num % den;
+    if (2 * r > den || (2 * r == den && (q & 1)))
+        return q + 1;
+    return q;
+}
+
+// A hidden name beside `nome` for the file being written in its place.
+QString nomeTemporario(const QString &nome)
+{
+    const QFileInfo info(nome);
+    return info.path() + QLatin1String("/.") + info.fileName() + QLatin1Char('.') +
+           QString::number(QRandomGenerator::global()->generate64(), 36) + QLatin1String(".tmp");
+}
+
+// The Windows-1252 bytes of a name that the list text can hold: no control
+// characters (TAB and CR LF separate its fields and lines).
+bool nomeGravavel(const QString &nome, QByteArray &bytes)
+{
+    for (QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return false;
+    }
+    return !nome.isEmpty() && TextoWindows1252::codificar(nome, bytes);
+}
+
+bool renomear(const QString &de, const QString &para)
+{
+    return std::rename(QFile::encodeName(de).constData(), QFile::encodeName(para).constData()) == 0;
+}
+} // namespace
+
+struct TtxBackup::ArquivoBackup {
+    QString caminho;
+    QByteArray nomeEntrada;
+    bool lista = false;
+};
+
+struct TtxBackup::VolumeGravado {
+    QString nome;
+    QString temporario;
+    std::unique_ptr<QIODevice> dispositivo;
+};
+
+struct TtxBackup::EntradaRestauracao {
+    QString nome;
+    QString destino;
+    qint32 data = 0;
+    bool restaurar = false;
+    bool inseguro = false;
+};
+
+struct TtxBackup::DestinoAberto {
+    std::unique_ptr<QFile> arquivo;
+    std::shared_ptr<EntradaRestauracao> entrada;
+    bool completo = false;
+};
+
+TtxBackup::TtxBackup(QObject *parent) : QObject(parent) {}
+
+TtxBackup::~TtxBackup()
+{
+    Cancel();
+}
+
+void TtxBackup::setArchiveName(const QString &nome)
+{
+    const QString parte = QFileInfo(nome.trimmed()).fileName();
+    m_archiveName = parte.isEmpty() ? QStringLiteral("backup.txk") : parte;
+}
+
+void TtxBackup::setArchivePath(const QString &pasta)
+{
+    m_archivePath = pasta.contains(QLatin1Char('/')) ? pasta : QDir::currentPath();
+}
+
+void TtxBackup::setVolumeSize(qint64 bytes)
+{
+    m_volumeSize = bytes <= 0 ? 0 : qMax(bytes, VolumeMinimo);
+}
+
+QString TtxBackup::FullArchiveName() const
+{
+    QString pasta = m_archivePath.trimmed();
+    if (pasta.isEmpty())
+        pasta = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    return pasta + (m_archiveName.isEmpty() ? QStringLiteral("backup.txk") : m_archiveName);
+}
+
+QString TtxBackup::NomeVolume(const QString &nomeArquivo, int volume)
+{
+    const qsizetype barra = nomeArquivo.lastIndexOf(QLatin1Char('/'));
+    const qsizetype ponto = nomeArquivo.lastIndexOf(QLatin1Char('.'));
+    const QString base = ponto > barra ? nomeArquivo.left(ponto) : nomeArquivo;
+    return base + QLatin1Char('.') + QString::number(volume).rightJustified(3, QLatin1Char('0'));
+}
+
+int TtxBackup::CompressionRatio() const
+{
+    if (m_total <= 0)
+        return 0;
+    return int(100 - dividirArredondando(100 * m_bytesDados, m_total));
+}
+
+void TtxBackup::Cancel()
+{
+    m_continuar = false;
+}
+
+int TtxBackup::nivelZlib() const
+{
+    switch (m_compressionLevel) {
+    case clNone:
+        return 0;
+    case clFastest:
+        return 1;
+    case clDefault:
+        return -1;
+    case clMaximum:
+        return 9;
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Running off the interface thread
+
+bool TtxBackup::executar(const std::function<bool()> &trabalho)
+{
+    // Without an event loop to keep alive (no application object, or a call
+    // from another thread) the work runs right here.
+    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
+        m_direto = true;
+        const bool resultado = trabalho();
+        m_direto = false;
+        return resultado;
+    }
+    bool resultado = false;
+    QEventLoop laco;
+    std::thread trabalhador([&] {
+        resultado = trabalho();
+        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    laco.exec();
+    trabalhador.join();
+    return resultado;
+}
+
+void TtxBackup::naInterface(const std::function<void()> &funcao)
+{
+    if (m_direto || QThread::currentThread() == thread())
+        funcao();
+    else
+        QMetaObject::invokeMethod(this, funcao, Qt::BlockingQueuedConnection);
+}
+
+bool TtxBackup::conectado(const QMetaMethod &sinal) const
+{
+    return isSignalConnected(sinal);
+}
+
+void TtxBackup::reportar(int codigo, const QString &argumento)
+{
+    const QString texto = MensagensBackup::texto(codigo, m_language == lgEnglish, argumento);
+    naInterface([&] {
+        if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage))) {
+            bool acao = true;
+            emit OnDisplayMessage(texto, m_modo.load(), acao);
+            if (!acao)
+                Cancel();
+        } else {
+            qWarning().noquote() << texto;
+        }
+    });
+}
+
+bool TtxBackup::pedirDisco(int volume)
+{
+    bool acao = true;
+    if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnExpectDisk)))
+        naInterface([&] { emit OnExpectDisk(volume, m_unidade, m_modo.load(), acao); });
+    else
+        reportar(MensagensBackup::InserirDisco, QString::number(volume));
+    if (!acao)
+        Cancel();
+    return m_continuar;
+}
+
+void TtxBackup::progresso(const QString &arquivo, int percentualFixo)
+{
+    int percentual = percentualFixo;
+    if (percentual < 0)
+        percentual =
+            m_total > 0 ? int(qMin<qint64>(100, dividirArredondando(100 * m_processados, m_total))) : 0;
+    // One event per visible change: a file of 2 GB raises 100, not 130,000.
+    if (percentualFixo < 0 && percentual == m_ultimoPercentual && arquivo == m_ultimoArquivoProgresso)
+        return;
+    m_ultimoPercentual = percentual;
+    m_ultimoArquivoProgresso = arquivo;
+    if (!conectado(QMetaMethod::fromSignal(&TtxBackup::OnFileProgress)))
+        return;
+    const TZOperation operacao = m_modo.load();
+    auto emitir = [this, arquivo, percentual, operacao] {
+        bool acao = true;
+        emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
+        if (!acao)
+            Cancel();
+    };
+    if (m_direto || QThread::currentThread() == thread())
+        emitir();
+    else
+        QMetaObject::invokeMethod(this, emitir, Qt::QueuedConnection);
+}
+
+void TtxBackup::falhar(int codigo, const QString &argumento)
+{
+    if (m_erro == 0 || m_erro == MensagensBackup::ErroNomeInseguro) {
+        m_erro = codigo;
+        m_argumentoErro = argumento;
+    }
+    m_continuar = false;
+}
+
+void TtxBackup::iniciar(TZOperation modo)
+{
+    m_nomeCompleto = FullArchiveName();
+    m_nomeLimpo = QDir::cleanPath(QFileInfo(m_nomeCompleto).absoluteFilePath());
+    m_unidade = m_nomeCompleto.isEmpty() ? QChar() : m_nomeCompleto.at(0).toUpper();
+    m_modo = modo;
+    m_continuar = true;
+    m_erro = 0;
+    m_argumentoErro.clear();
+    m_lista.clear();
+    m_nomesListados.clear();
+    m_fileCount = 0;
+    m_copied = 0;
+    m_total = 0;
+    m_processados = 0;
+    m_bytesDados = 0;
+    m_volume = 1;
+    m_limiteVolume = 0;
+    m_arquivoAtual.clear();
+    m_ultimoArquivoProgresso.clear();
+    m_ultimoPercentual = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Backup
+
+bool TtxBackup::Backup(const QStringList &lista)
+{
+    if (m_modo != opNone)
+        return false;
+    return executar([this, lista] { return fazerBackup(lista); });
+}
+
+bool TtxBackup::fazerBackup(const QStringList &lista)
+{
+    iniciar(opBackup);
+    if (!QFileInfo::exists(m_nomeCompleto))
+        m_backupOption = boFull;
+
+    if (m_backupOption == boAppend && !LoadPreviousList()) {
+        m_erro = MensagensBackup::ErroLerArquivo;
+        reportar(MensagensBackup::ErroLerArquivo, m_nomeCompleto);
+        m_modo = opNone;
+        return false;
+    }
+    for (const QString &mascara : lista)
+        AddMask(mascara);
+
+    bool acao = true;
+    naInterface([&] { emit OnStartBackup(m_nomeCompleto, m_unidade, acao, m_lista); });
+    if (!acao) {
+        m_modo = opNone;
+        return false;
+    }
+    m_fileCount = int(m_lista.size());
+    progresso({}, 0);
+
+    m_limiteVolume = m_volumeSize;
+    if (m_limiteVolume > 0)
+        pedirDisco(1);
+
+    std::vector<ArquivoBackup> arquivos;
+    QString listaTemporaria;
+    if (m_continuar)
+        prepararArquivos(arquivos, listaTemporaria);
+
+    // The archive is written under a temporary name and takes its real name
+    // only when complete: a failed or stopped backup leaves an older archive
+    // of the same name untouched.
+    GravadorArquivoBackup gravador;
+    if (m_continuar) {
+        QByteArray nomeBytes;
+        if (!TextoWindows1252::codificar(m_nomeCompleto, nomeBytes))
+            falhar(MensagensBackup::ErroNomeNaoGravavel, m_nomeCompleto);
+        else if (!criarVolume(gravador, 1) || !gravador.gravarCabecalho(nomeBytes, m_total, m_fileCount))
+            falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+    }
+    if (m_continuar)
+        gravarArquivos(gravador, arquivos);
+
+    bool resultado = false;
+    if (m_continuar) {
+        if (gravador.gravarZero() && fecharVolume(m_volumes.back()) && confirmarVolumes())
+            resultado = true;
+        else
+            falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+    }
+    m_bytesDados = gravador.bytesDados();
+    if (!resultado)
+        descartarVolumes();
+    m_volumes.clear();
+
+    if (!listaTemporaria.isEmpty())
+        QFile::remove(listaTemporaria);
+    progresso({}, 100);
+    if (m_erro != 0)
+        reportar(m_erro, m_argumentoErro);
+    naInterface([&] { emit OnFinishBackup(m_nomeCompleto, m_unidade); });
+    m_modo = opNone;
+    return resultado;
+}
+
+bool TtxBackup::LoadPreviousList()
+{
+    auto volume = std::make_unique<QFile>(m_nomeCompleto);
+    if (!volume->open(QIODevice::ReadOnly))
+        return false;
+    LeitorArquivoBackup leitor(volume.get());
+    LeitorArquivoBackup::Cabecalho cabecalho;
+    if (!leitor.lerCabecalho(cabecalho))
+        return false;
+    // An archive whose list cannot be read is not replaced by one that would
+    // silently leave its files out.
+    QByteArray texto;
+    QString argumento;
+    if (lerListaInicial(leitor, volume, texto, argumento) != 0)
+        return false;
+    for (const ListaEntradaBackup::Linha &linha : ListaEntradaBackup::interpretar(texto)) {
+        if (!m_nomesListados.contains(linha.nome)) {
+            m_nomesListados.insert(linha.nome);
+            m_lista.append(linha.nome);
+        }
+    }
+    return true;
+}
+
+void TtxBackup::AddMask(const QString &mascara)
+{
+    const QFileInfo info(mascara);
+    const QString padrao = info.fileName();
+    if (padrao.isEmpty())
+        return;
+    const Curinga curinga(padrao);
+    // Files and folders, but not hidden names nor devices, pipes and sockets.
+    QFileInfoList entradas =
+        QDir(info.path()).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(entradas.begin(), entradas.end(),
+              [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+    QFileInfoList subpastas;
+    for (const QFileInfo &entrada : std::as_const(entradas)) {
+        if (!curinga.corresponde(entrada.fileName()))
+            continue;
+        if (entrada.isDir()) {
+            // Links to folders are not followed: they could lead into a loop.
+            if (!entrada.isSymLink())
+                subpastas.append(entrada);
+            continue;
+        }
+        const QString completo = QDir::cleanPath(entrada.absoluteFilePath());
+        if (completo == m_nomeLimpo || m_nomesListados.contains(completo))
+            continue;
+        m_nomesListados.insert(completo);
+        m_lista.append(completo);
+    }
+    for (const QFileInfo &subpasta : std::as_const(subpastas))
+        AddMask(subpasta.filePath() + QLatin1Char('/') + padrao);
+}
+
+bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &listaTemporaria)
+{
+    const bool comLista = m_fileEntry == feCreate;
+    QByteArray texto;
+    if (comLista)
+        arquivos.push_back({QString(), QByteArrayLiteral("FILE:ENTRY"), true});
+    for (const QString &nome : std::as_const(m_lista)) {
+        if (!m_continuar)
+            return false;
+        if (!QFileInfo::exists(nome))
+            continue;
+        m_arquivoAtual = nome;
+        QByteArray bytes;
+        if (!nomeGravavel(nome, bytes)) {
+            falhar(MensagensBackup::ErroNomeNaoGravavel, nome);
+            return false;
+        }
+        QFile arquivo(nome);
+        if (!arquivo.open(QIODevice::ReadOnly)) {
+            falhar(MensagensBackup::ErroLerArquivoAtual, nome);
+            return false;
+        }
+        const qint64 tamanho = arquivo.size();
+        m_total += tamanho;
+        if (comLista) {
+            const qint32 data = DataHoraDos::empacotar(arquivo.fileTime(QFileDevice::FileModificationTime));
+            texto += ListaEntradaBackup::linha(bytes, data, tamanho);
+        }
+        arquivos.push_back({nome, bytes, false});
+    }
+    if (comLista) {
+        QTemporaryFile temporario(QDir::tempPath() + QLatin1String("/zelmora-lista-XXXXXX.txt"));
+        temporario.setAutoRemove(false);
+        const bool aberto = temporario.open();
+        if (aberto)
+            listaTemporaria = temporario.fileName();
+        if (!aberto || temporario.write(texto) != texto.size() || !temporario.flush()) {
+            falhar(MensagensBackup::ErroCriarLista, NomeLista);
+            return false;
+        }
+        temporario.close();
+        arquivos.front().caminho = listaTemporaria;
+        m_total += texto.size();
+    }
+    return true;
+}
+
+void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
+{
+    // Files are read in order and their blocks compressed on the pool; the
+    // blocks are written in the order they were read, so the archive does not
+    // depend on which thread finished first.
+    struct Item {
+        enum class Tipo { Inicio, Bloco, Fim, Falha };
+        Item(Tipo t, size_t a, qint32 d = 0, std::shared_ptr<PoolBlocos::Tarefa> b = {})
+            : tipo(t), arquivo(a), data(d), tarefa(std::move(b))
+        {
+        }
+        Tipo tipo;
+        size_t arquivo;
+        qint32 data;
+        std::shared_ptr<PoolBlocos::Tarefa> tarefa;
+    };
+    PoolBlocos pool(nivelZlib(), m_threads);
+    const size_t janela = size_t(qMax(2, pool.threads()) * 8);
+    std::deque<Item> fila;
+    std::unique_ptr<QFile> leitura;
+    size_t proximo = 0;
+    size_t atual = 0;
+    bool fimLeitura = false;
+
+    auto produzir = [&] {
+        if (!leitura) {
+            while (proximo < arquivos.size() && !QFileInfo::exists(arquivos[proximo].caminho))
+                ++proximo;
+            if (proximo == arquivos.size()) {
+                fimLeitura = true;
+                return;
+            }
+            atual = proximo++;
+            leitura = std::make_unique<QFile>(arquivos[atual].caminho);
+            if (!leitura->open(QIODevice::ReadOnly)) {
+                fila.push_back({Item::Tipo::Falha, atual});
+                leitura.reset();
+                fimLeitura = true;
+                return;
+            }
+            const qint32 data = DataHoraDos::empacotar(leitura->fileTime(QFileDevice::FileModificationTime));
+            fila.push_back({Item::Tipo::Inicio, atual, data});
+            return;
+        }
+        auto tarefa = std::make_shared<PoolBlocos::Tarefa>();
+        tarefa->entrada.resize(TamanhoBloco);
+        qint64 lidos = 0;
+        while (lidos < TamanhoBloco) {
+            const qint64 n = leitura->read(tarefa->entrada.data() + lidos, TamanhoBloco - lidos);
+            if (n < 0) {
+                fila.push_back({Item::Tipo::Falha, atual});
+                leitura.reset();
+                fimLeitura = true;
+                return;
+            }
+            if (n == 0)
+                break;
+            lidos += n;
+        }
+        if (lidos > 0) {
+            tarefa->entrada.resize(lidos);
+            pool.enviar(tarefa);
+            fila.push_back({Item::Tipo::Bloco, atual, 0, tarefa});
+        }
+        if (lidos < TamanhoBloco) {
+            fila.push_back({Item::Tipo::Fim, atual});
+            leitura.reset();
+        }
+    };
+
+    while (m_continuar) {
+        while (!fimLeitura && fila.size() < janela)
+            produzir();
+        if (fila.empty())
+            break;
+        const Item item = std::move(fila.front());
+        fila.pop_front();
+        const ArquivoBackup &arquivo = arquivos[item.arquivo];
+        switch (item.tipo) {
+        case Item::Tipo::Falha:
+            falhar(MensagensBackup::ErroLerArquivoAtual, arquivo.lista ? NomeLista : arquivo.caminho);
+            break;
+        case Item::Tipo::Inicio:
+            m_arquivoAtual = arquivo.caminho;
+            if (!gravador.gravarEntrada(arquivo.nomeEntrada, item.data) || !gravador.gravarAssinatura())
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+            break;
+        case Item::Tipo::Bloco: {
+            pool.aguardar(*item.tarefa);
+            const PoolBlocos::Tarefa &tarefa = *item.tarefa;
+            if (tarefa.resultado == CodecBloco::Resultado::Erro) {
+                falhar(MensagensBackup::ErroCompressao, {});
+                break;
+            }
+            if (GravadorArquivoBackup::volumeCheio(gravador.posicao(), m_limiteVolume) &&
+                !trocarVolumeGravacao(gravador))
+                break;
+            const bool comprimido = tarefa.resultado == CodecBloco::Resultado::Comprimido;
+            if (!gravador.gravarBloco(comprimido ? tarefa.saida : tarefa.entrada, comprimido)) {
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+                break;
+            }
+            m_processados += tarefa.entrada.size();
+            progresso(arquivo.lista ? QStringLiteral("FILE:ENTRY") : arquivo.caminho);
+            break;
+        }
+        case Item::Tipo::Fim:
+            if (!gravador.gravarZero())
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+            else if (!arquivo.lista)
+                ++m_copied;
+            break;
+        }
+    }
+    m_bytesDados = gravador.bytesDados();
+}
+
+bool TtxBackup::trocarVolumeGravacao(GravadorArquivoBackup &gravador)
+{
+    const int proximo = m_volume + 1;
+    // The continuation entry holds the volume number in three digits.
+    if (proximo > 999 || !gravador.gravarZero() || !gravador.gravarContinuacao(proximo) ||
+        !fecharVolume(m_volumes.back())) {
+        falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        return false;
+    }
+    gravador.trocarVolume(nullptr);
+    m_volume = proximo;
+    if (!pedirDisco(m_volume))
+        return false;
+    if (!criarVolume(gravador, m_volume) || !gravador.gravarAssinatura()) {
+        falhar(MensagensBackup::ErroCriarArquivo, NomeVolume(m_nomeCompleto, m_volume));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<QIODevice> TtxBackup::abrirVolume(const QString &caminho)
+{
+    auto arquivo = std::make_unique<QFile>(caminho);
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return nullptr;
+    return arquivo;
+}
+
+bool TtxBackup::criarVolume(GravadorArquivoBackup &gravador, int volume)
+{
+    VolumeGravado v;
+    v.nome = volume == 1 ? m_nomeCompleto : NomeVolume(m_nomeCompleto, volume);
+    v.temporario = nomeTemporario(v.nome);
+    v.dispositivo = abrirVolume(v.temporario);
+    if (!v.dispositivo)
+        return false;
+    gravador.trocarVolume(v.dispositivo.get());
+    m_volumes.push_back(std::move(v));
+    return true;
+}
+
+bool TtxBackup::fecharVolume(VolumeGravado &volume)
+{
+    if (!volume.dispositivo)
+        return true;
+    auto *arquivo = qobject_cast<QFileDevice *>(volume.dispositivo.get());
+    bool ok = !arquivo || arquivo->flush();
+    volume.dispositivo->close();
+    ok = ok && (!arquivo || arquivo->error() == QFileDevice::NoError);
+    volume.dispositivo.reset();
+    return ok;
+}
+
+bool TtxBackup::confirmarVolumes()
+{
+    // The first volume last: an archive that appears under its name is whole.
+    for (auto v = m_volumes.rbegin(); v != m_volumes.rend(); ++v) {
+        if (!fecharVolume(*v) || !renomear(v->temporario, v->nome))
+            return false;
+        v->temporario.clear();
+    }
+    return true;
+}
+
+void TtxBackup::descartarVolumes()
+{
+    for (VolumeGravado &v : m_volumes) {
+        if (v.dispositivo)
+            v.dispositivo->close();
+        v.dispositivo.reset();
+        if (!v.temporario.isEmpty())
+            QFile::remove(v.temporario);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Restore
+
+bool TtxBackup::Restore(const QString &pastaAlternativa)
+{
+    if (m_modo != opNone || !QFileInfo::exists(FullArchiveName()))
+        return false;
+    return executar([this, pastaAlternativa] { return fazerRestore(pastaAlternativa); });
+}
+
+bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
+{
+    iniciar(opRestore);
+    QString pasta = pastaAlternativa.trimmed();
+    if (!pasta.isEmpty())
+        pasta = QDir::cleanPath(QDir(pasta).absolutePath());
+
+    bool acao = true;
+    naInterface([&] { emit OnStartRestore(m_nomeCompleto, m_unidade, acao); });
+    if (!acao) {
+        m_modo = opNone;
+        return false;
+    }
+
+    auto volume = std::make_unique<QFile>(m_nomeCompleto);
+    LeitorArquivoBackup leitor(volume.get());
+    LeitorArquivoBackup::Cabecalho cabecalho;
+    if (!volume->open(QIODevice::ReadOnly) || !leitor.lerCabecalho(cabecalho)) {
+        falhar(MensagensBackup::ErroLerLista, NomeLista);
+    } else {
+        m_fileCount = cabecalho.quantidade;
+        m_total = cabecalho.totalBytes;
+        lerArquivos(leitor, volume, pasta);
+    }
+    volume.reset();
+
+    const bool resultado = m_erro == 0 && m_continuar;
+    // Unsafe names were reported as they were met.
+    if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
+        reportar(m_erro, m_argumentoErro);
+    progresso({}, 100);
+    naInterface([&] { emit OnFinishRestore(m_nomeCompleto, m_unidade); });
+    m_modo = opNone;
+    return resultado;
+}
+
+void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta)
+{
+    // The archive is parsed a few blocks ahead of the writing so that the
+    // blocks of a file are inflated in parallel; files are still created,
+    // written and completed strictly in archive order.
+    struct Item {
+        enum class Tipo { Inicio, Bloco, FimDados, Continuacao, FimArquivo, Erro };
+        Item(Tipo t, std::shared_ptr<EntradaRestauracao> e, std::shared_ptr<PoolBlocos::Tarefa> b = {})
+            : tipo(t), entrada(std::move(e)), tarefa(std::move(b))
+        {
+        }
+        Tipo tipo;
+        std::shared_ptr<EntradaRestauracao> entrada;
+        std::shared_ptr<PoolBlocos::Tarefa> tarefa;
+        int codigo = 0;
+        QString argumento;
+        // An error between entries leaves the previous file whole.
+        bool entreEntradas = false;
+    };
+    enum class Estado { Entrada, Assinatura, Blocos, Fim };
+
+    PoolBlocos pool(0, m_threads);
+    const size_t janela = size_t(qMax(2, pool.threads()) * 8);
+    std::deque<Item> fila;
+    Estado estado = Estado::Entrada;
+    std::shared_ptr<EntradaRestauracao> corrente;
+
+    auto erro = [&](int codigo, const QString &argumento, bool entreEntradas) {
+        Item item{Item::Tipo::Erro, corrente};
+        item.codigo = codigo;
+        item.argumento = argumento;
+        item.entreEntradas = entreEntradas;
+        fila.push_back(item);
+        estado = Estado::Fim;
+    };
+    auto erroLeitura = [&](bool entreEntradas) {
+        if (leitor.erro() == LeitorArquivoBackup::Erro::Assinatura)
+            erro(MensagensBackup::ErroAssinatura, AssinaturaTexto, entreEntradas);
+        else
+            erro(MensagensBackup::ErroLerLista, NomeLista, entreEntradas);
+    };
+
+    auto produzir = [&] {
+        switch (estado) {
+        case Estado::Entrada: {
+            LeitorArquivoBackup::Entrada e;
+            if (!leitor.lerEntrada(e)) {
+                erroLeitura(true);
+            } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::FimArquivo) {
+                fila.push_back({Item::Tipo::FimArquivo, corrente});
+                estado = Estado::Fim;
+            } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::Continuacao) {
+                // Volumes follow one another; anything else is a damaged archive.
+                if (!corrente || e.volume != m_volume + 1) {
+                    erro(MensagensBackup::ErroLerLista, NomeLista, true);
+                    return;
+                }
+                QString argumento;
+                const int codigo = abrirVolumeLeitura(leitor, volume, e.volume, argumento);
+                if (codigo > 0)
+                    erro(codigo, argumento, false);
+                else if (codigo < 0)
+                    estado = Estado::Fim;
+                else {
+                    fila.push_back({Item::Tipo::Continuacao, corrente});
+                    estado = Estado::Assinatura;
+                }
+            } else {
+                corrente = std::make_shared<EntradaRestauracao>();
+                corrente->nome = TextoWindows1252::decodificar(e.nome);
+                if (!leitor.lerData(corrente->data)) {
+                    corrente.reset();
+                    erroLeitura(true);
+                    return;
+                }
+                if (!LeitorArquivoBackup::ehEntradaLista(e.nome))
+                    decidirDestino(*corrente, pasta);
+                fila.push_back({Item::Tipo::Inicio, corrente});
+                estado = Estado::Assinatura;
+            }
+            return;
+        }
+        case Estado::Assinatura:
+            if (!leitor.lerAssinatura())
+                erroLeitura(false);
+            else
+                estado = Estado::Blocos;
+            return;
+        case Estado::Blocos: {
+            LeitorArquivoBackup::Bloco bloco;
+            if (!leitor.lerBloco(bloco, !corrente->restaurar)) {
+                erroLeitura(false);
+                return;
+            }
+            if (bloco.comprimento == 0) {
+                fila.push_back({Item::Tipo::FimDados, corrente});
+                estado = Estado::Entrada;
+                return;
+            }
+            if (!corrente->restaurar)
+                return;
+            auto tarefa = std::make_shared<PoolBlocos::Tarefa>();
+            if (bloco.comprimido()) {
+                tarefa->tipo = PoolBlocos::Tarefa::Tipo::Expandir;
+                tarefa->entrada = std::move(bloco.dados);
+                pool.enviar(tarefa);
+            } else {
+                tarefa->saida = std::move(bloco.dados);
+                tarefa->resultado = CodecBloco::Resultado::Comprimido;
+                tarefa->pronta = true;
+            }
+            fila.push_back({Item::Tipo::Bloco, corrente, tarefa});
+            return;
+        }
+        case Estado::Fim:
+            return;
+        }
+    };
+
+    DestinoAberto destino;
+    auto concluirPendente = [&] {
+        if (!destino.arquivo)
+            return;
+        if (destino.completo)
+            concluirDestino(destino, *destino.entrada);
+        else
+            descartarDestino(destino);
+    };
+
+    while (m_continuar) {
+        while (estado != Estado::Fim && fila.size() < janela && m_continuar)
+            produzir();
+        if (fila.empty())
+            break;
+        const Item item = std::move(fila.front());
+        fila.pop_front();
+        const bool doDestino = destino.arquivo && destino.entrada == item.entrada;
+        switch (item.tipo) {
+        case Item::Tipo::Inicio:
+            concluirPendente();
+            if (!m_continuar)
+                break;
+            if (item.entrada->inseguro) {
+                if (m_erro == 0)
+                    m_erro = MensagensBackup::ErroNomeInseguro;
+                reportar(MensagensBackup::ErroNomeInseguro, item.entrada->nome);
+            } else if (item.entrada->restaurar) {
+                m_arquivoAtual = item.entrada->destino;
+                if (!abrirDestino(destino, item.entrada))
+                    falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
+            }
+            break;
+        case Item::Tipo::Bloco: {
+            pool.aguardar(*item.tarefa);
+            const PoolBlocos::Tarefa &tarefa = *item.tarefa;
+            if (tarefa.resultado == CodecBloco::Resultado::Erro) {
+                falhar(MensagensBackup::ErroCompressao, {});
+                break;
+            }
+            if (!doDestino)
+                break;
+            if (destino.arquivo->write(tarefa.saida) != tarefa.saida.size()) {
+                falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
+                break;
+            }
+            m_processados += tarefa.saida.size();
+            progresso(item.entrada->destino);
+            break;
+        }
+        case Item::Tipo::FimDados:
+            if (doDestino)
+                destino.completo = true;
+            break;
+        case Item::Tipo::Continuacao:
+            if (doDestino) {
+                destino.completo = false;
+                if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile))) {
+                    bool acao = true;
+                    naInterface([&] { emit OnDecompressFile(item.entrada->destino, acao); });
+                    if (!acao)
+                        descartarDestino(destino);
+                }
+            }
+            break;
+        case Item::Tipo::FimArquivo:
+            concluirPendente();
+            break;
+        case Item::Tipo::Erro:
+            if (item.entreEntradas)
+                concluirPendente();
+            falhar(item.codigo, item.argumento);
+            break;
+        }
+    }
+    // Stopped or failed: a file whose data was read to its end mark is kept,
+    // a partly written one is dropped and its older version stays.
+    concluirPendente();
+}
+
+void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta)
+{
+    CaminhoRestauracao::Modo modo = CaminhoRestauracao::Modo::Original;
+    if (m_restorePath == rpRelative)
+        modo = CaminhoRestauracao::Modo::Relativo;
+    else if (m_restorePath == rpAbsolute)
+        modo = CaminhoRestauracao::Modo::Absoluto;
+    const QString alvo = CaminhoRestauracao::destino(entrada.nome, modo, pasta);
+    if (alvo.isEmpty()) {
+        entrada.inseguro = true;
+        return;
+    }
+    entrada.destino = alvo;
+    bool restaurar = m_restoreOption == roOverride || QFileInfo::exists(alvo);
+    if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile)))
+        naInterface([&] { emit OnDecompressFile(alvo, restaurar); });
+    if (restaurar) {
+        const bool confinado = modo != CaminhoRestauracao::Modo::Original && !pasta.isEmpty();
+        bool inseguro = false;
+        restaurar = prepararPasta(QFileInfo(alvo).absolutePath(), confinado ? pasta : QString(), inseguro);
+        entrada.inseguro = inseguro;
+    }
+    entrada.restaurar = restaurar;
+}
+
+bool TtxBackup::prepararPasta(const QString &pastaDestino, const QString &pasta, bool &inseguro)
+{
+    inseguro = false;
+    if (!pasta.isEmpty()) {
+        // The stored name has no ".." part, so only a symbolic link already on
+        // disk could lead out of the folder: check the deepest existing folder
+        // before creating anything below it.
+        QDir().mkpath(pasta);
+        QString existente = pastaDestino;
+        while (!QFileInfo::exists(existente) && existente != QFileInfo(existente).path())
+            existente = QFileInfo(existente).path();
+        if (!CaminhoRestauracao::dentroDe(existente, pasta)) {
+            inseguro = true;
+            return false;
+        }
+    }
+    QDir().mkpath(pastaDestino);
+    if (!QFileInfo(pastaDestino).isDir())
+        return false;
+    if (!pasta.isEmpty() && !CaminhoRestauracao::dentroDe(pastaDestino, pasta)) {
+        inseguro = true;
+        return false;
+    }
+    return true;
+}
+
+int TtxBackup::abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, int numero,
+                                  QString &argumento)
+{
+    leitor.trocarVolume(nullptr);
+    volume.reset();
+    const QString nome = NomeVolume(m_nomeCompleto, numero);
+    const bool comManipulador = conectado(QMetaMethod::fromSignal(&TtxBackup::OnExpectDisk));
+    for (;;) {
+        if (!pedirDisco(numero))
+            return -1;
+        if (QFileInfo::exists(nome))
+            break;
+        // Nobody to put the volume in place: stop instead of asking forever.
+        if (!comManipulador) {
+            argumento = nome;
+            return MensagensBackup::ErroLerArquivo;
+        }
+    }
+    auto arquivo = std::make_unique<QFile>(nome);
+    if (!arquivo->open(QIODevice::ReadOnly)) {
+        argumento = nome;
+        return MensagensBackup::ErroLerArquivo;
+    }
+    volume = std::move(arquivo);
+    leitor.trocarVolume(volume.get());
+    m_volume = numero;
+    return 0;
+}
+
+bool TtxBackup::abrirDestino(DestinoAberto &destino, const std::shared_ptr<EntradaRestauracao> &entrada)
+{
+    // The file is written beside its target and replaces it only when whole,
+    // so a damaged archive never leaves a half-restored file in place of a
+    // good one.
+    const QFileInfo alvo(entrada->destino);
+    if (alvo.exists() && (alvo.isDir() || !alvo.isWritable()))
+        return false;
+    auto arquivo = std::make_unique<QFile>(nomeTemporario(entrada->destino));
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    if (alvo.exists())
+        arquivo->setPermissions(alvo.permissions());
+    destino.arquivo = std::move(arquivo);
+    destino.entrada = entrada;
+    destino.completo = false;
+    return true;
+}
+
+bool TtxBackup::concluirDestino(DestinoAberto &destino, const EntradaRestauracao &entrada)
+{
+    QFile &arquivo = *destino.arquivo;
+    bool ok = arquivo.flush();
+    const QDateTime momento = DataHoraDos::desempacotar(entrada.data);
+    if (ok && momento.isValid())
+        arquivo.setFileTime(momento, QFileDevice::FileModificationTime);
+    arquivo.close();
+    ok = ok && arquivo.error() == QFileDevice::NoError && renomear(arquivo.fileName(), entrada.destino);
+    if (!ok) {
+        QFile::remove(arquivo.fileName());
+        falhar(MensagensBackup::ErroLerArquivoAtual, entrada.destino);
+    } else {
+        ++m_copied;
+    }
+    destino.arquivo.reset();
+    destino.entrada.reset();
+    return ok;
+}
+
+void TtxBackup::descartarDestino(DestinoAberto &destino)
+{
+    if (!destino.arquivo)
+        return;
+    destino.arquivo->close();
+    QFile::remove(destino.arquivo->fileName());
+    destino.arquivo.reset();
+    destino.entrada.reset();
+}
+
+// ---------------------------------------------------------------------------
+// Contents
+
+void TtxBackup::GetContents(QStringList &saida)
+{
+    if (m_modo != opNone)
+        return;
+    m_nomeCompleto = FullArchiveName();
+    m_erro = 0;
+    auto volume = std::make_unique<QFile>(m_nomeCompleto);
+    if (!volume->open(QIODevice::ReadOnly)) {
+        m_erro = MensagensBackup::ErroLerArquivo;
+        reportar(m_erro, m_nomeCompleto);
+        return;
+    }
+    LeitorArquivoBackup leitor(volume.get());
+    LeitorArquivoBackup::Cabecalho cabecalho;
+    if (!leitor.lerCabecalho(cabecalho)) {
+        m_erro = MensagensBackup::ErroLerLista;
+        reportar(m_erro, NomeLista);
+        return;
+    }
+    m_fileCount = cabecalho.quantidade;
+    m_total = cabecalho.totalBytes;
+    QByteArray texto;
+    QString argumento;
+    m_erro = lerListaInicial(leitor, volume, texto, argumento);
+    if (m_erro != 0) {
+        reportar(m_erro, argumento);
+        return;
+    }
+    for (const ListaEntradaBackup::Linha &linha : ListaEntradaBackup::interpretar(texto))
+        saida.append(ListaEntradaBackup::descrever(linha));
+}
+
+int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, QByteArray &texto,
+                               QString &argumento)
+{
+    argumento = NomeLista;
+    LeitorArquivoBackup::Entrada entrada;
+    if (!leitor.lerEntrada(entrada))
+        return MensagensBackup::ErroLerLista;
+    if (entrada.tipo != LeitorArquivoBackup::Entrada::Tipo::Arquivo ||
+        !LeitorArquivoBackup::ehEntradaLista(entrada.nome))
+        return 0;
+    qint32 data = 0;
+    if (!leitor.lerData(data))
+        return MensagensBackup::ErroLerLista;
+    CodecBloco codec(0);
+    QByteArray parte;
+    int numero = 1;
+    for (;;) {
+        if (!leitor.lerAssinatura()) {
+            if (leitor.erro() != LeitorArquivoBackup::Erro::Assinatura)
+                return MensagensBackup::ErroLerLista;
+            argumento = AssinaturaTexto;
+            return MensagensBackup::ErroAssinatura;
+        }
+        for (;;) {
+            LeitorArquivoBackup::Bloco bloco;
+            if (!leitor.lerBloco(bloco))
+                return MensagensBackup::ErroLerLista;
+            if (bloco.comprimento == 0)
+                break;
+            if (bloco.comprimido()) {
+                if (!codec.expandir(bloco.dados.constData(), bloco.dados.size(), parte))
+                    return MensagensBackup::ErroCompressao;
+                texto += parte;
+            } else {
+                texto += bloco.dados;
+            }
+            if (texto.size() > ListaMaxima)
+                return MensagensBackup::ErroLerLista;
+        }
+        // A list longer than a volume goes on in the next volume file.
+        if (!leitor.lerEntrada(entrada) || entrada.tipo != LeitorArquivoBackup::Entrada::Tipo::Continuacao ||
+            entrada.volume != numero + 1)
+            return 0;
+        numero = entrada.volume;
+        const QString nome = NomeVolume(m_nomeCompleto, numero);
+        auto proximo = std::make_unique<QFile>(nome);
+        if (!proximo->open(QIODevice::ReadOnly)) {
+            argumento = nome;
+            return MensagensBackup::ErroLerArquivo;
+        }
+        volume = std::move(proximo);
+        leitor.trocarVolume(volume.get());
+    }
+}
