@@ -64,7 +64,9 @@ void TfDMZor::avisar(const QString &texto)
         m_aviso(texto);
 }
 
-bool TfDMZor::db_ZorBeforeConnect()
+bool TfDMZor::db_ZorBeforeConnect() { return configurar() && abrir(); }
+
+bool TfDMZor::configurar()
 {
     using C = Configuracao;
     m_configuracao.CarregarConfiguracao();
@@ -79,10 +81,8 @@ bool TfDMZor::db_ZorBeforeConnect()
     m_contexto.AplicativoCorrente = v(C::Aplicativo);
     m_contexto.ProjetoCorrente = v(C::Projeto);
     m_contexto.CategoriaCorrente = v(C::Categoria);
-    if (!ConfigurarAlias())
-        return false;
     // Network drive letters do not exist on this system: "MappedLetter" is ignored.
-    return abrir();
+    return ConfigurarAlias();
 }
 
 bool TfDMZor::abrir()
@@ -250,9 +250,11 @@ void TfDMZor::CriarTabela(const QString &nome)
     const Esquema::Tabela *t = Esquema::tabela(nome);
     if (!t)
         throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("Tabela desconhecida: %1").arg(nome));
+    // Firebird applies table definitions at commit: the old table is dropped
+    // and the new one created in transactions of their own before any use.
+    if (m_banco->existeTabela(t->nome))
+        m_banco->transacao([&] { m_banco->executar(QStringLiteral("DROP TABLE ") + t->nome); });
     m_banco->transacao([&] {
-        if (m_banco->existeTabela(t->nome))
-            m_banco->executar(QStringLiteral("DROP TABLE ") + t->nome);
         for (const QString &sql : Esquema::scriptTabela(*t, motor()))
             m_banco->executar(sql);
     });
@@ -267,13 +269,11 @@ void TfDMZor::CriarUsuarioPadrao()
     const QString senha = Senha::cifrar(m_configuracao.valor(Configuracao::SenhaInicial));
     if (senha.isEmpty())
         throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("Não foi possível cifrar a senha do supervisor."));
-    m_banco->transacao([&] {
-        CriarTabelaUsuario();
-        m_banco->executar(QStringLiteral("insert into Usuario values (?, ?, ?, ?, ?, ?, ?)"),
-                          {0, QStringLiteral("Supervisor"), senha, QString(), QStringLiteral("Supervisão"),
-                           QStringLiteral("A"), dataHoraTexto()});
-        CriarTabelaGrupo();
-    });
+    CriarTabelaUsuario();
+    m_banco->executar(QStringLiteral("insert into Usuario values (?, ?, ?, ?, ?, ?, ?)"),
+                      {0, QStringLiteral("Supervisor"), senha, QString(), QStringLiteral("Supervisão"),
+                       QStringLiteral("A"), dataHoraTexto()});
+    CriarTabelaGrupo();
 }
 
 bool TfDMZor::VerificarEstrutura()

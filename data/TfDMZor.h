@@ -26,6 +26,9 @@ public:
     // empty database gets every table of the schema and the standard phases.
     // Returns false with the reason in erro() when the program cannot go on.
     bool db_ZorBeforeConnect();
+    // The first half of the connection: settings loaded, defaults applied and
+    // the connection parameters built, without opening anything.
+    bool configurar();
     bool conectado() const;
     void desconectar();
 

@@ -1,0 +1,659 @@
+#include "BancoFirebirdTeste.h"
+#include "core/Senha.h"
+#include "core/Vocabulario.h"
+#include "data/Esquema.h"
+#include "data/TfDMZor.h"
+#include "platform/IniArquivo.h"
+#include "settings/Configuracao.h"
+
+#include <QDir>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// The data module's operations, run as a table over both engines: SQLite
+// always, Firebird when the test environment provides a server.
+class TestDMZor : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void init();
+    void cleanup();
+
+    void colunasNaOrdemDoEsquema();
+    void proximoId();
+    void proximoIdVolta();
+    void totaisDesenvolvimento();
+    void totaisSemFuncoes();
+    void fatorAjuste();
+    void criarPontosNaoSobrescreve();
+    void totaisMelhoria();
+    void melhoriaSemTotaisDoDesenvolvimento();
+    void novaMelhoriaCopiaBase();
+    void novaMelhoriaSemItensDoDesenvolvimento();
+    void finalizarMelhoria();
+    void finalizarMelhoriaComFalhaNaoAlteraNada();
+    void finalizarDesenvolvimento();
+    void excluirProjeto();
+    void excluirAplicativo();
+    void localizarSemDesenvolvimento();
+    void excluirEstrutura();
+    void estacoes();
+    void verificarEstrutura();
+    void fasesPadraoPreservamDescricao();
+    void usuarioPadrao();
+    void camposFase();
+    void limpezas();
+    void textoComoDigitado();
+    void indiceSemCaixa();
+
+private:
+    Banco &b() { return m_dm->banco(); }
+    void aplicativo(const QString &a);
+    void projeto(const QString &a, const QString &p, const QString &categoria, const QString &situacao = "A");
+    void funcaoDados(qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos,
+                     const QString &descricao = "Função");
+    void funcaoTransacao(qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos);
+    void funcaoMelhoria(bool dados, qint64 id, const QString &a, const QString &m, const QString &funcao,
+                        double pontos, const QString &melhoria, const QString &projetoD = {},
+                        const QString &descricao = "Função", int contagem = 1);
+    double numero(const QString &sql, const QVariantList &v = {}) { return b().valor(sql, v).toDouble(); }
+    int contar(const QString &tabela, const QString &condicao = {}, const QVariantList &v = {})
+    {
+        return b().valor("select count(*) from " + tabela + (condicao.isEmpty() ? "" : " where " + condicao), v)
+            .toInt();
+    }
+    // A development project "P1" of application "SIS", finalized, with data
+    // functions 12 and 15 and transaction function 20 in its baseline.
+    void baseFinalizada(double fator = 1.0);
+
+    QTemporaryDir m_dir;
+    QString m_fbBanco;
+    std::unique_ptr<Configuracao> m_cfg;
+    Contexto m_ctx;
+    std::unique_ptr<TfDMZor> m_dm;
+    QStringList m_avisos;
+};
+
+void TestDMZor::initTestCase_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("firebird") << "firebird";
+}
+
+void TestDMZor::init()
+{
+    QFETCH_GLOBAL(QString, motor);
+    const QString ini = QDir(m_dir.path()).filePath(motor + ".ini");
+    IniArquivo arquivo(ini);
+    if (motor == "firebird") {
+        if (!BancoFirebirdTeste::disponivel())
+            QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
+        if (m_fbBanco.isEmpty()) {
+            QString erro;
+            m_fbBanco = BancoFirebirdTeste::criar("tst_dmzor", &erro);
+            QVERIFY2(!m_fbBanco.isEmpty(), qPrintable(erro));
+        }
+        arquivo.escrever("CurrentVersion", "AliasType", "FIREBIRD");
+        arquivo.escrever("CurrentVersion", "IPServer", BancoFirebirdTeste::host());
+        arquivo.escrever("CurrentVersion", "ServerName", m_fbBanco);
+        arquivo.escrever("CurrentVersion", "ServerUser", BancoFirebirdTeste::usuario());
+        arquivo.escrever("CurrentVersion", "ServerPassword", BancoFirebirdTeste::senha());
+    } else {
+        const QString pasta = QDir(m_dir.path()).filePath("sqlite");
+        QDir().mkpath(pasta);
+        arquivo.escrever("CurrentVersion", "ServerName", pasta);
+    }
+    QVERIFY(arquivo.gravar());
+    m_cfg = std::make_unique<Configuracao>(ini);
+    m_ctx = {};
+    m_dm = std::make_unique<TfDMZor>(*m_cfg, m_ctx);
+    m_avisos.clear();
+    m_dm->definirAviso([this](const QString &t) { m_avisos << t; });
+    QVERIFY2(m_dm->db_ZorBeforeConnect(), qPrintable(m_dm->erro()));
+    // A clean slate: every table of the schema present and empty, the phases in place.
+    for (const Esquema::Tabela &t : Esquema::tabelas()) {
+        if (b().existeTabela(t.nome))
+            b().executar("delete from " + t.nome);
+    }
+    m_dm->CriarEstrutura();
+}
+
+void TestDMZor::cleanup() { m_dm.reset(); }
+
+void TestDMZor::aplicativo(const QString &a)
+{
+    b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values (?, ?, ?)",
+                 {a, "Aplicativo " + a, "Dono"});
+}
+
+void TestDMZor::projeto(const QString &a, const QString &p, const QString &categoria, const QString &situacao)
+{
+    b().executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, DT_CRIACAO, SITUACAO) values "
+                 "(?, ?, ?, ?, ?, ?)",
+                 {a, p, "Projeto " + p, categoria, QDate(2026, 1, 2), situacao});
+}
+
+void TestDMZor::funcaoDados(qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos,
+                            const QString &descricao)
+{
+    b().executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {id, a, p, funcao, descricao, 1, 10, "Simples", pontos});
+}
+
+void TestDMZor::funcaoTransacao(qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos)
+{
+    b().executar("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 {id, a, p, funcao, "Transação", 1, 5, "Simples", pontos});
+}
+
+void TestDMZor::funcaoMelhoria(bool dados, qint64 id, const QString &a, const QString &m, const QString &funcao,
+                               double pontos, const QString &melhoria, const QString &projetoD,
+                               const QString &descricao, int contagem)
+{
+    b().executar(QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                     .arg(dados ? "FUN_TD_M" : "FUN_TT_M"),
+                 {id, a, m, projetoD.isEmpty() ? QVariant() : QVariant(projetoD), funcao, descricao, contagem, 20,
+                  "Média", pontos, melhoria.isEmpty() ? QVariant() : QVariant(melhoria)});
+}
+
+void TestDMZor::baseFinalizada(double fator)
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    m_dm->pontos().CriarItensInfluencia("SIS", "P1");
+    b().executar("update PONTOS_D set FATOR_AJUSTE = ?", {fator});
+    funcaoDados(12, "SIS", "P1", "ALI", 7, "Cliente");
+    funcaoDados(15, "SIS", "P1", "AIE", 5, "Tabela externa");
+    funcaoTransacao(20, "SIS", "P1", "EE", 3);
+    b().executar("update PROJETO set SITUACAO = 'F'");
+}
+
+void TestDMZor::colunasNaOrdemDoEsquema()
+{
+    for (const Esquema::Tabela &t : Esquema::tabelas()) {
+        const QSqlRecord r = b().db().record(t.nome);
+        QCOMPARE(r.count(), int(t.colunas.size()));
+        for (int i = 0; i < r.count(); ++i)
+            QCOMPARE(r.fieldName(i).toUpper(), t.colunas[i].nome);
+    }
+}
+
+void TestDMZor::proximoId()
+{
+    QCOMPARE(m_dm->ProximoId("FTD"), 1);
+    QCOMPARE(contar("SEQUENCI"), 1);
+    QVERIFY(b().valor("select FTT from SEQUENCI").isNull());
+    QCOMPARE(m_dm->ProximoId("FTT"), 1);
+    QCOMPARE(m_dm->ProximoId("FTD"), 2);
+    QCOMPARE(m_dm->ProximoId("qualquer"), 2); // any other text draws a transaction id
+    QCOMPARE(numero("select FTD from SEQUENCI"), 2.0);
+    QCOMPARE(numero("select FTT from SEQUENCI"), 2.0);
+}
+
+void TestDMZor::proximoIdVolta()
+{
+    b().executar("insert into SEQUENCI (FTD, FTT) values (2147483647, 41)");
+    QCOMPARE(m_dm->ProximoId("FTD"), 1);
+    QCOMPARE(m_dm->ProximoId("FTT"), 42);
+}
+
+void TestDMZor::totaisDesenvolvimento()
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    funcaoDados(1, "SIS", "P1", "ALI", 7);
+    funcaoDados(2, "SIS", "P1", "ALI", 10);
+    funcaoDados(3, "SIS", "P1", "ALI", 15);
+    funcaoTransacao(4, "SIS", "P1", "EEC", 4);
+    funcaoDados(5, "SIS", "OUTRO", "ALI", 99); // another project's function
+    m_dm->pontos().GravarFatorAjuste("SIS", "P1", 37, "DESENVOLVIMENTO");
+    QCOMPARE(m_dm->pontos().TotalPontosD("SIS", "P1", false), 36.0);
+    QCOMPARE(numero("select PONTOS_ALI from PONTOS_D"), 32.0);
+    QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 4.0);
+    QCOMPARE(numero("select PONTOS_EE from PONTOS_D"), 0.0);
+    QCOMPARE(QString::number(m_dm->pontos().TotalPontosD("SIS", "P1", true), 'f', 10), QString("36.7200000000"));
+    // One kind at a time gives the same column.
+    b().executar("update PONTOS_D set PONTOS_ALI = 0");
+    m_dm->pontos().RecalcularPontosTipo("SIS", "P1", "ALI");
+    QCOMPARE(numero("select PONTOS_ALI from PONTOS_D"), 32.0);
+    m_dm->pontos().RecalcularPontosTipo("SIS", "P1", "XYZ"); // no such kind: nothing happens
+}
+
+void TestDMZor::totaisSemFuncoes()
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    b().executar("update PONTOS_D set PONTOS_ALI = 5, PONTOS_CE = 9");
+    m_dm->pontos().RecalcularPontosD("SIS", "P1");
+    for (const QString &k : Vocabulario::TiposFuncao)
+        QCOMPARE(numero("select PONTOS_" + k + " from PONTOS_D"), 0.0);
+    QCOMPARE(m_dm->pontos().TotalPontosD("SIS", "P1", true), 0.0);
+    // A project without its totals row reads 0 and raises nothing.
+    QCOMPARE(m_dm->pontos().TotalPontosD("SIS", "SEM", true), 0.0);
+    QCOMPARE(m_dm->pontos().TotalPontosM("SIS", "SEM", true), 0.0);
+}
+
+void TestDMZor::fatorAjuste()
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    const QList<QPair<double, double>> casos{{0, 0.65}, {70, 1.35}, {37, 1.02}, {42, 1.07}};
+    for (const auto &[total, fator] : casos) {
+        m_dm->pontos().GravarFatorAjuste("SIS", "P1", total, "DESENVOLVIMENTO");
+        QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), fator);
+    }
+    m_dm->pontos().GravarFatorAjuste("SIS", "P1", 10, "OUTRA");
+    QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 1.07);
+}
+
+void TestDMZor::criarPontosNaoSobrescreve()
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 0.65);
+    m_dm->pontos().GravarFatorAjuste("SIS", "P1", 50, "DESENVOLVIMENTO");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    m_dm->pontos().CriarItensInfluencia("SIS", "P1");
+    m_dm->pontos().CriarItensInfluencia("SIS", "P1");
+    QCOMPARE(contar("PONTOS_D"), 1);
+    QCOMPARE(contar("ITEM_INF"), 1);
+    QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 1.15);
+    QSqlQuery q = b().executar("select * from ITEM_INF");
+    QVERIFY(q.next());
+    for (int i = 2; i < 16; ++i)
+        QCOMPARE(q.value(i).toInt(), 0);
+    QCOMPARE(q.value("INTERFACE_USUARIO_MP").toString(), QString(17, '0'));
+    QCOMPARE(q.value("FACILIDADE_OPERACIONAL_MP").toString(), QString(6, '0'));
+}
+
+void TestDMZor::totaisMelhoria()
+{
+    baseFinalizada(0.90);
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 0.90);
+    b().executar("delete from FUN_TD_M");
+    b().executar("delete from FUN_TT_M");
+    funcaoMelhoria(true, 1, "SIS", "M1", "ALI", 10, "INCLUSÃO");
+    funcaoMelhoria(false, 2, "SIS", "M1", "EE", 4, "ALTERAÇÃO", "P1");
+    funcaoMelhoria(false, 3, "SIS", "M1", "EE", 6, "CONVERSÃO");
+    funcaoMelhoria(true, 4, "SIS", "M1", "ALI", 10, "EXCLUSÃO", "P1");
+    funcaoMelhoria(true, 5, "SIS", "M1", "AIE", 7, "", "P1"); // unchanged: in no total
+    m_dm->pontos().GravarFatorAjuste("SIS", "M1", 45, "MELHORIA"); // 1.10
+    QCOMPARE(numero("select FATOR_AJUSTE_M from PONTOS_M"), 1.10);
+    QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 0.90);
+    QCOMPARE(m_dm->pontos().TotalPontosM("SIS", "M1", false), 30.0);
+    QCOMPARE(numero("select PONTOS_INC_M from PONTOS_M"), 10.0);
+    QCOMPARE(numero("select PONTOS_ALT_M from PONTOS_M"), 4.0);
+    QCOMPARE(numero("select PONTOS_CON_M from PONTOS_M"), 6.0);
+    QCOMPARE(numero("select PONTOS_EXC_M from PONTOS_M"), 10.0);
+    // (10 + 4 + 6) x 1.10 + 10 x 0.90
+    QCOMPARE(QString::number(m_dm->pontos().TotalPontosM("SIS", "M1", true), 'f', 8), QString("31.00000000"));
+    QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 0.90); // the baseline's factor is untouched
+}
+
+void TestDMZor::melhoriaSemTotaisDoDesenvolvimento()
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    QCOMPARE(numero("select FATOR_AJUSTE_M from PONTOS_M"), 0.0);
+    QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 0.0);
+    funcaoMelhoria(true, 1, "SIS", "M1", "ALI", 10, "INCLUSÃO");
+    QCOMPARE(m_dm->pontos().TotalPontosM("SIS", "M1", true), 0.0);
+}
+
+void TestDMZor::novaMelhoriaCopiaBase()
+{
+    baseFinalizada(1.07);
+    b().executar("update ITEM_INF set PERFORMANCE = 4, INTERFACE_USUARIO_MP = '11110000000000000'");
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    QCOMPARE(contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 2);
+    QCOMPARE(contar("FUN_TT_M", "CO_PROJETO = 'M1'"), 1);
+    QSqlQuery q = b().executar("select CO_PROJETO_D, FUNCAO, DESCRICAO, PONTOS_FUNCAO, MELHORIA from FUN_TD_M "
+                               "where ID_FTD = 12");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("P1"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("ALI"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Cliente"));
+    QCOMPARE(q.value(3).toDouble(), 7.0);
+    QVERIFY(q.value(4).toString().isEmpty());
+    q.finish();
+    QCOMPARE(numero("select FATOR_AJUSTE_M from PONTOS_M where CO_PROJETO = 'M1'"), 1.07);
+    QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M where CO_PROJETO = 'M1'"), 1.07);
+    QCOMPARE(numero("select PERFORMANCE from ITEM_INF where CO_PROJETO = 'M1'"), 4.0);
+    QCOMPARE(b().valor("select INTERFACE_USUARIO_MP from ITEM_INF where CO_PROJETO = 'M1'").toString(),
+             QStringLiteral("11110000000000000"));
+    // Rating the enhancement changes only its own factor.
+    m_dm->pontos().GravarFatorAjuste("SIS", "M1", 0, "MELHORIA");
+    QCOMPARE(numero("select FATOR_AJUSTE_M from PONTOS_M"), 0.65);
+    QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 1.07);
+    // Two applications may share a project code; a second copy of the same one is refused whole.
+    QVERIFY_THROWS_EXCEPTION(ErroBanco, m_dm->ciclo().CopiarFuncoesBase("SIS", "M1", "P1"));
+    QCOMPARE(contar("FUN_TD_M"), 2);
+}
+
+void TestDMZor::novaMelhoriaSemItensDoDesenvolvimento()
+{
+    baseFinalizada();
+    b().executar("delete from ITEM_INF");
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    QCOMPARE(contar("ITEM_INF", "CO_PROJETO = 'M1'"), 1);
+    QCOMPARE(numero("select FACILIDADE_MUDANCAS from ITEM_INF where CO_PROJETO = 'M1'"), 0.0);
+    QCOMPARE(contar("FUN_TD_M"), 2);
+}
+
+void TestDMZor::finalizarMelhoria()
+{
+    baseFinalizada(1.0);
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    // Included 57, changed 12, removed 15; a conversion and an unchanged transaction.
+    funcaoMelhoria(true, 57, "SIS", "M1", "AIE", 5, "INCLUSÃO", {}, "Nova \"tabela\" ação");
+    b().executar("update FUN_TD_M set MELHORIA = ?, DESCRICAO = ?, REG_LOGICOS = 3, ITENS_DADOS = 30, "
+                 "COMPLEXIDADE = ?, PONTOS_FUNCAO = 10 where ID_FTD = 12",
+                 {"ALTERAÇÃO", "Cliente alterado", "Média"});
+    b().executar("update FUN_TD_M set MELHORIA = ? where ID_FTD = 15", {"EXCLUSÃO"});
+    funcaoMelhoria(false, 70, "SIS", "M1", "EE", 4, "CONVERSÃO");
+    funcaoMelhoria(false, 71, "SIS", "M1", "SE", 5, "INCLUSÃO");
+    b().executar("update ITEM_INF set PERFORMANCE = 5, FACILIDADE_MUDANCAS_MP = '10100' where CO_PROJETO = 'M1'");
+    m_dm->pontos().GravarFatorAjuste("SIS", "M1", 42, "MELHORIA"); // 1.07
+
+    m_dm->ciclo().FinalizarMelhoria("SIS", "M1");
+
+    QCOMPARE(contar("FUN_TD_D", "ID_FTD = 15"), 0);
+    QSqlQuery q = b().executar("select CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, "
+                               "PONTOS_FUNCAO from FUN_TD_D where ID_FTD = 12");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("P1"));
+    QCOMPARE(q.value(1).toString(), QStringLiteral("ALI"));
+    QCOMPARE(q.value(2).toString(), QStringLiteral("Cliente alterado"));
+    QCOMPARE(q.value(3).toInt(), 3);
+    QCOMPARE(q.value(4).toInt(), 30);
+    QCOMPARE(q.value(5).toString(), QStringLiteral("Média"));
+    QCOMPARE(q.value(6).toDouble(), 10.0);
+    q.finish();
+    QCOMPARE(b().valor("select DESCRICAO from FUN_TD_D where ID_FTD = 57 and CO_PROJETO = 'P1'").toString(),
+             QStringLiteral("Nova \"tabela\" ação"));
+    QCOMPARE(contar("FUN_TT_D", "ID_FTT = 70"), 0); // conversions stay out of the baseline
+    QCOMPARE(contar("FUN_TT_D", "ID_FTT = 71 and CO_PROJETO = 'P1'"), 1);
+    QCOMPARE(contar("FUN_TT_D", "ID_FTT = 20"), 1);
+    QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 1.07);
+    QCOMPARE(numero("select PERFORMANCE from ITEM_INF where CO_PROJETO = 'P1'"), 5.0);
+    QCOMPARE(b().valor("select FACILIDADE_MUDANCAS_MP from ITEM_INF where CO_PROJETO = 'P1'").toString(),
+             QStringLiteral("10100"));
+    QCOMPARE(b().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QStringLiteral("F"));
+    QCOMPARE(b().valor("select DT_FINALIZACAO from PROJETO where CO_PROJETO = 'M1'").toDate(), QDate::currentDate());
+    // A later enhancement copies the merged baseline.
+    projeto("SIS", "M2", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M2", "P1");
+    QCOMPARE(contar("FUN_TD_M", "CO_PROJETO = 'M2'"), 2);
+    QCOMPARE(contar("FUN_TT_M", "CO_PROJETO = 'M2'"), 2);
+    QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M where CO_PROJETO = 'M2'"), 1.07);
+}
+
+void TestDMZor::finalizarMelhoriaComFalhaNaoAlteraNada()
+{
+    baseFinalizada(1.0);
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    b().executar("update FUN_TD_M set MELHORIA = ? where ID_FTD = 15", {"EXCLUSÃO"});
+    b().executar("update FUN_TD_M set MELHORIA = ?, DESCRICAO = 'Mudou' where ID_FTD = 12", {"ALTERAÇÃO"});
+    // An added transaction whose id the baseline took meanwhile (another
+    // station): the merge fails after the data functions were applied.
+    funcaoMelhoria(false, 99, "SIS", "M1", "SE", 5, "INCLUSÃO");
+    funcaoTransacao(99, "SIS", "P1", "CE", 3);
+    m_dm->pontos().GravarFatorAjuste("SIS", "M1", 70, "MELHORIA");
+
+    QVERIFY_THROWS_EXCEPTION(ErroBanco, m_dm->ciclo().FinalizarMelhoria("SIS", "M1"));
+
+    QCOMPARE(contar("FUN_TD_D", "ID_FTD = 15"), 1);
+    QCOMPARE(b().valor("select DESCRICAO from FUN_TD_D where ID_FTD = 12").toString(), QStringLiteral("Cliente"));
+    QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 1.0);
+    QCOMPARE(b().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QStringLiteral("A"));
+}
+
+void TestDMZor::finalizarDesenvolvimento()
+{
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO", "S");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    funcaoTransacao(1, "SIS", "P1", "EEC", 4);
+    funcaoTransacao(2, "SIS", "P1", "EEC", 6);
+    funcaoTransacao(3, "SIS", "P1", "EE", 3);
+    m_dm->pontos().RecalcularPontosD("SIS", "P1");
+    QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 10.0);
+    m_dm->ciclo().FinalizarDesenvolvimento("SIS", "P1");
+    QCOMPARE(contar("FUN_TT_D", "FUNCAO = 'EEC'"), 0);
+    QCOMPARE(contar("FUN_TT_D"), 1);
+    QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 0.0);
+    QCOMPARE(numero("select PONTOS_EE from PONTOS_D"), 3.0);
+    QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("F"));
+    // Suspend and reactivate set the situation only.
+    m_dm->ciclo().ReativarProjeto("SIS", "P1");
+    QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("A"));
+    m_dm->ciclo().SuspenderProjeto("SIS", "P1");
+    QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("S"));
+}
+
+void TestDMZor::excluirProjeto()
+{
+    baseFinalizada();
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    b().executar("insert into ESTR_TT_D values (20, 'SIS', 12, ?)", {"Lê"});
+    b().executar("insert into ESTR_TT_M values (20, 'SIS', 'M1', 12, ?)", {"Grava"});
+    b().executar("insert into Custo values ('SIS', 'M1', 1, 0, 'Proposta', 10, 0)");
+    m_ctx.AplicativoCorrente = "SIS";
+    m_ctx.ProjetoCorrente = "M1";
+    m_ctx.CategoriaCorrente = "MELHORIA";
+    QString titulo;
+    connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
+
+    m_dm->ExcluirProjeto("SIS", "M1");
+    QCOMPARE(contar("FUN_TD_M") + contar("FUN_TT_M") + contar("PONTOS_M") + contar("ESTR_TT_M"), 0);
+    QCOMPARE(contar("ITEM_INF"), 1);
+    QCOMPARE(contar("ESTR_TT_D"), 1); // the baseline's structure stays with an enhancement's deletion
+    QCOMPARE(contar("Custo"), 1);     // costs, teams and phases are not touched
+    QCOMPARE(contar("PROJETO"), 2);   // the register deletes the row itself
+    QCOMPARE(titulo, QStringLiteral("Análise de Pontos de Função- [//]"));
+    Configuracao relida(m_cfg->arquivo());
+    relida.CarregarConfiguracao();
+    QCOMPARE(relida.valor(Configuracao::Aplicativo), QString());
+
+    m_dm->ExcluirProjeto("SIS", "P1");
+    QCOMPARE(contar("FUN_TD_D") + contar("FUN_TT_D") + contar("PONTOS_D") + contar("ITEM_INF"), 0);
+    QCOMPARE(contar("ESTR_TT_D"), 0); // gone with the development project
+}
+
+void TestDMZor::excluirAplicativo()
+{
+    baseFinalizada();
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    b().executar("insert into ESTR_TT_D values (20, 'SIS', 12, ?)", {"Lê"});
+    aplicativo("OUT");
+    projeto("OUT", "P1", "DESENVOLVIMENTO");
+    funcaoDados(12, "OUT", "P1", "ALI", 7);
+    QString titulo;
+    connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
+
+    m_dm->ExcluirAplicativo("SIS");
+    QCOMPARE(contar("PROJETO"), 1);
+    QCOMPARE(contar("FUN_TD_D"), 1);
+    QCOMPARE(contar("FUN_TD_M") + contar("FUN_TT_M") + contar("FUN_TT_D") + contar("ESTR_TT_D"), 0);
+    QCOMPARE(contar("PONTOS_D") + contar("PONTOS_M") + contar("ITEM_INF"), 0);
+    QCOMPARE(contar("APLICATI"), 2); // the register deletes the row itself
+    QCOMPARE(titulo, QStringLiteral("Análise de Pontos de Função- [//]"));
+}
+
+void TestDMZor::localizarSemDesenvolvimento()
+{
+    aplicativo("SIS");
+    m_ctx.ProjetoDesenvolvimento = "velho";
+    m_ctx.SituacaoDesenvolvimento = "A";
+    m_dm->LocalizarProjetoDesenvolvimento("SIS");
+    QCOMPARE(m_ctx.ProjetoDesenvolvimento, QString());
+    QCOMPARE(m_ctx.SituacaoDesenvolvimento, QString());
+    projeto("SIS", "P1", "DESENVOLVIMENTO", "S");
+    m_dm->LocalizarProjetoDesenvolvimento("SIS");
+    QCOMPARE(m_ctx.ProjetoDesenvolvimento, QStringLiteral("P1"));
+    QCOMPARE(m_ctx.SituacaoDesenvolvimento, QStringLiteral("S"));
+}
+
+void TestDMZor::excluirEstrutura()
+{
+    b().executar("insert into ESTR_TT_D values (20, 'SIS', 12, ?)", {"Lê"});
+    b().executar("insert into ESTR_TT_D values (21, 'SIS', 13, ?)", {"Lê"});
+    b().executar("insert into ESTR_TT_M values (20, 'SIS', 'M1', 12, ?)", {"Lê"});
+    m_ctx.CategoriaCorrente = "DESENVOLVIMENTO";
+    m_dm->ExcluirEstruturaDados(12);
+    QCOMPARE(contar("ESTR_TT_D"), 1);
+    QCOMPARE(contar("ESTR_TT_M"), 1);
+    m_ctx.CategoriaCorrente = "MELHORIA";
+    m_dm->ExcluirEstruturaTransacao(20);
+    QCOMPARE(contar("ESTR_TT_M"), 0);
+    QCOMPARE(contar("ESTR_TT_D"), 1);
+}
+
+void TestDMZor::estacoes()
+{
+    b().executar("DROP TABLE Logon");
+    m_ctx.NomeUsuario = "Ana";
+    m_dm->RegistrarEstacao();
+    QCOMPARE(contar("Logon"), 1);
+    b().executar("update Logon set CONNECTION = '01/01/2000 00:00:00'");
+    m_ctx.NomeUsuario = "Bia";
+    m_dm->RegistrarEstacao();
+    QCOMPARE(contar("Logon"), 1);
+    QSqlQuery q = b().executar("select COMPUTER_NAME, NO_USUARIO, CONNECTION from Logon");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QSysInfo::machineHostName());
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Bia"));
+    QVERIFY(q.value(2).toString() != QLatin1String("01/01/2000 00:00:00"));
+    QCOMPARE(q.value(2).toString().size(), 19);
+    q.finish();
+    m_dm->RemoverEstacao();
+    QCOMPARE(contar("Logon"), 0);
+}
+
+void TestDMZor::verificarEstrutura()
+{
+    QVERIFY(!m_dm->VerificarEstrutura());
+    QVERIFY(!m_dm->EstruturaAlterada());
+    QVERIFY(m_avisos.isEmpty());
+    b().executar("DROP TABLE Fase");
+    b().executar("DROP TABLE Custo");
+    QVERIFY(m_dm->VerificarEstrutura());
+    QCOMPARE(m_avisos.size(), 1);
+    QVERIFY(m_avisos.first().startsWith("ATENÇÃO!!!\r\n\r\nA base de dados do sistema foi reestruturada."));
+    QCOMPARE(contar("Fase"), 6);
+    QVERIFY(b().existeTabela("Custo"));
+    QVERIFY(!m_dm->VerificarEstrutura());
+    QCOMPARE(m_avisos.size(), 1);
+}
+
+void TestDMZor::fasesPadraoPreservamDescricao()
+{
+    b().executar("delete from Fase");
+    b().executar("insert into Fase values (3, 'Arquitetura')");
+    m_dm->CriarFasesPadrao();
+    QCOMPARE(contar("Fase"), 6);
+    QCOMPARE(b().valor("select DESCRICAO from Fase where NU_FASE = 3").toString(), QStringLiteral("Arquitetura"));
+    QCOMPARE(b().valor("select DESCRICAO from Fase where NU_FASE = 4").toString(), QStringLiteral("Construção"));
+    QCOMPARE(b().valor("select DESCRICAO from Fase where NU_FASE = 6").toString(),
+             QStringLiteral("Manutenção Corretiva"));
+}
+
+void TestDMZor::usuarioPadrao()
+{
+    b().executar("insert into Usuario values (7, 'Antigo', 'x', 'y', 'Técnico', 'A', '')");
+    b().executar("insert into Grupo values ('SIS', 'P1', 7, ?)", {"Análise"});
+    m_ctx.AplicativoCorrente = "SIS";
+    m_dm->CriarUsuarioPadrao();
+    QCOMPARE(contar("Usuario"), 1);
+    QCOMPARE(contar("Grupo"), 0);
+    QSqlQuery q = b().executar("select CO_USUARIO, NO_USUARIO, SENHA, ACESSO, STATUS from Usuario");
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    QCOMPARE(q.value(1).toString(), QStringLiteral("Supervisor"));
+    const QString senha = q.value(2).toString();
+    QVERIFY(!senha.contains("Palmeirado"));
+    QVERIFY(Senha::conferir(senha, "Palmeirado"));
+    QVERIFY(!Senha::conferir(senha, "palmeirado"));
+    QCOMPARE(q.value(3).toString(), QStringLiteral("Supervisão"));
+    QCOMPARE(q.value(4).toString(), QStringLiteral("A"));
+    QCOMPARE(m_ctx.CodigoUsuario, QStringLiteral("0"));
+    QCOMPARE(m_ctx.AplicativoCorrente, QString());
+}
+
+void TestDMZor::camposFase()
+{
+    QCOMPARE(m_dm->CamposFase(4, "DESCRICAO"), QStringLiteral("Construção;"));
+    QCOMPARE(m_dm->CamposFase(4, "Descricao;NU_FASE"), QStringLiteral("Construção;4;"));
+    QCOMPARE(m_dm->CamposFase(9, "DESCRICAO"), QStringLiteral(";"));
+    QCOMPARE(m_dm->CamposFase(4, "DESCRICAO;1=1; drop table Fase"), QString());
+    QVERIFY(b().existeTabela("Fase"));
+}
+
+void TestDMZor::limpezas()
+{
+    b().executar("insert into Equipe values ('SIS', 'P1', 1, 1, 2)");
+    b().executar("insert into Equipe values ('SIS', 'P1', 2, 1, 2)");
+    b().executar("insert into Equipe values ('SIS', 'P1', 2, 3, 2)");
+    m_dm->ExcluirEquipe("1", "Ambiente");
+    QCOMPARE(contar("Equipe"), 2);
+    m_dm->ExcluirEquipe("3", "Recurso");
+    QCOMPARE(contar("Equipe"), 1);
+    b().executar("insert into Grupo values ('SIS', 'P1', 5, ?)", {"Liderança"});
+    b().executar("insert into Grupo values ('SIS', 'P2', 6, ?)", {"Análise"});
+    m_dm->ExcluirGrupoUsuario("5");
+    QCOMPARE(contar("Grupo"), 1);
+}
+
+void TestDMZor::textoComoDigitado()
+{
+    const QString nome = QStringLiteral("Sistema \"Ação\" d'Água; --");
+    b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values (?, ?, ?)",
+                 {"SIS", nome, "José"});
+    QCOMPARE(b().valor("select NO_APLICATIVO from APLICATI where CO_APLICATIVO = ?", {"SIS"}).toString(), nome);
+    QCOMPARE(contar("APLICATI"), 1);
+}
+
+void TestDMZor::indiceSemCaixa()
+{
+    b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values (?, ?, ?)",
+                 {"A1", "Contábil média", "Órgão"});
+    QCOMPARE(contar("APLICATI", "upper(NO_APLICATIVO) = upper(?)", {"CONTÁBIL MÉDIA"}), 1);
+    QCOMPARE(contar("APLICATI", "upper(NO_USUARIO) like ?", {"%ÓRG%"}), 1);
+    // The case-insensitive indexes exist under their table-qualified names.
+    QStringList nomes;
+    if (m_dm->motor() == Motor::SQLite) {
+        QSqlQuery q = b().executar("select name from sqlite_master where type = 'index'");
+        while (q.next())
+            nomes << q.value(0).toString().toUpper();
+    } else {
+        QSqlQuery q = b().executar("select trim(RDB$INDEX_NAME) from RDB$INDICES");
+        while (q.next())
+            nomes << q.value(0).toString().toUpper();
+    }
+    QVERIFY(nomes.contains("APLICATI_IDX_NO_APLICATIVO"));
+    QVERIFY(nomes.contains("APLICATI_IDX_NO_USUARIO"));
+    QVERIFY(nomes.contains("USUARIO_IDX_NO_USUARIO"));
+}
+
+QTEST_GUILESS_MAIN(TestDMZor)
+#include "tst_dmzor.moc"
