@@ -142,7 +142,7 @@ QString numeroTela(const std::optional<double> &v, int decimais, const QString &
 {
     if (!v)
         return vazio;
-    return QLocale().toString(*v, 'f', decimais);
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*v, 'f', decimais);
 }
 
 } // namespace
@@ -194,6 +194,8 @@ int Cli::executar(QStringList a)
     } catch (const Recusada &r) {
         return recusa(r.mensagem);
     } catch (const ErroBanco &e) {
+        if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
+            m_erros << e.sql() << "\n" << e.texto() << "\n";
         return recusa(e.mensagem());
     }
 }
@@ -410,11 +412,17 @@ int Cli::functions(const QStringList &a)
     if (!cabecalho)
         throw Recusada{QStringLiteral("O arquivo %1 está vazio.").arg(a.at(3))};
 
+    int quantosDados = 0;
+    for (const Linha &l : linhas)
+        quantosDados += Vocabulario::ehFuncaoDados(l.f.funcao);
+    const QList<qint64> idsDados = s.dm.ProximosIds(QStringLiteral("FTD"), quantosDados);
+    const QList<qint64> idsTransacoes = s.dm.ProximosIds(QStringLiteral("FTT"), linhas.size() - quantosDados);
     Banco &banco = s.dm.banco();
     banco.transacao([&] {
+        int proximoDados = 0, proximaTransacao = 0;
         for (const Linha &l : linhas) {
             const bool dados = Vocabulario::ehFuncaoDados(l.f.funcao);
-            const qint64 id = s.dm.ProximoId(dados ? QStringLiteral("FTD") : QStringLiteral("FTT"));
+            const qint64 id = dados ? idsDados.at(proximoDados++) : idsTransacoes.at(proximaTransacao++);
             const QString tabela = QStringLiteral("FUN_%1_%2").arg(dados ? "TD" : "TT", melhoria ? "M" : "D");
             const QString colunaId = dados ? QStringLiteral("ID_FTD") : QStringLiteral("ID_FTT");
             const QString colunaContagem = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");

@@ -105,7 +105,7 @@ std::vector<Tabela> montar()
                  {},
                  {{QStringLiteral("IDX_ID_FTD"), L({"ID_FTD"}), false}},
                  false});
-    t.push_back({QStringLiteral("SEQUENCI"), QStringLiteral("Sequenci.db"), {I("FTD"), I("FTT")}, {}, {}, {}, false});
+    t.push_back({QStringLiteral("SEQUENCI"), QStringLiteral("Sequenci.db"), {I("FTD"), I("FTT")}, {}, {}, {}, false, true});
     t.push_back({QStringLiteral("Ambiente"), QStringLiteral("Ambiente.db"),
                  {I("CO_AMBIENTE"), T("DESCRICAO", 30), R("ESFORCO"), R("PRODUTIVIDADE")},
                  L({"CO_AMBIENTE"}),
@@ -236,6 +236,13 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
                           .arg(t.nomeFisico(i), t.nome, cols.join(QStringLiteral(" || '|' || ")));
         }
     };
+    if (t.linhaUnica) {
+        // A unique index on a constant admits one row only: two stations
+        // creating the first row at once cannot both succeed.
+        script << (motor == Motor::SQLite
+                       ? QStringLiteral("CREATE UNIQUE INDEX %1_LINHA_UNICA ON %1 ((1))").arg(t.nome)
+                       : QStringLiteral("CREATE UNIQUE INDEX %1_LINHA_UNICA ON %1 COMPUTED BY (1)").arg(t.nome));
+    }
     for (const Indice &i : t.indices)
         criarIndice(i);
     for (const Indice &i : t.desempenho)

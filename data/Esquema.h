@@ -35,6 +35,7 @@ struct Tabela {
     std::vector<Indice> indices;      // named secondary indexes of the schema
     std::vector<Indice> desempenho;   // extra indexes the counting queries need
     bool doPrograma = false;          // created by the program itself when missing
+    bool linhaUnica = false;          // holds at most one row (enforced by a unique index)
 
     const Coluna *coluna(const QString &nome) const;
     // Physical name of an index: index names are global in one database, so

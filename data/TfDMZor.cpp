@@ -151,32 +151,40 @@ void TfDMZor::CriarEstrutura()
     CriarFasesPadrao();
 }
 
-qint64 TfDMZor::ProximoId(const QString &tipo)
+QList<qint64> TfDMZor::ProximosIds(const QString &tipo, int quantidade)
 {
+    constexpr qint64 Maximo = 2147483647;
     const QString coluna = tipo == QLatin1String("FTD") ? QStringLiteral("FTD") : QStringLiteral("FTT");
-    // The update comes first: it takes the write lock, so the value read
-    // afterwards belongs to this station alone until the commit.
-    const QString atualizar =
-        QStringLiteral("update SEQUENCI set %1 = case when %1 is null then 1 when %1 >= 2147483647 then 1 "
-                       "else %1 + 1 end")
-            .arg(coluna);
+    if (quantidade <= 0)
+        return {};
     for (int tentativa = 0;; ++tentativa) {
         try {
-            qint64 id = 0;
+            QList<qint64> ids;
             m_banco->transacao([&] {
-                QSqlQuery u = m_banco->executar(atualizar);
-                if (u.numRowsAffected() > 0) {
-                    id = m_banco->valor(QStringLiteral("select %1 from SEQUENCI").arg(coluna)).toLongLong();
-                } else {
-                    m_banco->executar(QStringLiteral("insert into SEQUENCI (%1) values (1)").arg(coluna));
-                    id = 1;
+                // Writing first takes the row's lock: the value read next
+                // belongs to this station alone until the commit.
+                const bool existe =
+                    m_banco->executar(QStringLiteral("update SEQUENCI set %1 = %1").arg(coluna)).numRowsAffected() > 0;
+                qint64 ultimo = 0;
+                if (existe)
+                    ultimo = m_banco->valor(QStringLiteral("select %1 from SEQUENCI").arg(coluna)).toLongLong();
+                for (int i = 0; i < quantidade; ++i) {
+                    ultimo = ultimo >= Maximo ? 1 : ultimo + 1;
+                    ids << ultimo;
                 }
+                if (existe)
+                    m_banco->executar(QStringLiteral("update SEQUENCI set %1 = ?").arg(coluna), {ultimo});
+                else
+                    m_banco->executar(QStringLiteral("insert into SEQUENCI (%1) values (?)").arg(coluna), {ultimo});
             });
-            return id;
+            return ids;
         } catch (const ErroBanco &e) {
-            if (tentativa >= 50 || m_banco->emTransacao() || !conflitoPassageiro(e))
+            // A duplicate here means another station created the first row
+            // meanwhile: the next attempt updates it.
+            const bool passageiro = conflitoPassageiro(e) || e.tipo() == ErroBanco::Tipo::Duplicado;
+            if (tentativa >= 100 || m_banco->emTransacao() || !passageiro)
                 throw;
-            QThread::msleep(20 + 10 * tentativa);
+            QThread::msleep(10 + 5 * (tentativa % 10));
         }
     }
 }

@@ -45,7 +45,11 @@ public:
 
     // Next function id: "FTD" for data functions, anything else for
     // transaction functions. Two stations never receive the same id.
-    qint64 ProximoId(const QString &tipo);
+    qint64 ProximoId(const QString &tipo) { return ProximosIds(tipo, 1).first(); }
+    // `quantidade` ids at once, in one short transaction of their own, for
+    // work that saves many functions in one transaction: other stations keep
+    // drawing ids meanwhile.
+    QList<qint64> ProximosIds(const QString &tipo, int quantidade);
 
     // Lifecycle operations that also change the session.
     void LocalizarProjetoDesenvolvimento(const QString &aplicativo);
