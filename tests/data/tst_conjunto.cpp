@@ -53,6 +53,16 @@ QString textoErro(const ErroBanco &e)
         }                                                                                                    \
     } while (false)
 
+// Runs setup statements, failing the test with the engine's message.
+#define PREPARAR(...)                                                                                        \
+    do {                                                                                                     \
+        try {                                                                                                \
+            __VA_ARGS__;                                                                                     \
+        } catch (const ErroBanco &e) {                                                                       \
+            QFAIL(qPrintable(textoErro(e)));                                                                 \
+        }                                                                                                    \
+    } while (false)
+
 // Opens a dataset, failing the test with the engine's message.
 #define ABRIR(conjunto)                                                                                      \
     do {                                                                                                     \
@@ -159,10 +169,46 @@ private:
         return true;
     }
 
+    // One transaction: Firebird writes every commit through to disk.
     static void limpar(Banco &b)
     {
-        for (const QString &t : TabelasUsadas)
-            b.executar(QStringLiteral("delete from ") + t);
+        b.transacao([&] {
+            for (const QString &t : TabelasUsadas)
+                b.executar(QStringLiteral("delete from ") + t);
+        });
+    }
+
+    // One row in every table the register queries read.
+    static void povoar(Banco &b)
+    {
+        b.transacao([&] {
+            PREPARAR(inserirAplicativo(b, QStringLiteral("A1"), QStringLiteral("Folha de Pagamento")));
+            b.executar(
+                QStringLiteral(
+                    "insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA) values (?, ?, ?, ?)"),
+                {"A1", "P1", QStringLiteral("Versão 1"), "DESENVOLVIMENTO"});
+            b.executar(QStringLiteral("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {7, "A1", "P1", "ALI", "Cadastro de empregados", 1, 10, "BAIXA", 7.0});
+            b.executar(QStringLiteral("insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {7, "A1", "P1", "P1", "ALI", "Cadastro de empregados", 1, 10, "BAIXA", 7.0,
+                        QStringLiteral("ALTERAÇÃO")});
+            b.executar(QStringLiteral("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {3, "A1", "P1", "EE", "Incluir empregado", 1, 5, "BAIXA", 3.0});
+            b.executar(QStringLiteral("insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                       {3, "A1", "P1", "P1", "EE", "Incluir empregado", 1, 5, "BAIXA", 3.0,
+                        QStringLiteral("INCLUSÃO")});
+            b.executar(QStringLiteral("insert into ESTR_TT_D values (?, ?, ?, ?)"), {3, "A1", 7, "LEITURA"});
+            b.executar(QStringLiteral("insert into ESTR_TT_M values (?, ?, ?, ?, ?)"),
+                       {3, "A1", "P1", 7, "LEITURA"});
+            b.executar(QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {1, "Java", 8.0, 0.125});
+            b.executar(QStringLiteral("insert into Recurso values (?, ?, ?, ?)"), {2, "Analista", 8, 95.5});
+            b.executar(QStringLiteral("insert into Equipe values (?, ?, ?, ?, ?)"), {"A1", "P1", 1, 2, 3});
+            b.executar(
+                QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, STATUS) values (?, ?, ?)"),
+                {5, "Beatriz", "A"});
+            b.executar(QStringLiteral("insert into Grupo values (?, ?, ?, ?)"), {"A1", "P1", 5, "ANALISTA"});
+            b.executar(QStringLiteral("insert into Fase values (?, ?)"), {1, "Planejamento"});
+        });
     }
 
     static void inserirAplicativo(Banco &b, const QString &codigo, const QString &nome)
@@ -402,33 +448,7 @@ private slots:
         QFETCH(QString, esperado);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Folha de Pagamento"));
-        EXECUTAR(
-            *b,
-            QStringLiteral(
-                "insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA) values (?, ?, ?, ?)"),
-            {"A1", "P1", QStringLiteral("Versão 1"), "DESENVOLVIMENTO"});
-        EXECUTAR(*b, QStringLiteral("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {7, "A1", "P1", "ALI", "Cadastro de empregados", 1, 10, "BAIXA", 7.0});
-        EXECUTAR(*b, QStringLiteral("insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {7, "A1", "P1", "P1", "ALI", "Cadastro de empregados", 1, 10, "BAIXA", 7.0,
-                  QStringLiteral("ALTERAÇÃO")});
-        EXECUTAR(*b, QStringLiteral("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {3, "A1", "P1", "EE", "Incluir empregado", 1, 5, "BAIXA", 3.0});
-        EXECUTAR(
-            *b, QStringLiteral("insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {3, "A1", "P1", "P1", "EE", "Incluir empregado", 1, 5, "BAIXA", 3.0, QStringLiteral("INCLUSÃO")});
-        EXECUTAR(*b, QStringLiteral("insert into ESTR_TT_D values (?, ?, ?, ?)"), {3, "A1", 7, "LEITURA"});
-        EXECUTAR(*b, QStringLiteral("insert into ESTR_TT_M values (?, ?, ?, ?, ?)"),
-                 {3, "A1", "P1", 7, "LEITURA"});
-        EXECUTAR(*b, QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {1, "Java", 8.0, 0.125});
-        EXECUTAR(*b, QStringLiteral("insert into Recurso values (?, ?, ?, ?)"), {2, "Analista", 8, 95.5});
-        EXECUTAR(*b, QStringLiteral("insert into Equipe values (?, ?, ?, ?, ?)"), {"A1", "P1", 1, 2, 3});
-        EXECUTAR(*b, QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, STATUS) values (?, ?, ?)"),
-                 {5, "Beatriz", "A"});
-        EXECUTAR(*b, QStringLiteral("insert into Grupo values (?, ?, ?, ?)"), {"A1", "P1", 5, "ANALISTA"});
-        EXECUTAR(*b, QStringLiteral("insert into Fase values (?, ?)"), {1, "Planejamento"});
+        PREPARAR(limpar(*b); povoar(*b));
 
         const auto c = criar(consulta, *b);
         QVERIFY(c);
@@ -461,10 +481,10 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque"));
-        inserirAplicativo(*b, QStringLiteral("A2"), QStringLiteral("Vendas"));
-        inserirAplicativo(*b, QStringLiteral("A3"), QStringLiteral("Compras"));
+        PREPARAR(limpar(*b));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque")));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A2"), QStringLiteral("Vendas")));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A3"), QStringLiteral("Compras")));
 
         const auto c = criar(QStringLiteral("qryAplicativo"), *b);
         c->definirOrdem(QStringLiteral(" order by CO_APLICATIVO"));
@@ -548,9 +568,9 @@ private slots:
         QFETCH(QVariant, chaveExistente);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque"));
-        inserirAplicativo(*b, QStringLiteral("A2"), QStringLiteral("Vendas"));
+        PREPARAR(limpar(*b));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque")));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A2"), QStringLiteral("Vendas")));
         EXECUTAR(*b, QStringLiteral("insert into Fase values (?, ?)"), {1, "Planejamento"});
         EXECUTAR(*b, QStringLiteral("insert into Fase values (?, ?)"), {2, "Projeto"});
         const QString tabela = ConsultasCadastro::definicao(consulta)->tabela;
@@ -607,7 +627,7 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         for (int i = 1; i <= 6; ++i)
             EXECUTAR(*b, QStringLiteral("insert into Fase values (?, ?)"),
                      {i, QStringLiteral("Fase %1").arg(i)});
@@ -643,8 +663,8 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque"));
+        PREPARAR(limpar(*b));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque")));
         EXECUTAR(*b,
                  QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO) values (?, ?, ?)"),
                  {"A1", "P1", "Primeiro"});
@@ -689,8 +709,8 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque"));
+        PREPARAR(limpar(*b));
+        PREPARAR(inserirAplicativo(*b, QStringLiteral("A1"), QStringLiteral("Estoque")));
         const auto c = criar(QStringLiteral("qryAplicativo"), *b);
         ABRIR(*c);
         QString erro;
@@ -726,7 +746,7 @@ private slots:
         QFETCH(QVariant, chave);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         const auto c = criar(QStringLiteral("qryAplicativo"), *b);
         ABRIR(*c);
         QString erro;
@@ -761,7 +781,7 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         EXECUTAR(*b, QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {1, "Java", 8.0, 0.125});
         EXECUTAR(*b, QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {2, "Cobol", 12.0, 0.08});
         const auto c = criar(QStringLiteral("qryAmbiente"), *b);
@@ -815,7 +835,7 @@ private slots:
         QFETCH(QString, texto);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         const auto c = criar(QStringLiteral("qryAplicativo"), *b);
         ABRIR(*c);
         QString erro;
@@ -859,7 +879,7 @@ private slots:
         QFETCH(QString, gravado);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         const auto c = criar(QStringLiteral("qryAplicativo"), *b);
         ABRIR(*c);
         QString erro;
@@ -899,7 +919,7 @@ private slots:
         QFETCH(QVariant, esperado);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         const auto c = criar(QStringLiteral("qryAmbiente"), *b);
         ABRIR(*c);
         QString erro;
@@ -942,7 +962,7 @@ private slots:
         QFETCH(QString, campo);
         QFETCH(QVariant, digitado);
         QFETCH(QString, titulo);
-        limpar(*m_sqlite);
+        PREPARAR(limpar(*m_sqlite));
         const auto c = criar(consulta, *m_sqlite);
         ABRIR(*c);
         QString erro;
@@ -956,8 +976,8 @@ private slots:
 
     void operacoesForaDeHoraRecusadas()
     {
-        limpar(*m_sqlite);
-        inserirAplicativo(*m_sqlite, QStringLiteral("A1"), QStringLiteral("Estoque"));
+        PREPARAR(limpar(*m_sqlite));
+        PREPARAR(inserirAplicativo(*m_sqlite, QStringLiteral("A1"), QStringLiteral("Estoque")));
         const auto c = criar(QStringLiteral("qryAplicativo"), *m_sqlite);
         QString erro;
         QVERIFY(!c->Incluir(&erro));
@@ -1020,7 +1040,7 @@ private slots:
         QFETCH(QStringList, esperado);
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
+        PREPARAR(limpar(*b));
         EXECUTAR(*b, QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {1, "Java", 8.0, 0.125});
         EXECUTAR(*b, QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {2, "Cobol", 12.0, 0.08});
         EXECUTAR(*b, QStringLiteral("insert into Ambiente values (?, ?, ?, ?)"), {3, "Delphi", 9.0, 0.11});
@@ -1066,12 +1086,12 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        b->transacao([&] {
+        PREPARAR(limpar(*b));
+        PREPARAR(b->transacao([&] {
             for (int i = 1; i <= 25; ++i)
                 b->executar(QStringLiteral("insert into Fase values (?, ?)"),
                             {i, QStringLiteral("Fase %1").arg(i)});
-        });
+        }));
         const auto c = criar(QStringLiteral("qryFase"), *b);
         c->definirTamanhoPagina(10);
         c->definirOrdem(QStringLiteral(" order by NU_FASE"));
@@ -1120,12 +1140,12 @@ private slots:
     {
         Banco *b = banco();
         QVERIFY(b);
-        limpar(*b);
-        b->transacao([&] {
+        PREPARAR(limpar(*b));
+        PREPARAR(b->transacao([&] {
             for (int i = 1; i <= 30; ++i)
                 b->executar(QStringLiteral("insert into Recurso values (?, ?, ?, ?)"),
                             {i, QStringLiteral("Recurso %1").arg(i, 2, 10, QLatin1Char('0')), 8, 50.0 + i});
-        });
+        }));
         const auto c = criar(QStringLiteral("qryRecurso"), *b);
         c->definirTamanhoPagina(8);
         c->definirOrdem(QStringLiteral(" order by CO_RECURSO"));
