@@ -149,7 +149,9 @@ public:
     std::vector<Pendencia> pendencias() const;
     // Writes every pending change in one transaction. On failure everything
     // is rolled back, the changes stay pending and the ErroBanco is thrown.
-    // An edit in progress is not a pending change until Gravar.
+    // An edit in progress is not a pending change until Gravar. Inside an
+    // outer transaction of the Banco the writes join it, and the changes
+    // count as written when this call returns.
     void AplicarAtualizacoes();
     // Drops every pending change (and any edit): rows show their stored values.
     void CancelarAtualizacoes();

@@ -1133,6 +1133,49 @@ private slots:
         QVERIFY(!c->Excluir(&erro));
     }
 
+    void listaParcialContinuaDepoisQueOutraGrava_data() { linhasPorMotor(); }
+    void listaParcialContinuaDepoisQueOutraGrava()
+    {
+        Banco *b = banco();
+        QVERIFY(b);
+        PREPARAR(limpar(*b));
+        PREPARAR(b->transacao([&] {
+            for (int i = 1; i <= 20; ++i)
+                b->executar(QStringLiteral("insert into Fase values (?, ?)"),
+                            {i, QStringLiteral("Fase %1").arg(i)});
+        }));
+        // Two windows on one connection: one list half read, the other saves and fails once.
+        const auto lista = criar(QStringLiteral("qryFase"), *b);
+        lista->definirTamanhoPagina(5);
+        lista->definirOrdem(QStringLiteral(" order by NU_FASE"));
+        ABRIR(*lista);
+        QVERIFY(lista->podeBuscarMais());
+        const auto outra = criar(QStringLiteral("qryFase"), *b);
+        ABRIR(*outra);
+        QString erro;
+        QVERIFY(outra->Incluir(&erro));
+        DEFINIR(*outra, "NU_FASE", 1);
+        QVERIFY(outra->Gravar(&erro));
+        bool falhou = false;
+        try {
+            outra->AplicarAtualizacoes();
+        } catch (const ErroBanco &) {
+            falhou = true;
+        }
+        QVERIFY(falhou);
+        QVERIFY(outra->Ultimo());
+        QVERIFY(outra->Alterar(&erro));
+        DEFINIR(*outra, "NU_FASE", 0);
+        QVERIFY(outra->Gravar(&erro));
+        APLICAR(*outra);
+        // The half-read list reads on without error and without repeating a row.
+        QStringList numeros = coluna(*lista, QStringLiteral("NU_FASE"));
+        QVERIFY(numeros.size() >= 20);
+        QCOMPARE(numeros.mid(0, 20).join(QLatin1Char(',')),
+                 QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20"));
+        QCOMPARE(numeros.removeDuplicates(), 0);
+    }
+
     // ---- The table model -------------------------------------------------------------------------
 
     void modeloBuscaPorPaginasEAcompanhaAsMudancas_data() { linhasPorMotor(); }
