@@ -84,6 +84,8 @@ struct TtxBackup::VolumeGravado {
 
 struct TtxBackup::EntradaRestauracao {
     QString nome;
+    bool lista = false;
+    bool continuada = false;
     QString destino;
     qint32 data = 0;
     bool restaurar = false;
@@ -452,9 +454,11 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
         arquivos.push_back({nome, bytes, false});
     }
     if (comLista) {
-        QTemporaryFile temporario(QDir::tempPath() + QLatin1String("/zelmora-lista-XXXXXX.txt"));
+        // An unusable TMPDIR makes tempPath() empty: never fall back to "/".
+        const QString pastaTemporaria = QDir::tempPath();
+        QTemporaryFile temporario(pastaTemporaria + QLatin1String("/zelmora-lista-XXXXXX.txt"));
         temporario.setAutoRemove(false);
-        const bool aberto = temporario.open();
+        const bool aberto = !pastaTemporaria.isEmpty() && temporario.open();
         if (aberto)
             listaTemporaria = temporario.fileName();
         if (!aberto || temporario.write(texto) != texto.size() || !temporario.flush()) {
@@ -725,7 +729,10 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
         // An error between entries leaves the previous file whole.
         bool entreEntradas = false;
     };
-    enum class Estado { Entrada, Assinatura, Blocos, Fim };
+    // TrocaVolume and Decisao raise events (the next disk, OnDecompressFile):
+    // they wait until every item before them was written, so the handlers
+    // see the files before restored as they would in a sequential run.
+    enum class Estado { Entrada, TrocaVolume, Decisao, Assinatura, Blocos, Fim };
 
     PoolBlocos pool(0, m_threads);
     const size_t janela = size_t(qMax(2, pool.threads()) * 8);
@@ -761,33 +768,42 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
                 // Volumes follow one another; anything else is a damaged archive.
                 if (!corrente || e.volume != m_volume + 1) {
                     erro(MensagensBackup::ErroLerLista, NomeLista, true);
-                    return;
-                }
-                QString argumento;
-                const int codigo = abrirVolumeLeitura(leitor, volume, e.volume, argumento);
-                if (codigo > 0)
-                    erro(codigo, argumento, false);
-                else if (codigo < 0)
-                    estado = Estado::Fim;
-                else {
+                } else {
+                    // The current file is not whole until its data in the next volume is.
                     fila.push_back({Item::Tipo::Continuacao, corrente});
-                    estado = Estado::Assinatura;
+                    estado = Estado::TrocaVolume;
                 }
             } else {
                 corrente = std::make_shared<EntradaRestauracao>();
                 corrente->nome = TextoWindows1252::decodificar(e.nome);
+                corrente->lista = LeitorArquivoBackup::ehEntradaLista(e.nome);
                 if (!leitor.lerData(corrente->data)) {
                     corrente.reset();
                     erroLeitura(true);
                     return;
                 }
-                if (!LeitorArquivoBackup::ehEntradaLista(e.nome))
-                    decidirDestino(*corrente, pasta);
-                fila.push_back({Item::Tipo::Inicio, corrente});
+                estado = Estado::Decisao;
+            }
+            return;
+        }
+        case Estado::TrocaVolume: {
+            QString argumento;
+            const int codigo = abrirVolumeLeitura(leitor, volume, m_volume + 1, argumento);
+            if (codigo > 0) {
+                erro(codigo, argumento, false);
+            } else if (codigo < 0) {
+                estado = Estado::Fim;
+            } else {
                 estado = Estado::Assinatura;
             }
             return;
         }
+        case Estado::Decisao:
+            if (!corrente->lista)
+                decidirDestino(*corrente, pasta);
+            fila.push_back({Item::Tipo::Inicio, corrente});
+            estado = Estado::Assinatura;
+            return;
         case Estado::Assinatura:
             if (!leitor.lerAssinatura())
                 erroLeitura(false);
@@ -835,8 +851,13 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
             descartarDestino(destino);
     };
 
+    const bool avisaDescompressao = conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile));
+    auto esperaFila = [&] {
+        return !fila.empty() &&
+               (estado == Estado::TrocaVolume || (estado == Estado::Decisao && avisaDescompressao));
+    };
     while (m_continuar) {
-        while (estado != Estado::Fim && fila.size() < janela && m_continuar)
+        while (estado != Estado::Fim && fila.size() < janela && m_continuar && !esperaFila())
             produzir();
         if (fila.empty())
             break;
@@ -876,19 +897,20 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
             break;
         }
         case Item::Tipo::FimDados:
-            if (doDestino)
-                destino.completo = true;
-            break;
-        case Item::Tipo::Continuacao:
             if (doDestino) {
-                destino.completo = false;
-                if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile))) {
+                destino.completo = true;
+                // The rest of a file that went on in another volume is announced
+                // once it is read.
+                if (item.entrada->continuada && avisaDescompressao) {
                     bool acao = true;
                     naInterface([&] { emit OnDecompressFile(item.entrada->destino, acao); });
-                    if (!acao)
-                        descartarDestino(destino);
                 }
             }
+            break;
+        case Item::Tipo::Continuacao:
+            item.entrada->continuada = true;
+            if (doDestino)
+                destino.completo = false;
             break;
         case Item::Tipo::FimArquivo:
             concluirPendente();

@@ -13,7 +13,7 @@ qint64 DispositivoFalho::readData(char *, qint64)
 qint64 DispositivoFalho::writeData(const char *dados, qint64 tamanho)
 {
     if (antesDeGravar)
-        antesDeGravar();
+        antesDeGravar(tamanho);
     if (m_dados.size() + tamanho > m_limite) {
         setErrorString(QStringLiteral("No space left on device"));
         return -1;

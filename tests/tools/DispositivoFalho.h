@@ -3,12 +3,11 @@
 #include <QByteArray>
 #include <QIODevice>
 
-#include <atomic>
 #include <functional>
 
 // A write-only device in memory that fails once `limite` bytes were written,
-// as a full disk would; with `antesDeGravar` set it runs that function before
-// every write (a slow or blocked disk).
+// as a full disk would; with `antesDeGravar` set it runs that function with
+// the size of every write before doing it (a slow or blocked disk).
 class DispositivoFalho : public QIODevice
 {
     Q_OBJECT
@@ -17,7 +16,7 @@ public:
     explicit DispositivoFalho(qint64 limite, QObject *parent = nullptr);
 
     const QByteArray &dados() const { return m_dados; }
-    std::function<void()> antesDeGravar;
+    std::function<void(qint64 tamanho)> antesDeGravar;
 
 protected:
     qint64 readData(char *dados, qint64 tamanho) override;
