@@ -167,6 +167,8 @@ private slots:
     void falhaDeGravacaoNoMeio();
     void errosNaRestauracao_data();
     void errosNaRestauracao();
+    void destinoQueNaoPodeSerCriado();
+    void eloParaForaDaPastaERecusado();
     void arquivosDeReferenciaRestauram_data();
     void arquivosDeReferenciaRestauram();
     void conteudoDeArquivoDeReferencia();
@@ -837,6 +839,44 @@ void TesteTtxBackup::errosNaRestauracao()
         QCOMPARE(ler(destino() + QLatin1Char('/') + f), conteudoDeReferencia(f));
     QVERIFY(!QFile::exists(m_pasta->filePath(QStringLiteral("zelmora-invasao.txt"))));
     QVERIFY(!QFile::exists(QDir(m_pasta->path()).filePath(QStringLiteral("../zelmora-invasao.txt"))));
+}
+
+void TesteTtxBackup::destinoQueNaoPodeSerCriado()
+{
+    gravar(origem() + QStringLiteral("/a.txt"), "A");
+    gravar(origem() + QStringLiteral("/b.txt"), "B");
+    TtxBackup b;
+    configurar(b);
+    QVERIFY(b.Backup({origem() + QStringLiteral("/*.txt")}));
+    // A folder where the second file should go.
+    QDir().mkpath(destino() + QStringLiteral("/b.txt"));
+    b.setRestorePath(TtxBackup::rpAbsolute);
+    RegistroEventos r(b);
+    QVERIFY(!b.Restore(destino()));
+    QCOMPARE(b.ErrorCode(), 104);
+    QCOMPARE(r.mensagens, QStringList{"Erro ao ler o arquivo " + destino() + "/b.txt"});
+    QCOMPARE(arquivosSob(destino()), QStringList{"a.txt"});
+    QCOMPARE(b.Copied(), 1);
+}
+
+void TesteTtxBackup::eloParaForaDaPastaERecusado()
+{
+    // destino/dados leads out of the chosen folder: nothing is written there.
+    const QString fora = m_pasta->filePath(QStringLiteral("fora"));
+    QDir().mkpath(fora);
+    QVERIFY(QFile::link(fora, destino() + QStringLiteral("/dados")));
+    QVERIFY(QFile::copy(ArquivosReferencia::caminho(QStringLiteral("windows-zlib.txk")), arquivo()));
+    TtxBackup b;
+    configurar(b);
+    b.setRestorePath(TtxBackup::rpRelative);
+    RegistroEventos r(b);
+    QVERIFY(!b.Restore(destino()));
+    QCOMPARE(b.ErrorCode(), 109);
+    QCOMPARE(r.mensagens.size(), 3);
+    QCOMPARE(r.mensagens.first(),
+             QStringLiteral("Nome inseguro no backup, arquivo ignorado: c:\\dados\\fase.db"));
+    QVERIFY(arquivosSob(fora).isEmpty());
+    QVERIFY(!QFile::exists(fora + QStringLiteral("/sub")));
 }
 
 void TesteTtxBackup::arquivosDeReferenciaRestauram_data()
