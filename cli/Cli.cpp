@@ -10,6 +10,7 @@
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "tools/ComandosBackup.h"
 
 #include <QDate>
 #include <QDir>
@@ -32,7 +33,10 @@ const char *const TextoUso =
     "  project finalize|suspend|reactivate|delete APLICATIVO CODIGO\n"
     "  functions import APLICATIVO PROJETO ARQUIVO.csv\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
-    "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n";
+    "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
+    "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
+    "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
+    "  contents ARQUIVO\n";
 
 // A refusal of the system: its message reaches the user, exit status 1.
 struct Recusada {
@@ -186,6 +190,12 @@ int Cli::executar(QStringList a)
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
+            comando == QLatin1String("contents")) {
+            m_saida.flush();
+            m_erros.flush();
+            return executarComandoBackup(comando, a);
+        }
         if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {
             m_saida << TextoUso;
             return Sucesso;
