@@ -2,6 +2,8 @@
 
 #include "core/Senha.h"
 #include "core/Utilitarios.h"
+#include "data/ConsultasCadastro.h"
+#include "data/Conjunto.h"
 #include "data/Esquema.h"
 #include "data/FuncoesSQLite.h"
 #include "settings/Configuracao.h"
@@ -47,6 +49,8 @@ TfDMZor::~TfDMZor() { desconectar(); }
 
 void TfDMZor::desconectar()
 {
+    qDeleteAll(m_consultas);
+    m_consultas.clear();
     if (QSqlDatabase::contains(NomeConexao)) {
         {
             QSqlDatabase db = QSqlDatabase::database(NomeConexao, false);
@@ -126,6 +130,8 @@ bool TfDMZor::abrir()
         }
     }
     m_banco = std::make_unique<Banco>(NomeConexao, sqlite ? Motor::SQLite : Motor::Firebird);
+    for (const QString &nome : ConsultasCadastro::nomes())
+        m_consultas.insert(nome, ConsultasCadastro::criarConsulta(nome, *m_banco, nullptr));
     try {
         if (sqlite) {
             m_banco->executar(QStringLiteral("PRAGMA journal_mode=WAL"));

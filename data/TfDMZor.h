@@ -6,9 +6,12 @@
 #include "core/PontosProjeto.h"
 #include "data/TfPadraoDataModule.h"
 
+#include <QHash>
+
 #include <functional>
 #include <memory>
 
+class Conjunto;
 class Configuracao;
 
 // The data module: the one connection "dbn_Zor" and every shared data
@@ -38,6 +41,12 @@ public:
     Contexto &contexto() { return m_contexto; }
     PontosProjeto pontos() { return PontosProjeto(*m_banco); }
     CicloProjeto ciclo() { return CicloProjeto(*m_banco); }
+
+    // The register queries ("qryAplicativo", "qryProjeto", "qryFunTDd", ...):
+    // cached-update datasets with their update statements and field titles,
+    // created at the connection and closed until a window opens them. Null
+    // for an unknown name.
+    Conjunto *consulta(const QString &nome) const { return m_consultas.value(nome); }
 
     // Messages the data module shows (the restructuring warning, the manual's
     // messages) go through this seam; windows install a message box.
@@ -100,6 +109,7 @@ private:
     Configuracao &m_configuracao;
     Contexto &m_contexto;
     std::unique_ptr<Banco> m_banco;
+    QHash<QString, Conjunto *> m_consultas;
     std::function<void(const QString &)> m_aviso;
     bool m_estruturaAlterada = false;
 };

@@ -1,6 +1,7 @@
 #include "BancoFirebirdTeste.h"
 #include "core/Senha.h"
 #include "core/Vocabulario.h"
+#include "data/Conjunto.h"
 #include "data/Esquema.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
@@ -49,6 +50,7 @@ private slots:
     void limpezas();
     void textoComoDigitado();
     void indiceSemCaixa();
+    void consultasDeCadastro();
 
 private:
     Banco &b() { return m_dm->banco(); }
@@ -653,6 +655,23 @@ void TestDMZor::indiceSemCaixa()
     QVERIFY(nomes.contains("APLICATI_IDX_NO_APLICATIVO"));
     QVERIFY(nomes.contains("APLICATI_IDX_NO_USUARIO"));
     QVERIFY(nomes.contains("USUARIO_IDX_NO_USUARIO"));
+}
+
+void TestDMZor::consultasDeCadastro()
+{
+    aplicativo("SIS");
+    Conjunto *c = m_dm->consulta("qryAplicativo");
+    QVERIFY(c);
+    QVERIFY(!m_dm->consulta("qryNada"));
+    c->abrir();
+    QCOMPARE(c->quantidade(), 1);
+    QCOMPARE(c->titulo("NO_APLICATIVO"), QStringLiteral("Nome Aplicativo"));
+    QVERIFY(c->Alterar());
+    QVERIFY(c->definirValor("TELEFONES", "(61) 3333-0000"));
+    QVERIFY(c->Gravar());
+    c->AplicarAtualizacoes();
+    QCOMPARE(b().valor("select TELEFONES from APLICATI").toString(), QStringLiteral("(61) 3333-0000"));
+    c->fechar();
 }
 
 QTEST_GUILESS_MAIN(TestDMZor)
