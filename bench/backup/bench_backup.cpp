@@ -251,8 +251,12 @@ void compararBibliotecas(const QString &arquivo)
               .arg(dados.size() / 1e6, 0, 'f', 1));
     dizer(QStringLiteral("| biblioteca | nível | compressão | tamanho | expansão |"));
     dizer(QStringLiteral("|---|---|---|---|---|"));
+    // libdeflate 12 (its slowest, near-optimal parsing) shows the smallest
+    // output independent 16384-byte blocks allow.
     for (auto biblioteca : {CodecBloco::Biblioteca::Zlib, CodecBloco::Biblioteca::Libdeflate}) {
-        for (int nivel : {1, -1, 9}) {
+        for (int nivel : {1, -1, 9, 12}) {
+            if (nivel == 12 && biblioteca == CodecBloco::Biblioteca::Zlib)
+                continue;
             CodecBloco codec(nivel, biblioteca);
             QList<QByteArray> blocos;
             qint64 tamanho = 0;
