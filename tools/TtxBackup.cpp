@@ -440,8 +440,10 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
             falhar(MensagensBackup::ErroNomeNaoGravavel, nome);
             return false;
         }
+        // Folders, pipes and devices named by an event handler or an older
+        // list are not files to read (opening a pipe would wait forever).
         QFile arquivo(nome);
-        if (!arquivo.open(QIODevice::ReadOnly)) {
+        if (!QFileInfo(nome).isFile() || !arquivo.open(QIODevice::ReadOnly)) {
             falhar(MensagensBackup::ErroLerArquivoAtual, nome);
             return false;
         }
