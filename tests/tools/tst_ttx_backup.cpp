@@ -712,8 +712,9 @@ void TesteTtxBackup::errosNoBackup_data()
         << "pasta" << 100 << "Erro ao criar o arquivo <origem>/nao-existe/teste.txk";
     QTest::newRow("102 lista sem pasta temporária")
         << "temporaria" << 102 << "Erro ao criar o arquivo FileEntry";
-    QTest::newRow("104 item da lista não abre")
+    QTest::newRow("104 item da lista é uma pasta")
         << "item" << 104 << "Erro ao ler o arquivo <origem>/uma-pasta";
+    QTest::newRow("104 item da lista é um pipe") << "pipe" << 104 << "Erro ao ler o arquivo <origem>/um-pipe";
     QTest::newRow("108 nome com quebra de linha")
         << "quebra" << 108 << "O nome do arquivo <origem>/a\nb.txt não pode ser gravado no backup";
     QTest::newRow("108 nome fora do Windows-1252")
@@ -739,6 +740,10 @@ void TesteTtxBackup::errosNoBackup()
     if (caso == QLatin1String("item")) {
         QDir().mkpath(origem() + QStringLiteral("/uma-pasta"));
         r.aoIniciar = [&](QStringList &lista, bool &) { lista << origem() + QStringLiteral("/uma-pasta"); };
+    }
+    if (caso == QLatin1String("pipe")) {
+        QCOMPARE(mkfifo(QFile::encodeName(origem() + QStringLiteral("/um-pipe")).constData(), 0600), 0);
+        r.aoIniciar = [&](QStringList &lista, bool &) { lista << origem() + QStringLiteral("/um-pipe"); };
     }
     if (caso == QLatin1String("quebra"))
         gravar(origem() + QStringLiteral("/a\nb.txt"), "x");
