@@ -34,6 +34,7 @@ const char *const TextoUso =
     "  functions import APLICATIVO PROJETO ARQUIVO.csv\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
+    "  schema sqlite|firebird\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
     "  contents ARQUIVO\n";
@@ -195,6 +196,14 @@ int Cli::executar(QStringList a)
             m_saida.flush();
             m_erros.flush();
             return executarComandoBackup(comando, a);
+        }
+        if (comando == QLatin1String("schema") && a.size() == 1 &&
+            (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
+            // The creation script of a new database on either engine.
+            for (const QString &sql :
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
+                m_saida << sql << ";\n";
+            return Sucesso;
         }
         if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {
             m_saida << TextoUso;

@@ -48,18 +48,39 @@ void Banco::transacao(const std::function<void()> &trabalho)
         return;
     }
     QSqlDatabase conexao = db();
-    if (!conexao.transaction())
+    // SQLite: take the write lock at the start. A deferred transaction that
+    // reads first and writes later fails at once when another station wrote
+    // in between; an immediate one waits for the lock instead.
+    const bool sqlite = m_motor == Motor::SQLite;
+    if (sqlite)
+        executar(QStringLiteral("BEGIN IMMEDIATE"));
+    else if (!conexao.transaction())
         throw ErroBanco::deQSqlError(conexao.lastError(), QStringLiteral("begin transaction"));
     m_profundidade = 1;
+    const auto desfazer = [&] {
+        if (sqlite) {
+            QSqlQuery q(conexao);
+            q.exec(QStringLiteral("ROLLBACK"));
+        } else {
+            conexao.rollback();
+        }
+    };
     try {
         trabalho();
     } catch (...) {
         m_profundidade = 0;
-        conexao.rollback();
+        desfazer();
         throw;
     }
     m_profundidade = 0;
-    if (!conexao.commit()) {
+    if (sqlite) {
+        QSqlQuery q(conexao);
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QSqlError erro = q.lastError();
+            desfazer();
+            throw ErroBanco::deQSqlError(erro, QStringLiteral("COMMIT"));
+        }
+    } else if (!conexao.commit()) {
         const QSqlError erro = conexao.lastError();
         conexao.rollback();
         throw ErroBanco::deQSqlError(erro, QStringLiteral("commit"));

@@ -106,7 +106,11 @@ bool IniArquivo::existe(const QString &secao, const QString &chave) const
 
 void IniArquivo::escrever(const QString &secao, const QString &chave, const QString &valor)
 {
-    d->ini.SetValue(u8(secao).constData(), u8(chave).constData(), u8(valor).constData());
+    // A line break inside a value would start a new key in the file.
+    QString limpo = valor;
+    limpo.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    limpo.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    d->ini.SetValue(u8(secao).constData(), u8(chave).constData(), u8(limpo).constData());
 }
 
 bool IniArquivo::apagarChave(const QString &secao, const QString &chave, bool manterSecao)

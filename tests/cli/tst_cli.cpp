@@ -39,6 +39,7 @@ private slots:
     void contagensEstimadaEIndicativa();
     void contagemMelhoria();
     void idsConcorrentes();
+    void scriptDeCriacao();
 
 private:
     struct Resultado {
@@ -481,6 +482,37 @@ void TestCli::idsConcorrentes()
     QCOMPARE(valor("select count(distinct ID_FTD) from FUN_TD_D").toInt(), 900);
     QCOMPARE(valor("select count(distinct ID_FTT) from FUN_TT_D").toInt(), 900);
     QCOMPARE(valor("select FTD from SEQUENCI").toInt(), 900);
+}
+
+void TestCli::scriptDeCriacao()
+{
+    // The printed script builds a database the program accepts.
+    QFETCH_GLOBAL(QString, motor);
+    if (motor != "sqlite")
+        QSKIP("the script is checked on a SQLite file");
+    const Resultado r = cli({"schema", "sqlite"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.saida.count("CREATE TABLE"), 21);
+    QTemporaryDir dir;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "script");
+        db.setDatabaseName(QDir(dir.path()).filePath("Zelmora.sqlite"));
+        QVERIFY(db.open());
+        registrarFuncoesSQLite(db);
+        for (const QString &sql : r.saida.split(";\n", Qt::SkipEmptyParts)) {
+            QSqlQuery q(db);
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
+    }
+    QSqlDatabase::removeDatabase("script");
+    IniArquivo ini(QDir(dir.path()).filePath("Zelmora.ini"));
+    ini.escrever("CurrentVersion", "ServerName", dir.path());
+    QVERIFY(ini.gravar());
+    QString saida, erros;
+    QTextStream s(&saida), e(&erros);
+    Cli c(s, e);
+    QCOMPARE(c.executar({"--home", dir.path(), "app", "add", "SIS", "Sistema", "Ana"}), 0);
+    QCOMPARE(c.executar({"--home", m_home->path(), "schema", "oracle"}), 2);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

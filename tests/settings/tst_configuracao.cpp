@@ -22,6 +22,7 @@ private slots:
     void gravacaoPreservaChavesAlheias();
     void gravacaoEscreveVersaoEmExecucao();
     void enderecosIndependentes();
+    void quebraDeLinhaNaoCriaChave();
     void pastaSemPermissaoFalhaSemPerderValores();
     void arquivoPadraoNaPastaDoPrograma();
 
@@ -183,6 +184,19 @@ void TestConfiguracao::enderecosIndependentes()
     d.CarregarConfiguracao();
     QCOMPARE(d.valor(C::Fornari), QStringLiteral("http://nova"));
     QCOMPARE(d.valor(C::Update), QStringLiteral("http://versao"));
+}
+
+void TestConfiguracao::quebraDeLinhaNaoCriaChave()
+{
+    const QString caminho = escrever("[CurrentVersion]\nServerName=/dados\n");
+    Configuracao c(caminho);
+    c.CarregarConfiguracao();
+    c.definir(C::Fornari, "http://casa\n[CurrentVersion]\r\nServerName=/outro");
+    QVERIFY(c.GravarConfiguracao());
+    Configuracao d(caminho);
+    d.CarregarConfiguracao();
+    QCOMPARE(d.valor(C::ServerName), QStringLiteral("/dados"));
+    QCOMPARE(d.valor(C::Fornari), QStringLiteral("http://casa [CurrentVersion] ServerName=/outro"));
 }
 
 void TestConfiguracao::pastaSemPermissaoFalhaSemPerderValores()
