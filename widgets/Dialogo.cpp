@@ -1,0 +1,155 @@
+#include "widgets/Dialogo.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+namespace
+{
+
+// The answers armed by a test; null while the user answers.
+Dialogo::Respostas *respostasArmadas = nullptr;
+
+QString tituloCaixa()
+{
+    const QString nome = QApplication::applicationDisplayName();
+    return nome.isEmpty() ? QStringLiteral("Zelmora") : nome;
+}
+
+} // namespace
+
+Dialogo::Respostas::Respostas() : m_anterior(respostasArmadas)
+{
+    respostasArmadas = this;
+}
+
+Dialogo::Respostas::~Respostas()
+{
+    if (respostasArmadas == this)
+        respostasArmadas = m_anterior;
+}
+
+void Dialogo::Respostas::responderSim()
+{
+    m_sim.append(true);
+}
+void Dialogo::Respostas::responderNao()
+{
+    m_sim.append(false);
+}
+void Dialogo::Respostas::responderArquivo(const QString &caminho)
+{
+    m_caminhos.append(caminho);
+}
+void Dialogo::Respostas::responderJanela(std::function<void(QWidget &)> acao)
+{
+    m_janelas.append(std::move(acao));
+}
+
+QString Dialogo::Respostas::caminho(const QString &titulo)
+{
+    if (m_caminhos.isEmpty()) {
+        m_semResposta.append(titulo);
+        return {};
+    }
+    return m_caminhos.takeFirst();
+}
+
+int Dialogo::Respostas::respostasPendentes() const
+{
+    return static_cast<int>(m_sim.size() + m_caminhos.size() + m_janelas.size());
+}
+
+void Dialogo::mensagem(QWidget *pai, const QString &texto)
+{
+    if (respostasArmadas) {
+        respostasArmadas->m_mostradas.append(texto);
+        return;
+    }
+    QMessageBox caixa(QMessageBox::NoIcon, tituloCaixa(), texto, QMessageBox::NoButton, pai);
+    caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    caixa.exec();
+}
+
+void Dialogo::erro(QWidget *pai, const QString &texto)
+{
+    if (respostasArmadas) {
+        respostasArmadas->m_mostradas.append(texto);
+        return;
+    }
+    QMessageBox caixa(QMessageBox::Critical, tituloCaixa(), texto, QMessageBox::NoButton, pai);
+    caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    caixa.exec();
+}
+
+bool Dialogo::Confirmar(QWidget *pai, const QString &texto)
+{
+    if (Respostas *r = respostasArmadas) {
+        r->m_mostradas.append(texto);
+        r->m_perguntas.append(texto);
+        if (r->m_sim.isEmpty()) {
+            r->m_semResposta.append(texto);
+            return false;
+        }
+        return r->m_sim.takeFirst();
+    }
+    QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), texto, QMessageBox::NoButton,
+                      pai);
+    QPushButton *sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton *nao = caixa.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+    caixa.setDefaultButton(sim);
+    caixa.setEscapeButton(nao);
+    caixa.exec();
+    return caixa.clickedButton() == sim;
+}
+
+QString Dialogo::SelecionarPasta(QWidget *pai, const QString &titulo)
+{
+    if (respostasArmadas)
+        return respostasArmadas->caminho(titulo);
+    return QFileDialog::getExistingDirectory(pai, titulo);
+}
+
+QString Dialogo::abrirArquivo(QWidget *pai, const QString &titulo, const QString &pasta,
+                              const QString &filtro)
+{
+    if (respostasArmadas)
+        return respostasArmadas->caminho(titulo);
+    return QFileDialog::getOpenFileName(pai, titulo, pasta, filtro);
+}
+
+QString Dialogo::salvarArquivo(QWidget *pai, const QString &titulo, const QString &pasta,
+                               const QString &filtro)
+{
+    if (respostasArmadas)
+        return respostasArmadas->caminho(titulo);
+    return QFileDialog::getSaveFileName(pai, titulo, pasta, filtro);
+}
+
+bool Dialogo::janelaRespondida(QWidget &janela)
+{
+    Respostas *r = respostasArmadas;
+    if (!r)
+        return false;
+    if (r->m_janelas.isEmpty()) {
+        r->m_semResposta.append(janela.windowTitle().isEmpty() ? janela.objectName() : janela.windowTitle());
+        return true;
+    }
+    const std::function<void(QWidget &)> acao = r->m_janelas.takeFirst();
+    QPointer<QWidget> guarda(&janela);
+    janela.show();
+    acao(janela);
+    if (guarda && guarda->isVisible())
+        guarda->close();
+    return true;
+}
+
+int Dialogo::executar(QDialog &dialogo)
+{
+    if (janelaRespondida(dialogo))
+        return dialogo.result();
+    return dialogo.exec();
+}
