@@ -5,11 +5,32 @@
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 
+#include <QSqlError>
 #include <QSqlRecord>
+
+#include <functional>
 
 namespace {
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+// Runs `comando`, prepared once, for every row of `selecao`, with the values
+// `valores` takes from the row.
+void porLinha(Banco &banco, const QString &selecao, const QVariantList &filtro, const QString &comando,
+              const std::function<QVariantList(const QSqlQuery &)> &valores)
+{
+    QSqlQuery executor(banco.db());
+    if (!executor.prepare(comando))
+        throw ErroBanco::deQSqlError(executor.lastError(), comando);
+    QSqlQuery q = banco.executar(selecao, filtro);
+    while (q.next()) {
+        const QVariantList v = valores(q);
+        for (int i = 0; i < v.size(); ++i)
+            executor.bindValue(i, v.at(i));
+        if (!executor.exec())
+            throw ErroBanco::deQSqlError(executor.lastError(), comando);
+    }
 }
+} // namespace
 
 CicloProjeto::ProjetoDesenvolvimento CicloProjeto::LocalizarProjetoDesenvolvimento(const QString &a)
 {
@@ -77,53 +98,29 @@ void CicloProjeto::incorporarFuncoes(const QString &a, const QString &m, const Q
                             CondicaoProjeto + QStringLiteral(" and MELHORIA = ?");
 
     // Removed functions leave the baseline.
-    {
-        QSqlQuery del(m_banco.db());
-        del.prepare(QStringLiteral("delete from %1 where %2 = ? and CO_APLICATIVO = ?").arg(base, id));
-        QSqlQuery q = m_banco.executar(selecao, {a, m, Vocabulario::Exclusao});
-        while (q.next()) {
-            del.bindValue(0, q.value(0));
-            del.bindValue(1, a);
-            if (!del.exec())
-                throw ErroBanco::deQSqlError(del.lastError(), del.lastQuery());
-        }
-    }
+    porLinha(m_banco, selecao, {a, m, Vocabulario::Exclusao},
+             QStringLiteral("delete from %1 where %2 = ? and CO_APLICATIVO = ?").arg(base, id),
+             [&](const QSqlQuery &q) { return QVariantList{q.value(0), a}; });
     // Changed functions take the new description, counts, complexity and
     // points; kind and project of the baseline row stay.
-    {
-        QSqlQuery upd(m_banco.db());
-        upd.prepare(QStringLiteral("update %1 set DESCRICAO = ?, %2 = ?, ITENS_DADOS = ?, COMPLEXIDADE = ?, "
-                                   "PONTOS_FUNCAO = ? where %3 = ? and CO_APLICATIVO = ?")
-                        .arg(base, contagem, id));
-        QSqlQuery q = m_banco.executar(selecao, {a, m, Vocabulario::Alteracao});
-        while (q.next()) {
-            const QVariantList v{q.value(2), q.value(3),
-                                 q.value(4), q.value(5),
-                                 ValorCortado(q.value(6).toDouble(), 2), q.value(0),
-                                 a};
-            for (int i = 0; i < v.size(); ++i)
-                upd.bindValue(i, v.at(i));
-            if (!upd.exec())
-                throw ErroBanco::deQSqlError(upd.lastError(), upd.lastQuery());
-        }
-    }
+    porLinha(m_banco, selecao, {a, m, Vocabulario::Alteracao},
+             QStringLiteral("update %1 set DESCRICAO = ?, %2 = ?, ITENS_DADOS = ?, COMPLEXIDADE = ?, "
+                            "PONTOS_FUNCAO = ? where %3 = ? and CO_APLICATIVO = ?")
+                 .arg(base, contagem, id),
+             [&](const QSqlQuery &q) {
+                 return QVariantList{q.value(2), q.value(3), q.value(4), q.value(5),
+                                     ValorCortado(q.value(6).toDouble(), 2), q.value(0), a};
+             });
     // Added functions join the baseline of the development project with the
     // id they had in the enhancement project.
-    {
-        QSqlQuery ins(m_banco.db());
-        ins.prepare(QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, "
-                                   "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                        .arg(base, id, contagem));
-        QSqlQuery q = m_banco.executar(selecao, {a, m, Vocabulario::Inclusao});
-        while (q.next()) {
-            const QVariantList v{q.value(0), a, d, q.value(1), q.value(2), q.value(3), q.value(4), q.value(5),
-                                 q.value(6)};
-            for (int i = 0; i < v.size(); ++i)
-                ins.bindValue(i, v.at(i));
-            if (!ins.exec())
-                throw ErroBanco::deQSqlError(ins.lastError(), ins.lastQuery());
-        }
-    }
+    porLinha(m_banco, selecao, {a, m, Vocabulario::Inclusao},
+             QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, ITENS_DADOS, "
+                            "COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                 .arg(base, id, contagem),
+             [&](const QSqlQuery &q) {
+                 return QVariantList{q.value(0), a, d, q.value(1), q.value(2), q.value(3), q.value(4), q.value(5),
+                                     q.value(6)};
+             });
 }
 
 void CicloProjeto::IncorporarMelhoria(const QString &a, const QString &m, const QString &d)

@@ -6,9 +6,23 @@
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 
+#include <vector>
+
 namespace {
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+// The columns of the project's totals row as numbers; zeros when the row is missing.
+std::vector<double> linhaTotais(Banco &banco, const QString &colunas, const QString &tabela, const QString &a,
+                                const QString &p)
+{
+    QSqlQuery q = banco.executar(QStringLiteral("select %1 from %2").arg(colunas, tabela) + CondicaoProjeto, {a, p});
+    std::vector<double> v(static_cast<size_t>(colunas.count(QLatin1Char(',')) + 1), 0.0);
+    if (q.next())
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = q.value(int(i)).toDouble();
+    return v;
 }
+} // namespace
 
 void Contagem::lerItens(ResultadoContagem &r, const QString &a, const QString &p)
 {
@@ -36,16 +50,11 @@ ResultadoContagem Contagem::DetalhadaD(const QString &a, const QString &p)
     double ajustados = 0;
     try {
         PontosProjeto(m_banco).RecalcularPontosD(a, p);
-        QSqlQuery q = m_banco.executar(QStringLiteral("select PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, "
-                                                      "PONTOS_CE, PONTOS_EEC, FATOR_AJUSTE from PONTOS_D") +
-                                           CondicaoProjeto,
-                                       {a, p});
-        const bool linha = q.next();
-        double v[7] = {};
-        for (int i = 0; linha && i < 7; ++i)
-            v[i] = q.value(i).toDouble();
-        q.finish();
-        auto campo = [&](int i) { return v[i]; };
+        const auto v = linhaTotais(m_banco,
+                                   QStringLiteral("PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, PONTOS_CE, "
+                                                  "PONTOS_EEC, FATOR_AJUSTE"),
+                                   QStringLiteral("PONTOS_D"), a, p);
+        auto campo = [&](int i) { return v[size_t(i)]; };
         r.pontosALI = campo(0);
         r.pontosAIE = campo(1);
         r.pontosEE = campo(2);
@@ -73,16 +82,11 @@ ResultadoContagem Contagem::DetalhadaM(const QString &a, const QString &p)
     double ajustados = 0;
     try {
         PontosProjeto(m_banco).RecalcularPontosM(a, p);
-        QSqlQuery q = m_banco.executar(QStringLiteral("select PONTOS_INC_M, PONTOS_ALT_M, PONTOS_CON_M, "
-                                                      "PONTOS_EXC_M, FATOR_AJUSTE_D, FATOR_AJUSTE_M from PONTOS_M") +
-                                           CondicaoProjeto,
-                                       {a, p});
-        const bool linha = q.next();
-        double v[6] = {};
-        for (int i = 0; linha && i < 6; ++i)
-            v[i] = q.value(i).toDouble();
-        q.finish();
-        auto campo = [&](int i) { return v[i]; };
+        const auto v = linhaTotais(m_banco,
+                                   QStringLiteral("PONTOS_INC_M, PONTOS_ALT_M, PONTOS_CON_M, PONTOS_EXC_M, "
+                                                  "FATOR_AJUSTE_D, FATOR_AJUSTE_M"),
+                                   QStringLiteral("PONTOS_M"), a, p);
+        auto campo = [&](int i) { return v[size_t(i)]; };
         r.pontosInc = campo(0);
         r.pontosAlt = campo(1);
         r.pontosCon = campo(2);

@@ -79,11 +79,7 @@ void TestCli::init()
         m_fb = BancoFirebirdTeste::criar("tst_cli", &erro);
         QVERIFY2(!m_fb.isEmpty(), qPrintable(erro));
         IniArquivo ini(QDir(m_home->path()).filePath("Zelmora.ini"));
-        ini.escrever("CurrentVersion", "AliasType", "FIREBIRD");
-        ini.escrever("CurrentVersion", "IPServer", BancoFirebirdTeste::host());
-        ini.escrever("CurrentVersion", "ServerName", m_fb);
-        ini.escrever("CurrentVersion", "ServerUser", BancoFirebirdTeste::usuario());
-        ini.escrever("CurrentVersion", "ServerPassword", BancoFirebirdTeste::senha());
+        BancoFirebirdTeste::configurar(ini, m_fb);
         QVERIFY(ini.gravar());
     }
     ok({"init"});

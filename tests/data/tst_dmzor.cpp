@@ -100,11 +100,7 @@ void TestDMZor::init()
             m_fbBanco = BancoFirebirdTeste::criar("tst_dmzor", &erro);
             QVERIFY2(!m_fbBanco.isEmpty(), qPrintable(erro));
         }
-        arquivo.escrever("CurrentVersion", "AliasType", "FIREBIRD");
-        arquivo.escrever("CurrentVersion", "IPServer", BancoFirebirdTeste::host());
-        arquivo.escrever("CurrentVersion", "ServerName", m_fbBanco);
-        arquivo.escrever("CurrentVersion", "ServerUser", BancoFirebirdTeste::usuario());
-        arquivo.escrever("CurrentVersion", "ServerPassword", BancoFirebirdTeste::senha());
+        BancoFirebirdTeste::configurar(arquivo, m_fbBanco);
     } else {
         const QString pasta = QDir(m_dir.path()).filePath("sqlite");
         QDir().mkpath(pasta);

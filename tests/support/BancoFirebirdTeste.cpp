@@ -1,5 +1,7 @@
 #include "BancoFirebirdTeste.h"
 
+#include "platform/IniArquivo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,4 +198,14 @@ QSqlDatabase BancoFirebirdTeste::abrir(const QString &caminho, const QString &co
     if (!db.open() && erro)
         *erro = db.lastError().text();
     return db;
+}
+
+void BancoFirebirdTeste::configurar(IniArquivo &ini, const QString &caminho)
+{
+    const QString secao = QStringLiteral("CurrentVersion");
+    ini.escrever(secao, QStringLiteral("AliasType"), QStringLiteral("FIREBIRD"));
+    ini.escrever(secao, QStringLiteral("IPServer"), host());
+    ini.escrever(secao, QStringLiteral("ServerName"), caminho);
+    ini.escrever(secao, QStringLiteral("ServerUser"), usuario());
+    ini.escrever(secao, QStringLiteral("ServerPassword"), senha());
 }

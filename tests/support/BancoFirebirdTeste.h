@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class IniArquivo;
+
 // Fresh Firebird databases for tests, on the server scripts/start-firebird.sh
 // prepares. Everything comes from the environment:
 //   ZOR_FB_DIR       folder (as the server sees it) where test databases live
@@ -29,6 +31,10 @@ public:
     // Opens a QIBASE connection named conexao on the database at caminho.
     // On failure the connection stays registered (closed) and *erro says why.
     static QSqlDatabase abrir(const QString &caminho, const QString &conexao, QString *erro);
+
+    // Points a settings file at the database `caminho` on this server, as an
+    // installation on Firebird would (the caller saves the file).
+    static void configurar(IniArquivo &ini, const QString &caminho);
 
     static QString pasta();
     static QString host();
