@@ -1,0 +1,114 @@
+#include "registers/CondicaoPesquisa.h"
+
+#include "data/Conjunto.h"
+#include "data/Esquema.h"
+#include "data/FuncoesSQLite.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+
+// Numbers as a person types them: the process's locale, Brazilian
+// Portuguese (decimal comma) and plain C (decimal point).
+QList<QLocale> localidades()
+{
+    return {QLocale(), QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale::c()};
+}
+
+QString recusa(const QString &pesquisa, const QString &motivo, const QString &coluna)
+{
+    return QStringLiteral("Pesquisa inválida: \"%1\" %2 (coluna %3).").arg(pesquisa, motivo, coluna);
+}
+
+} // namespace
+
+bool CondicaoPesquisa::operator==(const CondicaoPesquisa &outra) const
+{
+    if (m_texto != outra.m_texto || m_valores.size() != outra.m_valores.size())
+        return false;
+    for (int i = 0; i < m_valores.size(); ++i)
+        if (m_valores.at(i).typeId() != outra.m_valores.at(i).typeId() ||
+            m_valores.at(i) != outra.m_valores.at(i))
+            return false;
+    return true;
+}
+
+CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, const QString &campo,
+                                                     const QString &pesquisa, CondicaoPesquisa *condicao,
+                                                     QString *erro)
+{
+    const QString texto = pesquisa.trimmed();
+    const QString expressao = conjunto.expressao(campo);
+    if (texto.isEmpty() || expressao.isEmpty())
+        return Resultado::Nenhuma;
+    const QString titulo = conjunto.titulo(campo);
+    auto invalida = [&](const QString &motivo) {
+        if (erro)
+            *erro = recusa(texto, motivo, titulo);
+        return Resultado::Invalida;
+    };
+
+    switch (conjunto.tipo(campo)) {
+    case Esquema::Tipo::Texto:
+        // A contains-search that ignores case and accents on both engines.
+        if (conjunto.banco().motor() == Motor::SQLite) {
+            *condicao = CondicaoPesquisa(QStringLiteral("zor_semacento(%1) like ?").arg(expressao),
+                                         {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))});
+        } else {
+            // The parameter is cast so that a text longer than the column is
+            // not refused as a truncation.
+            *condicao = CondicaoPesquisa(
+                QStringLiteral("%1 collate UNICODE_CI_AI like cast(? as varchar(%2) character set UTF8)")
+                    .arg(expressao)
+                    .arg(texto.size() + 2),
+                {QString(QLatin1Char('%') + texto + QLatin1Char('%'))});
+        }
+        return Resultado::Condicao;
+    case Esquema::Tipo::Inteiro: {
+        for (const QLocale &l : localidades()) {
+            bool ok = false;
+            const qlonglong n = l.toLongLong(texto, &ok);
+            if (ok) {
+                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                    return invalida(QStringLiteral("está fora do intervalo dos números inteiros"));
+                *condicao =
+                    CondicaoPesquisa(expressao + QStringLiteral(" = ?"), {QVariant(static_cast<int>(n))});
+                return Resultado::Condicao;
+            }
+        }
+        return invalida(QStringLiteral("não é um número inteiro"));
+    }
+    case Esquema::Tipo::Real:
+    case Esquema::Tipo::Moeda: {
+        for (const QLocale &l : localidades()) {
+            bool ok = false;
+            const double d = l.toDouble(texto, &ok);
+            if (ok && std::isfinite(d)) {
+                *condicao = CondicaoPesquisa(expressao + QStringLiteral(" = ?"), {QVariant(d)});
+                return Resultado::Condicao;
+            }
+        }
+        return invalida(QStringLiteral("não é um número"));
+    }
+    case Esquema::Tipo::Data: {
+        QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid())
+            d = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
+        if (!d.isValid())
+            return invalida(QStringLiteral("não é uma data no formato dd/mm/aaaa"));
+        // SQLite keeps dates as ISO text, possibly with a time part.
+        const QString sql = conjunto.banco().motor() == Motor::SQLite ? QStringLiteral("date(%1) = ?")
+                                                                      : QStringLiteral("%1 = ?");
+        *condicao = CondicaoPesquisa(
+            sql.arg(expressao),
+            {conjunto.banco().motor() == Motor::SQLite ? QVariant(d.toString(Qt::ISODate)) : QVariant(d)});
+        return Resultado::Condicao;
+    }
+    }
+    return Resultado::Nenhuma;
+}

@@ -1,0 +1,92 @@
+#include "registers/EditCampo.h"
+
+#include "data/Conjunto.h"
+#include "registers/ModeloLista.h"
+
+#include <QAction>
+
+EditCampo::EditCampo(Conjunto *conjunto, const QString &campo, QWidget *parent)
+    : QLineEdit(parent), m_conjunto(conjunto), m_campo(campo)
+{
+    if (const int largura = conjunto->tamanho(campo); largura > 0)
+        setMaxLength(largura);
+    connect(this, &QLineEdit::textEdited, this, &EditCampo::aoEditar);
+    connect(conjunto, &Conjunto::posicaoAlterada, this, &EditCampo::mostrar);
+    connect(conjunto, &Conjunto::recarregado, this, &EditCampo::mostrar);
+    connect(conjunto, &Conjunto::estadoAlterado, this, &EditCampo::mostrar);
+    connect(conjunto, &Conjunto::linhaAlterada, this, [this](int linha) {
+        // A value written by another control: what this one holds stays.
+        if (m_conjunto && linha == m_conjunto->linhaAtual() && !m_modificado)
+            mostrar();
+    });
+    mostrar();
+}
+
+void EditCampo::definirObrigatorio(bool obrigatorio)
+{
+    m_obrigatorio = obrigatorio;
+    // The marking of required controls the register framework knows.
+    setProperty("tag", obrigatorio ? -1 : 0);
+}
+
+void EditCampo::definirSomenteLeitura(bool somenteLeitura)
+{
+    m_somenteLeitura = somenteLeitura;
+    setFocusPolicy(somenteLeitura ? Qt::NoFocus : Qt::StrongFocus);
+    atualizarEdicao();
+}
+
+void EditCampo::atualizarEdicao()
+{
+    const bool editando = m_conjunto && (m_conjunto->estado() == Conjunto::Estado::Edicao ||
+                                         m_conjunto->estado() == Conjunto::Estado::Insercao);
+    setReadOnly(m_somenteLeitura || !editando);
+}
+
+void EditCampo::mostrar()
+{
+    m_modificado = false;
+    const bool aberto = m_conjunto && m_conjunto->aberto() && m_conjunto->linhaAtual() >= 0;
+    setText(aberto ? ModeloLista::textoValor(m_conjunto->valor(m_campo)) : QString());
+    setCursorPosition(0);
+    atualizarEdicao();
+}
+
+void EditCampo::aoEditar(const QString &texto)
+{
+    if (m_maiusculas) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo != texto) {
+            const int cursor = cursorPosition();
+            setText(maiusculo.left(maxLength()));
+            setCursorPosition(qMin(cursor, static_cast<int>(text().size())));
+        }
+    }
+    m_modificado = true;
+}
+
+void EditCampo::definirTexto(const QString &texto)
+{
+    setText(m_maiusculas ? texto.toUpper() : texto);
+    m_modificado = true;
+}
+
+bool EditCampo::gravar(QString *erro)
+{
+    if (!m_modificado || !m_conjunto)
+        return true;
+    const QString texto = text().trimmed();
+    if (!m_conjunto->definirValor(m_campo, texto.isEmpty() ? QVariant() : QVariant(texto), erro))
+        return false;
+    // Shows the value as the row now holds it (a text cut to the column).
+    mostrar();
+    return true;
+}
+
+QAction *EditCampo::adicionarBotao(const QIcon &icone, const QString &dica)
+{
+    QAction *botao = addAction(icone, QLineEdit::TrailingPosition);
+    botao->setToolTip(dica);
+    connect(botao, &QAction::triggered, this, &EditCampo::botaoClicado);
+    return botao;
+}

@@ -1,0 +1,37 @@
+#include "registers/FiltroLista.h"
+
+#include <algorithm>
+
+QString FiltroLista::texto() const
+{
+    QString r = m_clausula;
+    for (const CondicaoPesquisa &c : m_condicoes) {
+        // With no fixed clause the first condition opens the where clause.
+        if (r.trimmed().isEmpty())
+            r = QStringLiteral(" where ") + c.texto();
+        else
+            r += QStringLiteral(" and ") + c.texto();
+    }
+    return r;
+}
+
+QVariantList FiltroLista::valores() const
+{
+    QVariantList r = m_valores;
+    for (const CondicaoPesquisa &c : m_condicoes)
+        r += c.valores();
+    return r;
+}
+
+bool FiltroLista::contem(const CondicaoPesquisa &condicao) const
+{
+    return std::find(m_condicoes.begin(), m_condicoes.end(), condicao) != m_condicoes.end();
+}
+
+bool FiltroLista::acrescentar(const CondicaoPesquisa &condicao)
+{
+    if (condicao.vazia() || contem(condicao))
+        return false;
+    m_condicoes.push_back(condicao);
+    return true;
+}

@@ -1,0 +1,121 @@
+#include "registers/TfAplicativoRegistrar.h"
+
+#include "data/Conjunto.h"
+#include "data/TfDMZor.h"
+#include "registers/EditCampo.h"
+#include "widgets/Dialogo.h"
+
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+
+TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadastro(dm, parent)
+{
+    setObjectName(QStringLiteral("fAplicativoRegistrar"));
+    setWindowTitle(QStringLiteral("Registrar Aplicativo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Conjunto *c = dm.consulta(QStringLiteral("qryAplicativo"));
+    definirConjunto(c);
+    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
+                         {QStringLiteral("NO_APLICATIVO"), QStringLiteral("Nome Aplicativo")},
+                         {QStringLiteral("NO_USUARIO"), QStringLiteral("Nome Usuário")},
+                         {QStringLiteral("TELEFONES"), QStringLiteral("Telefones")},
+                         {QStringLiteral("E_MAIL"), QStringLiteral("E-mail")},
+                         {QStringLiteral("DT_REGISTRO"), QStringLiteral("Dt. Registro")}});
+    definirSelectBase(QStringLiteral(" select * from APLICATI "));
+    definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+    ocultarBotao(btnReport);
+    ocultarBotao(btnExcel);
+
+    auto campo = [&](const char *nome, const char *coluna) {
+        auto *e = new EditCampo(c, QString::fromLatin1(coluna), pnlCadastre);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    edtCodAplicativo = campo("edtCodAplicativo", "CO_APLICATIVO");
+    edtCodAplicativo->definirMaiusculas(true);
+    edtCodAplicativo->definirObrigatorio(true);
+    edtCodAplicativo->setEnabled(false);
+    edtNomeAplicativo = campo("edtNomeAplicativo", "NO_APLICATIVO");
+    edtNomeAplicativo->definirObrigatorio(true);
+    edtNomeUsuario = campo("edtNomeUsuario", "NO_USUARIO");
+    edtNomeUsuario->definirObrigatorio(true);
+    edtTelefones = campo("edtTelefones", "TELEFONES");
+    edtEmail = campo("edtEmail", "E_MAIL");
+    edtDtRegistro = campo("edtDtRegistro", "DT_REGISTRO");
+    edtDtRegistro->definirSomenteLeitura(true);
+
+    const int letra = fontMetrics().averageCharWidth();
+    edtCodAplicativo->setFixedWidth(letra * 14 + 12);
+    edtDtRegistro->setFixedWidth(letra * 12 + 12);
+    edtTelefones->setMaximumWidth(letra * 38 + 12);
+
+    auto *grade = new QGridLayout(pnlCadastre);
+    grade->setContentsMargins(16, 16, 16, 16);
+    grade->setHorizontalSpacing(10);
+    grade->setVerticalSpacing(8);
+    int linha = 0;
+    auto par = [&](const QString &rotulo, QWidget *controle) {
+        auto *l = new QLabel(rotulo, pnlCadastre);
+        l->setBuddy(controle);
+        grade->addWidget(l, linha, 0, Qt::AlignRight);
+        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+        ++linha;
+    };
+    par(QStringLiteral("Código"), edtCodAplicativo);
+    par(QStringLiteral("Nome do Aplicativo"), edtNomeAplicativo);
+    par(QStringLiteral("Nome Usuário"), edtNomeUsuario);
+    par(QStringLiteral("Telefones"), edtTelefones);
+    par(QStringLiteral("E-mail"), edtEmail);
+    par(QStringLiteral("Dt. Registro"), edtDtRegistro);
+    grade->setColumnStretch(1, 1);
+    grade->setRowStretch(linha, 1);
+    lblSearchField->clear();
+}
+
+void TfAplicativoRegistrar::btnIncludeClick()
+{
+    TfPadraoCadastro::btnIncludeClick();
+    if (!emEdicao())
+        return;
+    edtCodAplicativo->setEnabled(true);
+    edtCodAplicativo->setFocus();
+}
+
+void TfAplicativoRegistrar::btnChangeClick()
+{
+    if (edtCodAplicativo->text().isEmpty())
+        return;
+    TfPadraoCadastro::btnChangeClick();
+    edtCodAplicativo->setEnabled(false);
+    edtNomeAplicativo->setFocus();
+}
+
+void TfAplicativoRegistrar::btnExcludeClick()
+{
+    const QString aplicativo = edtCodAplicativo->text().trimmed();
+    if (aplicativo.isEmpty() ||
+        !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
+        return;
+    excluirRegistro([&] { dm().ExcluirAplicativo(aplicativo); });
+}
+
+bool TfAplicativoRegistrar::btnSaveClick()
+{
+    // Every save stamps the registration date.
+    edtDtRegistro->definirTexto(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    if (CampoObrigatorioVazio(this))
+        return false;
+    if (!TfPadraoCadastro::btnSaveClick())
+        return false;
+    edtCodAplicativo->setEnabled(false);
+    return true;
+}
+
+void TfAplicativoRegistrar::btnCancelClick()
+{
+    TfPadraoCadastro::btnCancelClick();
+    edtCodAplicativo->setEnabled(false);
+}

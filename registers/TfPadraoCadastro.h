@@ -1,0 +1,117 @@
+#pragma once
+
+#include "registers/TfPadraoLista.h"
+
+#include <functional>
+
+class Banco;
+class ControleCampo;
+class ErroBanco;
+class QLabel;
+class QMenu;
+class QStatusBar;
+
+// The base register window: the list page of TfPadraoLista, a record page
+// on whose panel (pnlCadastre) a register lays out its data-aware controls,
+// the include / change / exclude / save / cancel commands on the toolbar and
+// in the window menu "&Cadastro" (F2 to F6), the browse and edit states, the
+// required-field check and the messages of database errors.
+//
+// A register binds the window to its dataset and statements in its
+// constructor (definirConjunto, definirColunasGrade, definirSelectBase,
+// definirFiltro), lays out pnlCadastre and adds its rules around the base
+// commands. The list is loaded when the window is first shown.
+//
+// Saving posts the record and applies it at once in one transaction. When
+// the database refuses it (a duplicate key, for instance) the message is
+// shown and the record stays in edit with what was typed, so that it can be
+// corrected and saved again, or cancelled.
+class TfPadraoCadastro : public TfPadraoLista
+{
+    Q_OBJECT
+public:
+    static const QString TextoInclusao;  // "Inclusão em andamento..."
+    static const QString TextoAlteracao; // "Alteração em andamento..."
+
+    explicit TfPadraoCadastro(TfDMZor &dm, QWidget *parent = nullptr);
+    ~TfPadraoCadastro() override;
+
+    void definirBaseDados(Banco *banco) { m_baseDados = banco; }
+    Banco *BaseDados() const { return m_baseDados; }
+    // Shown in the record page's status bar.
+    void definirTextoStatus(const QString &texto);
+    const QString &TextoStatus() const { return m_textoStatus; }
+    void definirDesativada(bool desativada) { m_desativada = desativada; }
+    bool Desativada() const { return m_desativada; }
+    // The record that was current when the edit started; -1 outside an edit.
+    int Marcador() const { return m_marcador; }
+
+    // The window menu, merged into the main window's menu while the window is active.
+    QMenu *mnuCadastro() const { return m_mnuCadastro; }
+
+    // True while the dataset holds a record in edit or a new one.
+    bool emEdicao() const;
+
+    virtual void ModoNavegacao();
+    virtual void ModoEdicao();
+    virtual void CancelarEdicao();
+    // The first enabled required control of `form` (in creation order)
+    // whose trimmed text is empty: beep, "O campo deve conter valor", focus
+    // on it, true. False when every required control has a value.
+    virtual bool CampoObrigatorioVazio(QWidget *form);
+    void MostrarErroBanco(const ErroBanco &erro);
+
+protected:
+    virtual void btnIncludeClick();
+    virtual void btnChangeClick();
+    virtual void btnExcludeClick();
+    // True when the record was saved.
+    virtual bool btnSaveClick();
+    virtual void btnCancelClick();
+    void DBGridDblClick() override;
+    void aoNavegar() override;
+
+    // The base exclusion: the current record is deleted and applied; the
+    // rows that depend on it, deleted by `dependentes`, go in the same
+    // transaction. On a database error nothing is deleted.
+    void excluirRegistro(const std::function<void()> &dependentes = {});
+    // The base save: the controls' values are written to the record, which
+    // is posted and applied; the rows `dependentes` creates go in the same
+    // transaction. True when saved.
+    bool gravarRegistro(const std::function<void()> &dependentes = {});
+
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
+
+    QToolButton *btnInclude;
+    QToolButton *btnChange;
+    QToolButton *btnExclude;
+    QToolButton *btnSave;
+    QToolButton *btnCancel;
+    QToolButton *btnReport;
+    QToolButton *btnExcel;
+    QAction *mnuInclude;
+    QAction *mnuChange;
+    QAction *mnuExclude;
+    QAction *mnuSave;
+    QAction *mnuCancel;
+    QAction *mnuSair;
+    QWidget *tabCadastre;
+    QFrame *pnlCadastre;
+    QStatusBar *StatusBar;
+
+private:
+    QList<ControleCampo *> controles() const;
+    bool gravarControles();
+    // Pending changes at close: asks, then saves or drops them. False keeps the window open.
+    bool resolverPendencias();
+
+    QMenu *m_mnuCadastro;
+    QLabel *m_status;
+    Banco *m_baseDados = nullptr;
+    QString m_textoStatus;
+    int m_marcador = -1;
+    bool m_desativada = false;
+    bool m_ativada = false;
+};

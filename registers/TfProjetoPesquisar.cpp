@@ -1,0 +1,24 @@
+#include "registers/TfProjetoPesquisar.h"
+
+#include "data/Conjunto.h"
+#include "data/ConsultasCadastro.h"
+#include "data/TfDMZor.h"
+
+TfProjetoPesquisar::TfProjetoPesquisar(TfDMZor &dm, QWidget *parent) : TfPadraoPesquisa(dm, parent)
+{
+    setObjectName(QStringLiteral("fProjetoPesquisar"));
+    setWindowTitle(QStringLiteral("Selecionar Projeto"));
+    // Its own query on the program's database, which never writes.
+    Conjunto *consulta = ConsultasCadastro::criarConsulta(QStringLiteral("qryProjeto"), dm.banco(), this);
+    consulta->definirAtualizacao({});
+    definirConjunto(consulta);
+    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
+                         {QStringLiteral("CO_PROJETO"), QStringLiteral("Cód. Projeto")},
+                         {QStringLiteral("TITULO"), QStringLiteral("Título")},
+                         {QStringLiteral("CATEGORIA"), QStringLiteral("Categoria")},
+                         {QStringLiteral("DT_CRIACAO"), QStringLiteral("Dt. Criação")},
+                         {QStringLiteral("DT_FINALIZACAO"), QStringLiteral("Dt. Finalização")},
+                         {QStringLiteral("SITUACAO"), QStringLiteral("Situação")}});
+    definirSelectBase(QStringLiteral(" select * from PROJETO "));
+    definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+}

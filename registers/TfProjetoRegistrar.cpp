@@ -1,0 +1,304 @@
+#include "registers/TfProjetoRegistrar.h"
+
+#include "core/CicloProjeto.h"
+#include "core/Vocabulario.h"
+#include "data/Conjunto.h"
+#include "data/TfDMZor.h"
+#include "registers/ComboCampo.h"
+#include "registers/EditCampo.h"
+#include "registers/TfAplicativoPesquisar.h"
+#include "settings/Configuracao.h"
+#include "widgets/Dialogo.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStyle>
+
+namespace
+{
+
+const QString SelectAplicativo =
+    QStringLiteral("select CO_APLICATIVO, NO_APLICATIVO from APLICATI where CO_APLICATIVO = ?");
+const QString SelectProjeto =
+    QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+QString hoje()
+{
+    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadastro(dm, parent)
+{
+    setObjectName(QStringLiteral("fProjetoRegistrar"));
+    setWindowTitle(QStringLiteral("Registrar Projeto"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Conjunto *c = dm.consulta(QStringLiteral("qryProjeto"));
+    definirConjunto(c);
+    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
+                         {QStringLiteral("CO_PROJETO"), QStringLiteral("Cód. Projeto")},
+                         {QStringLiteral("TITULO"), QStringLiteral("Título")},
+                         {QStringLiteral("CATEGORIA"), QStringLiteral("Categoria")},
+                         {QStringLiteral("DT_CRIACAO"), QStringLiteral("Dt. Criação")},
+                         {QStringLiteral("DT_FINALIZACAO"), QStringLiteral("Dt. Finalização")},
+                         {QStringLiteral("SITUACAO"), QStringLiteral("Situação")}});
+    definirSelectBase(QStringLiteral(" select * from PROJETO "));
+    definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+    ocultarBotao(btnReport);
+    ocultarBotao(btnExcel);
+
+    auto campo = [&](const char *nome, const char *coluna) {
+        auto *e = new EditCampo(c, QString::fromLatin1(coluna), pnlCadastre);
+        e->setObjectName(QString::fromLatin1(nome));
+        return e;
+    };
+    edtCodAplicativo = campo("edtCodAplicativo", "CO_APLICATIVO");
+    edtCodAplicativo->definirMaiusculas(true);
+    edtCodAplicativo->definirObrigatorio(true);
+    edtCodAplicativo->adicionarBotao(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                     QStringLiteral("Selecionar Aplicativo"));
+    edtCodProjeto = campo("edtCodProjeto", "CO_PROJETO");
+    edtCodProjeto->definirMaiusculas(true);
+    edtCodProjeto->definirObrigatorio(true);
+    edtTitulo = campo("edtTitulo", "TITULO");
+    edtTitulo->definirObrigatorio(true);
+    edtCategoria = new ComboCampo(c, QStringLiteral("CATEGORIA"),
+                                  {Vocabulario::Desenvolvimento, Vocabulario::Melhoria}, pnlCadastre);
+    edtCategoria->setObjectName(QStringLiteral("edtCategoria"));
+    edtCategoria->definirObrigatorio(true);
+    edtDtCriacao = campo("edtDtCriacao", "DT_CRIACAO");
+    edtDtCriacao->definirSomenteLeitura(true);
+    edtDtFinalizacao = campo("edtDtFinalizacao", "DT_FINALIZACAO");
+    edtDtFinalizacao->definirSomenteLeitura(true);
+    edtSituacao = campo("edtSituacao", "SITUACAO");
+    edtSituacao->definirSomenteLeitura(true);
+    habilitarChaves(false);
+
+    connect(edtCodAplicativo, &EditCampo::botaoClicado, this, &TfProjetoRegistrar::edtCodAplicativoBtnClick);
+    edtCodAplicativo->installEventFilter(this);
+    edtCodProjeto->installEventFilter(this);
+
+    const int letra = fontMetrics().averageCharWidth();
+    edtCodAplicativo->setFixedWidth(letra * 14 + 40);
+    edtCodProjeto->setFixedWidth(letra * 14 + 12);
+    edtCategoria->setMinimumWidth(letra * 22 + 30);
+    for (EditCampo *e : {edtDtCriacao, edtDtFinalizacao})
+        e->setFixedWidth(letra * 12 + 12);
+    edtSituacao->setFixedWidth(letra * 4 + 12);
+
+    auto *grade = new QGridLayout(pnlCadastre);
+    grade->setContentsMargins(16, 16, 16, 16);
+    grade->setHorizontalSpacing(10);
+    grade->setVerticalSpacing(8);
+    int linha = 0;
+    auto par = [&](const QString &rotulo, QWidget *controle) {
+        auto *l = new QLabel(rotulo, pnlCadastre);
+        l->setBuddy(controle);
+        grade->addWidget(l, linha, 0, Qt::AlignRight);
+        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+        ++linha;
+    };
+    par(QStringLiteral("Cód.  Aplicativo"), edtCodAplicativo);
+    par(QStringLiteral("Cód. Projeto"), edtCodProjeto);
+    par(QStringLiteral("Título"), edtTitulo);
+    par(QStringLiteral("Categoria"), edtCategoria);
+    par(QStringLiteral("Dt. Criação"), edtDtCriacao);
+    par(QStringLiteral("Dt. Finalização"), edtDtFinalizacao);
+    par(QStringLiteral("Situação"), edtSituacao);
+    grade->setColumnStretch(1, 1);
+    grade->setRowStretch(linha, 1);
+    edtTitulo->setMinimumWidth(letra * 50 + 12);
+    lblSearchField->clear();
+}
+
+bool TfProjetoRegistrar::incluindo() const
+{
+    return TextoStatus().contains(QStringLiteral("Inclusão"));
+}
+
+void TfProjetoRegistrar::habilitarChaves(bool habilitar)
+{
+    edtCodAplicativo->setEnabled(habilitar);
+    edtCodProjeto->setEnabled(habilitar);
+    // The category says in which tables the project's data lives: it is
+    // chosen when the project is created and not changed afterwards.
+    edtCategoria->setEnabled(habilitar);
+}
+
+void TfProjetoRegistrar::btnIncludeClick()
+{
+    TfPadraoCadastro::btnIncludeClick();
+    if (!emEdicao())
+        return;
+    habilitarChaves(true);
+    edtCodAplicativo->setFocus();
+}
+
+void TfProjetoRegistrar::btnChangeClick()
+{
+    if (edtCodProjeto->text().isEmpty())
+        return;
+    TfPadraoCadastro::btnChangeClick();
+    habilitarChaves(false);
+    edtTitulo->setFocus();
+}
+
+void TfProjetoRegistrar::btnExcludeClick()
+{
+    const QString aplicativo = edtCodAplicativo->text().trimmed();
+    const QString projeto = edtCodProjeto->text().trimmed();
+    if (projeto.isEmpty() ||
+        !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
+        return;
+    excluirRegistro([&] { dm().ExcluirProjeto(aplicativo, projeto); });
+}
+
+void TfProjetoRegistrar::btnCancelClick()
+{
+    TfPadraoCadastro::btnCancelClick();
+    habilitarChaves(false);
+}
+
+bool TfProjetoRegistrar::btnSaveClick()
+{
+    const QString aplicativo = edtCodAplicativo->text().trimmed().toUpper();
+    const QString projeto = edtCodProjeto->text().trimmed().toUpper();
+    const QString categoria = edtCategoria->textoAtual();
+    const bool nova = incluindo();
+    CicloProjeto::ProjetoDesenvolvimento desenvolvimento;
+    try {
+        if (nova && !aplicativo.isEmpty() && !dm().banco().existeLinha(SelectAplicativo, {aplicativo})) {
+            // A project of an application that does not exist would be lost to every screen.
+            QApplication::beep();
+            Dialogo::mensagem(this, QStringLiteral("Aplicativo não registrado!"));
+            edtCodAplicativo->setFocus();
+            return false;
+        }
+        dm().LocalizarProjetoDesenvolvimento(aplicativo);
+        desenvolvimento = {dm().contexto().ProjetoDesenvolvimento, dm().contexto().SituacaoDesenvolvimento};
+    } catch (const ErroBanco &e) {
+        MostrarErroBanco(e);
+        return false;
+    }
+    if (nova) {
+        const QString recusa = VerificarNovoProjeto(categoria, desenvolvimento);
+        if (!recusa.isEmpty()) {
+            QApplication::beep();
+            Dialogo::mensagem(this, recusa);
+            return false;
+        }
+    }
+    if (edtSituacao->text().trimmed().isEmpty()) {
+        edtDtCriacao->definirTexto(hoje());
+        edtSituacao->definirTexto(Vocabulario::Ativo);
+    }
+    if (CampoObrigatorioVazio(this))
+        return false;
+
+    std::function<void()> dependentes;
+    if (nova) {
+        dependentes = [this, aplicativo, projeto, categoria, d = desenvolvimento.projeto] {
+            if (categoria == Vocabulario::Melhoria) {
+                dm().ciclo().PrepararProjetoMelhoria(aplicativo, projeto, d);
+            } else if (categoria == Vocabulario::Desenvolvimento) {
+                dm().pontos().CriarPontosD(aplicativo, projeto);
+                dm().pontos().CriarItensInfluencia(aplicativo, projeto);
+            }
+        };
+    }
+    if (!gravarRegistro(dependentes))
+        return false;
+    habilitarChaves(false);
+
+    // The saved project becomes the current one and is kept in the settings.
+    const Conjunto *c = conjunto();
+    Contexto &ctx = dm().contexto();
+    ctx.AplicativoCorrente = c->valor(QStringLiteral("CO_APLICATIVO")).toString();
+    ctx.ProjetoCorrente = c->valor(QStringLiteral("CO_PROJETO")).toString();
+    ctx.CategoriaCorrente = c->valor(QStringLiteral("CATEGORIA")).toString();
+    ctx.SituacaoCorrente = c->valor(QStringLiteral("SITUACAO")).toString();
+    if (!dm().GravarContexto())
+        Dialogo::mensagem(this, dm().configuracao().erro());
+    ctx.EstadoAcesso = QStringLiteral("Sem acesso");
+    emit projetoTornadoCorrente();
+    return true;
+}
+
+void TfProjetoRegistrar::edtCodAplicativoBtnClick()
+{
+    auto *pesquisa = new TfAplicativoPesquisar(dm(), this);
+    pesquisa->exec();
+    if (pesquisa->selecionado() && emEdicao()) {
+        const QString codigo = pesquisa->valor(QStringLiteral("CO_APLICATIVO")).toString();
+        if (!codigo.isEmpty())
+            edtCodAplicativo->definirTexto(codigo);
+    }
+    delete pesquisa;
+}
+
+bool TfProjetoRegistrar::edtCodAplicativoExit()
+{
+    if (!incluindo() || edtCodAplicativo->text().trimmed().isEmpty())
+        return true;
+    const QString codigo = edtCodAplicativo->text().trimmed().toUpper();
+    if (codigo != edtCodAplicativo->text())
+        edtCodAplicativo->definirTexto(codigo);
+    bool existe = true;
+    try {
+        existe = dm().banco().existeLinha(SelectAplicativo, {codigo});
+    } catch (const ErroBanco &) {
+        // A lookup that fails only skips the warning.
+    }
+    if (existe)
+        return true;
+    QApplication::beep();
+    Dialogo::mensagem(this, QStringLiteral("Aplicativo não registrado!"));
+    edtCodAplicativo->setFocus();
+    return false;
+}
+
+bool TfProjetoRegistrar::edtCodProjetoExit()
+{
+    if (!incluindo() || edtCodProjeto->text().trimmed().isEmpty())
+        return true;
+    const QString codigo = edtCodProjeto->text().trimmed().toUpper();
+    if (codigo != edtCodProjeto->text())
+        edtCodProjeto->definirTexto(codigo);
+    bool existe = false;
+    try {
+        existe =
+            dm().banco().existeLinha(SelectProjeto, {edtCodAplicativo->text().trimmed().toUpper(), codigo});
+    } catch (const ErroBanco &) {
+    }
+    if (!existe)
+        return true;
+    QApplication::beep();
+    Dialogo::mensagem(this, QStringLiteral("Projeto já registrado!"));
+    edtCodProjeto->setFocus();
+    return false;
+}
+
+bool TfProjetoRegistrar::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::FocusOut && !m_verificando &&
+        (objeto == edtCodAplicativo || objeto == edtCodProjeto)) {
+        // Leaving the box for another control of the window; not the focus
+        // going to a message box, a menu or another window.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
+            m_verificando = true;
+            if (objeto == edtCodAplicativo)
+                edtCodAplicativoExit();
+            else
+                edtCodProjetoExit();
+            m_verificando = false;
+        }
+    }
+    return TfPadraoCadastro::eventFilter(objeto, evento);
+}
