@@ -167,6 +167,9 @@ void TfFormPadrao::aplicarPosicaoLida()
 {
     const LayoutPrincipal l = layoutPrincipal();
     QWidget *m = moldura();
+    // A multi-document frame starts at the window's design size.
+    if (QMdiSubWindow *sub = subJanela())
+        sub->resize(size() + (sub->sizeHint() - sizeHint()));
     QStringList p = LerPosicao();
     if (m_dm.configuracao().valor(Configuracao::WindowState) == QLatin1String("2")) {
         p[0] = QStringLiteral("2");
@@ -355,6 +358,7 @@ void TfFormPadrao::closeEvent(QCloseEvent *evento)
 void TfFormPadrao::resizeEvent(QResizeEvent *evento)
 {
     QWidget::resizeEvent(evento);
+
     if (m_posicaoAplicada && isVisible())
         AjustarPosicao();
 }
