@@ -22,6 +22,28 @@ EditCampo::EditCampo(Conjunto *conjunto, const QString &campo, QWidget *parent)
     mostrar();
 }
 
+QSize EditCampo::sizeHint() const
+{
+    QSize tamanho = QLineEdit::sizeHint();
+    if (!m_conjunto)
+        return tamanho;
+    int caracteres = 0;
+    if (m_conjunto->tipo(m_campo) == Esquema::Tipo::Data)
+        caracteres = 11;
+    else if (const int largura = m_conjunto->tamanho(m_campo); largura > 0)
+        caracteres = qBound(3, largura, 60);
+    else
+        caracteres = 12;
+    // Short codes are mostly capitals, wider than the average letter.
+    const QFontMetrics fm = fontMetrics();
+    const int letra = caracteres <= 15 ? fm.horizontalAdvance(QLatin1Char('N')) : fm.averageCharWidth();
+    int largura = letra * caracteres + 14;
+    for (const QAction *a : actions())
+        largura += a->isVisible() ? 24 : 0;
+    tamanho.setWidth(largura);
+    return tamanho;
+}
+
 void EditCampo::definirObrigatorio(bool obrigatorio)
 {
     m_obrigatorio = obrigatorio;
@@ -33,6 +55,11 @@ void EditCampo::definirSomenteLeitura(bool somenteLeitura)
 {
     m_somenteLeitura = somenteLeitura;
     setFocusPolicy(somenteLeitura ? Qt::NoFocus : Qt::StrongFocus);
+    // A box the user never types into does not look like one he could.
+    QPalette cores = palette();
+    cores.setColor(QPalette::Base,
+                   somenteLeitura ? cores.color(QPalette::Button) : QPalette().color(QPalette::Base));
+    setPalette(cores);
     atualizarEdicao();
 }
 

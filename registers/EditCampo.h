@@ -39,6 +39,9 @@ public:
     // A button inside the box, at its right end (the pick button).
     QAction *adicionarBotao(const QIcon &icone, const QString &dica);
 
+    // As wide as the column's text (up to 60 characters), dates as a date.
+    QSize sizeHint() const override;
+
 signals:
     void botaoClicado();
 

@@ -47,11 +47,6 @@ TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfP
     edtDtRegistro = campo("edtDtRegistro", "DT_REGISTRO");
     edtDtRegistro->definirSomenteLeitura(true);
 
-    const int letra = fontMetrics().averageCharWidth();
-    edtCodAplicativo->setFixedWidth(letra * 14 + 12);
-    edtDtRegistro->setFixedWidth(letra * 12 + 12);
-    edtTelefones->setMaximumWidth(letra * 38 + 12);
-
     auto *grade = new QGridLayout(pnlCadastre);
     grade->setContentsMargins(16, 16, 16, 16);
     grade->setHorizontalSpacing(10);

@@ -247,9 +247,13 @@ void TfPadraoLista::ajustarLarguras()
         const QString campo = m_modelo->campo(c);
         int conteudo = 0;
         switch (m_conjunto->tipo(campo)) {
-        case Esquema::Tipo::Texto:
-            conteudo = fm.averageCharWidth() * qBound(4, m_conjunto->tamanho(campo), 36);
+        case Esquema::Tipo::Texto: {
+            // Short codes are mostly capitals, wider than the average letter.
+            const int tamanho = m_conjunto->tamanho(campo);
+            conteudo = tamanho <= 15 ? fm.horizontalAdvance(QLatin1Char('N')) * qMax(tamanho, 2)
+                                     : fm.averageCharWidth() * qMin(tamanho, 36);
             break;
+        }
         case Esquema::Tipo::Data:
             conteudo = fm.horizontalAdvance(QStringLiteral("00/00/0000"));
             break;

@@ -32,7 +32,7 @@ TfPadraoPesquisa::TfPadraoPesquisa(TfDMZor &dm, QWidget *parent) : TfPadraoLista
             ativar();
         }
     });
-    resize(640, 440);
+    resize(760, 460);
 }
 
 TfPadraoPesquisa::~TfPadraoPesquisa() = default;

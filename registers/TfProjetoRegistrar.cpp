@@ -84,14 +84,6 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     edtCodAplicativo->installEventFilter(this);
     edtCodProjeto->installEventFilter(this);
 
-    const int letra = fontMetrics().averageCharWidth();
-    edtCodAplicativo->setFixedWidth(letra * 14 + 40);
-    edtCodProjeto->setFixedWidth(letra * 14 + 12);
-    edtCategoria->setMinimumWidth(letra * 22 + 30);
-    for (EditCampo *e : {edtDtCriacao, edtDtFinalizacao})
-        e->setFixedWidth(letra * 12 + 12);
-    edtSituacao->setFixedWidth(letra * 4 + 12);
-
     auto *grade = new QGridLayout(pnlCadastre);
     grade->setContentsMargins(16, 16, 16, 16);
     grade->setHorizontalSpacing(10);
@@ -113,7 +105,6 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     par(QStringLiteral("Situação"), edtSituacao);
     grade->setColumnStretch(1, 1);
     grade->setRowStretch(linha, 1);
-    edtTitulo->setMinimumWidth(letra * 50 + 12);
     lblSearchField->clear();
 }
 
