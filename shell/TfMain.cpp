@@ -1,0 +1,937 @@
+#include "shell/TfMain.h"
+
+#include "core/Contexto.h"
+#include "core/Utilitarios.h"
+#include "core/Vocabulario.h"
+#include "data/TfDMZor.h"
+#include "platform/RegistroSistema.h"
+#include "registers/TfAplicativoRegistrar.h"
+#include "registers/TfProjetoPesquisar.h"
+#include "registers/TfProjetoRegistrar.h"
+#include "settings/Configuracao.h"
+#include "shell/ComandosSistema.h"
+#include "shell/TfPreferencias.h"
+#include "shell/TfProjetoFinalizar.h"
+#include "shell/TfSplash.h"
+#include "widgets/BarraJanelas.h"
+#include "widgets/Dialogo.h"
+#include "widgets/Icones.h"
+#include "widgets/InfoVersao.h"
+#include "widgets/TfFormPadrao.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <vector>
+
+namespace
+{
+
+const QString ChaveFerramentas = QStringLiteral("\\SOFTWARE\\Tarvex\\Zor\\Tools");
+const QString SemAcesso = QStringLiteral("Sem acesso");
+const QString AindaNaoDisponivel = QStringLiteral("Esta função ainda não está disponível nesta versão.");
+
+// Marks of a command in the table.
+enum Marca { Separador = 1, Desabilitado = 2, Marcavel = 4, Marcado = 8, PorCategoria = 16 };
+
+// Colours of the command groups (the icons' badges).
+const QColor CorArquivos(30, 80, 160);
+const QColor CorAnalise(20, 120, 60);
+const QColor CorProjetos(200, 110, 20);
+const QColor CorRelatorios(110, 50, 140);
+const QColor CorFerramentas(70, 90, 100);
+const QColor CorSair(170, 30, 30);
+
+// The buttons of the main bar, in order; empty for a separator.
+const char *const BotoesBarra[] = {
+    "btnAplicativo",
+    "btnProjeto",
+    "btnFase",
+    "btnAmbiente",
+    "btnRecurso",
+    "btnEquipe",
+    "btnUsuario",
+    "btnGrupo",
+    "",
+    "btnFuncoesTipoDados",
+    "btnFuncoesTipoTransacao",
+    "btnItensInfluenciaD",
+    "btnEstruturarProcessos",
+    "btnContagemIndicativa",
+    "btnContagemEstimada",
+    "btnContagemDetalhada",
+    "btnCustoProjetoEstimar",
+    "btnDetalharFases",
+    "btnDetalharCustos",
+    "",
+    "btnProjetoSelecionar",
+    "btnProjetoSuspender",
+    "btnProjetoReativar",
+    "btnProjetoFinalizar",
+    "",
+    "btnRelFuncoesTipoDados",
+    "btnRelFuncoesTipoTransacao",
+    "btnRelProcessos",
+    "",
+    "btnSair",
+};
+
+} // namespace
+
+// One command of the menus: its item, caption, shortcut, toolbar button and
+// hint, badge and icon index, the test made before it runs and its handler
+// (none: its window is not part of this version).
+struct TfMain::Comando {
+    const char *nome;
+    const char *legenda;
+    const char *atalho;
+    const char *botao;
+    const char *dica;
+    const char *sigla;
+    int imagem;
+    Requisito requisito;
+    void (TfMain::*acao)();
+    int marcas;
+};
+
+namespace
+{
+
+struct Menu {
+    const char *nome;
+    const char *legenda;
+    QColor cor;
+    std::vector<TfMain::Comando> comandos;
+};
+
+} // namespace
+
+TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm), m_contexto(dm.contexto())
+{
+    setObjectName(QStringLiteral("fMain"));
+    setWindowTitle(QStringLiteral("Zelmora"));
+    setWindowIcon(QIcon(Icones::logotipo(64)));
+
+    m_area = new QMdiArea(this);
+    m_area->setObjectName(QStringLiteral("ClientArea"));
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_area);
+
+    m_barra1 = new QToolBar(QStringLiteral("Barra Principal"), this);
+    m_barra1->setObjectName(QStringLiteral("ToolBar1"));
+    m_barra1->setMovable(false);
+    m_barra1->setIconSize(QSize(24, 24));
+    m_barra2 = new QToolBar(QStringLiteral("Barra Auxiliar"), this);
+    m_barra2->setObjectName(QStringLiteral("ToolBar2"));
+    m_barra2->setMovable(false);
+    m_abas = new BarraJanelas(*m_area, m_barra2);
+    m_abas->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_barra2->addWidget(m_abas);
+    addToolBar(Qt::TopToolBarArea, m_barra1);
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, m_barra2);
+    for (QToolBar *b : {m_barra1, m_barra2})
+        b->installEventFilter(this);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->installEventFilter(this);
+    // Raised bars: edges above and below each toolbar.
+    setStyleSheet(QStringLiteral("QToolBar[realcada=\"true\"] { border-top: 1px solid palette(light); "
+                                 "border-bottom: 1px solid palette(dark); }"));
+
+    criarComandos();
+
+    // Messages of the data module (the restructuring warning, the manual's
+    // messages) appear in a box over this window.
+    m_dm.definirAviso([this](const QString &texto) { Dialogo::mensagem(this, texto); });
+    connect(&m_dm, &TfDMZor::tituloAlterado, this, &QWidget::setWindowTitle);
+
+    // FormCreate. The whole screen also without a window manager that
+    // honours the maximized state.
+    if (const QScreen *tela = screen())
+        setGeometry(tela->availableGeometry());
+    setWindowState(Qt::WindowMaximized);
+    Configuracao &c = m_dm.configuracao();
+    c.CarregarConfiguracao();
+    c.definirVersaoPrograma(InfoVersao::doPrograma().versaoArquivo);
+    if (c.VersaoGravada() != c.versaoPrograma()) {
+        m_dm.VerificarEstrutura();
+        c.definir(Configuracao::AppVersion, c.versaoPrograma());
+        gravarConfiguracao();
+    }
+}
+
+TfMain::~TfMain()
+{
+    m_dm.definirAviso({});
+}
+
+void TfMain::criarComandos()
+{
+    using R = Requisito;
+    const std::vector<Menu> menus{
+        {"mnuArquivos",
+         "&Arquivos",
+         CorArquivos,
+         {
+             {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo", "Ap",
+              0, R::Nenhum, &TfMain::mnuAplicativoClick, 0},
+             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "Pj", 1,
+              R::Nenhum, &TfMain::mnuProjetoClick, 0},
+             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "Fa", 36, R::Projeto,
+              nullptr, Separador},
+             {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "Am", 2,
+              R::Nenhum, nullptr, 0},
+             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "Rc", 3,
+              R::Nenhum, nullptr, 0},
+             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "Eq", 4, R::Nenhum,
+              nullptr, 0},
+             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "Us", 29,
+              R::Nenhum, &TfMain::mnuUsuarioClick, Desabilitado},
+             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "Gr", 31, R::Nenhum,
+              nullptr, Desabilitado | Separador},
+             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "X", -1, R::Nenhum, &TfMain::mnuSairClick, 0},
+         }},
+        {"mnuAnalise",
+         "A&nálise",
+         CorAnalise,
+         {
+             {"mnuFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnFuncoesTipoDados",
+              "Registrar Funções Tipo Dados", "FD", 5, R::Projeto, nullptr, PorCategoria},
+             {"mnuFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnFuncoesTipoTransacao",
+              "Registrar Funções Tipo Transação", "FT", 6, R::ProjetoTransacao, nullptr, PorCategoria},
+             {"mnuItensInfluencia", "Itens de Influência", nullptr, "btnItensInfluenciaD",
+              "Registrar Itens Influência", "II", 7, R::Projeto, nullptr, 0},
+             {"mnuEstruturarProcessos", "Estruturar Processos", nullptr, "btnEstruturarProcessos",
+              "Estruturar Processos", "EP", 24, R::Projeto, nullptr, PorCategoria | Separador},
+             {"mnuContagemIndicativa", "Contagem Indicativa", "Ctrl+I", "btnContagemIndicativa",
+              "Contagem Indicativa", "CI", 28, R::ProjetoDesenvolvimento, nullptr, 0},
+             {"mnuContagemEstimada", "Contagem Estimada", "Ctrl+E", "btnContagemEstimada",
+              "Contagem Estimada", "CE", 9, R::ProjetoDesenvolvimento, nullptr, 0},
+             {"mnuContagemDetalhada", "Contagem Detalhada", "Ctrl+D", "btnContagemDetalhada",
+              "Contagem Detalhada", "CD", 8, R::Projeto, nullptr, PorCategoria | Separador},
+             {"mnuCustoProjetoEstimar", "Estimar Custo de Projetos", "Ctrl+P", "btnCustoProjetoEstimar",
+              "Estimar Custo de Projetos", "R$", 10, R::Projeto, nullptr, PorCategoria},
+             {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases", "DF", 38,
+              R::Projeto, nullptr, 0},
+             {"mnuDetalharCustos", "Detalhar Custos", nullptr, "btnDetalharCustos", "Detalhar Custos", "DC",
+              37, R::Projeto, nullptr, 0},
+         }},
+        {"mnuProjetos",
+         "&Projetos",
+         CorProjetos,
+         {
+             {"mnuProjetoSelecionar", "Selecionar", nullptr, "btnProjetoSelecionar", "Selecionar Projeto",
+              "Se", -1, R::Nenhum, &TfMain::mnuProjetoSelecionarClick, 0},
+             {"mnuProjetoSuspender", "Suspender", nullptr, "btnProjetoSuspender", "Suspender Projeto", "Su",
+              -1, R::Nenhum, &TfMain::mnuProjetoSuspenderClick, 0},
+             {"mnuProjetoReativar", "Reativar", nullptr, "btnProjetoReativar", "Reativar Projeto", "Ra", -1,
+              R::Nenhum, &TfMain::mnuProjetoReativarClick, 0},
+             {"mnuProjetoFinalizar", "Finalizar", nullptr, "btnProjetoFinalizar", "Finalizar Projeto", "Fi",
+              -1, R::Nenhum, &TfMain::mnuProjetoFinalizarClick, 0},
+         }},
+        {"mnuRelatorios",
+         "&Relatórios",
+         CorRelatorios,
+         {
+             {"mnuRelFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnRelFuncoesTipoDados",
+              "Relatório Funções Tipo Dados", "RD", -1, R::Projeto, nullptr, PorCategoria},
+             {"mnuRelFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnRelFuncoesTipoTransacao",
+              "Relatório Funções Tipo Transação", "RT", -1, R::Projeto, nullptr, PorCategoria},
+             {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos", "RP", -1,
+              R::Projeto, nullptr, 0},
+         }},
+        {"mnuFerramentas",
+         "&Ferramentas",
+         CorFerramentas,
+         {
+             {"mnuNivelSeguranca", "Criar Nível de Segurança", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Nenhum, nullptr, 0},
+             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr,
+              Desabilitado | Separador},
+             {"mnuIndexar", "Indexar Tabelas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
+             {"mnuBackup", "Backup", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
+             {"mnuVerificarEstruturaBaseDados", "Verificar Estrutura da Base de Dados", nullptr, nullptr,
+              nullptr, nullptr, -1, R::Nenhum, &TfMain::mnuVerificarEstruturaBaseDadosClick, Separador},
+             {"mnuConfiguracoesRegionais", "Configurações Regionais", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Nenhum, &TfMain::mnuConfiguracoesRegionaisClick, 0},
+             {"mnuDataHora", "Data e Hora", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuDataHoraClick, 0},
+             {"mnuPropriedadesVideo", "Propriedades de Vídeo", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Nenhum, &TfMain::mnuPropriedadesVideoClick, Separador},
+             {"mnuPreferencias", "Preferências", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuPreferenciasClick, Separador},
+             {"mnuConfigura", "Configurar...", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
+         }},
+        {"mnuVisualizar",
+         "&Visualizar",
+         CorFerramentas,
+         {
+             {"mnuBarraPrincipal", "Barra Principal", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuBarraPrincipalClick, Marcavel | Marcado},
+             {"mnuBarraAuxiliar", "Barra Auxiliar", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuBarraAuxiliarClick, Marcavel | Marcado | Separador},
+             {"mnuBarrasRealcadas", "Barras Realçadas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuBarrasRealcadasClick, Marcavel},
+             {"mnuBotoesRelevo", "Botões em Relevo", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuBotoesRelevoClick, Marcavel},
+             {"mnuStatusBar", "Barra de Mensagens", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuStatusBarClick, Marcavel | Marcado | Separador},
+             {"mnuUsuariosAtividade", "Usuários em Atividade", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Nenhum, nullptr, 0},
+         }},
+        {"mnuAjuda",
+         "Aj&uda",
+         CorFerramentas,
+         {
+             {"mnuSobre", "Sobre", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, &TfMain::mnuSobreClick,
+              0},
+             {"mnuManual", "Manual", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
+             {"mnuLicenca", "Licença", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, Separador},
+             {"mnuFornariHomePage", "Fornari Home Page", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuFornariHomePageClick, 0},
+             {"mnuVerificarVersao", "Verificar Versão", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuVerificarVersaoClick, Separador},
+             {"mnuManualRTF", "Imprime Manual (RTF)", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuManualRTFClick, 0},
+             {"mnuHistoricoVersao", "Histórico Versão", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              nullptr, 0},
+         }},
+    };
+
+    QHash<QString, QAction *> botoes;
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    for (const Menu &m : menus) {
+        QMenu *menu = menuBar()->addMenu(QString::fromUtf8(m.legenda));
+        menu->setObjectName(QString::fromLatin1(m.nome));
+        menu->setToolTipsVisible(false);
+        if (menu->objectName() == QLatin1String("mnuFerramentas"))
+            m_menuFerramentas = menu;
+        for (const Comando &c : m.comandos) {
+            auto *acao = new QAction(QString::fromUtf8(c.legenda), this);
+            acao->setObjectName(QString::fromLatin1(c.nome));
+            const QString dica =
+                c.dica ? QString::fromUtf8(c.dica) : QString(acao->text()).remove(QLatin1Char('&'));
+            acao->setToolTip(dica);
+            acao->setStatusTip(dica);
+            if (c.atalho)
+                acao->setShortcut(QKeySequence(QString::fromLatin1(c.atalho)));
+            if (c.sigla)
+                acao->setIcon(Icones::emblema(QString::fromUtf8(c.sigla),
+                                              c.acao == &TfMain::mnuSairClick ? CorSair : m.cor));
+            acao->setProperty("imagem", c.imagem);
+            acao->setCheckable(c.marcas & Marcavel);
+            acao->setChecked(c.marcas & Marcado);
+            acao->setEnabled(!(c.marcas & Desabilitado));
+            connect(acao, &QAction::triggered, this, [this, c] { executar(c); });
+            menu->addAction(acao);
+            if (c.marcas & Separador)
+                menu->addSeparator();
+            m_comandos.insert(acao->objectName(), acao);
+            if (c.botao)
+                botoes.insert(QString::fromLatin1(c.botao), acao);
+        }
+    }
+    m_configura = m_comandos.value(QStringLiteral("mnuConfigura"));
+
+    for (const char *nome : BotoesBarra) {
+        if (!*nome) {
+            m_barra1->addSeparator();
+            continue;
+        }
+        QAction *acao = botoes.value(QString::fromLatin1(nome));
+        m_barra1->addAction(acao);
+        if (QWidget *botao = m_barra1->widgetForAction(acao))
+            botao->setObjectName(QString::fromLatin1(nome));
+    }
+}
+
+void TfMain::executar(const Comando &c)
+{
+    try {
+        if (c.requisito != Requisito::Nenhum && !ProjetoSelecionado(c.requisito))
+            return;
+        const QString &categoria = m_contexto.CategoriaCorrente;
+        if (c.requisito == Requisito::ProjetoDesenvolvimento && categoria != Vocabulario::Desenvolvimento) {
+            Dialogo::mensagem(this, QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
+            return;
+        }
+        // A command with a development and an enhancement window opens
+        // nothing for any other category.
+        if ((c.marcas & PorCategoria) && categoria != Vocabulario::Desenvolvimento &&
+            categoria != Vocabulario::Melhoria)
+            return;
+        if (c.acao)
+            (this->*c.acao)();
+        else
+            aindaNaoDisponivel();
+    } catch (const ErroBanco &e) {
+        Dialogo::erro(this, e.mensagem());
+    } catch (const std::exception &e) {
+        Dialogo::erro(this, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void TfMain::aindaNaoDisponivel()
+{
+    Dialogo::mensagem(this, AindaNaoDisponivel);
+}
+
+bool TfMain::ProjetoSelecionado(Requisito requisito)
+{
+    if (!m_contexto.AplicativoCorrente.isEmpty())
+        return true;
+    Dialogo::mensagem(this, requisito == Requisito::ProjetoTransacao
+                                ? QStringLiteral("Você deve selecionar um projeto")
+                                : QStringLiteral("Você deve selecionar um projeto!"));
+    mnuProjetoSelecionarClick();
+    return !m_contexto.AplicativoCorrente.isEmpty();
+}
+
+QWidget *TfMain::abrirJanela(const QString &classe, int imagem, const std::function<TfFormPadrao *()> &criar)
+{
+    // The window appears in one step, and painting resumes even when a step fails.
+    setUpdatesEnabled(false);
+    const auto retomar = qScopeGuard([this] { setUpdatesEnabled(true); });
+    QPointer<QWidget> &janela = m_janelas[classe];
+    QMdiSubWindow *sub = nullptr;
+    if (!janela) {
+        TfFormPadrao *nova = criar();
+        nova->setAttribute(Qt::WA_DeleteOnClose);
+        sub = m_area->addSubWindow(nova);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(nova->windowIcon());
+        janela = nova;
+        QIcon icone;
+        for (QAction *a : std::as_const(m_comandos))
+            if (a->property("imagem").toInt() == imagem && !a->icon().isNull() && imagem >= 0)
+                icone = a->icon();
+        sub->setWindowIcon(icone);
+        m_abas->registrar(sub, icone);
+        nova->AplicarPosicao();
+        sub->show();
+    } else {
+        sub = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+        if (sub && sub->isMinimized())
+            sub->showNormal();
+    }
+    if (sub)
+        m_area->setActiveSubWindow(sub);
+    return janela;
+}
+
+void TfMain::showEvent(QShowEvent *evento)
+{
+    JanelaPrincipal::showEvent(evento);
+    if (!m_mostrada) {
+        m_mostrada = true;
+        FormShow();
+        MontarMenuFerramentas();
+    }
+}
+
+void TfMain::changeEvent(QEvent *evento)
+{
+    JanelaPrincipal::changeEvent(evento);
+    // FormActivate: the tool entries follow changes made by other instances.
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow())
+        MontarMenuFerramentas();
+}
+
+void TfMain::resizeEvent(QResizeEvent *evento)
+{
+    JanelaPrincipal::resizeEvent(evento);
+    recalcularLayout();
+}
+
+bool TfMain::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::Resize || evento->type() == QEvent::Show || evento->type() == QEvent::Hide)
+        recalcularLayout();
+    return JanelaPrincipal::eventFilter(objeto, evento);
+}
+
+void TfMain::recalcularLayout()
+{
+    if (!m_barra1 || !m_barra2)
+        return;
+    const auto visivel = [](const QWidget *w) { return w && !w->isHidden(); };
+    LayoutPrincipal l;
+    const int cliente = height() - (menuBar()->isHidden() ? 0 : menuBar()->height());
+    l.AlturaUtil = cliente - (visivel(m_barra1) ? m_barra1->height() : 0) -
+                   (visivel(m_barra2) ? m_barra2->height() : 0) -
+                   (visivel(statusBar()) ? statusBar()->height() : 0) - 6;
+    const QScreen *tela = screen();
+    l.LarguraTela = tela ? tela->geometry().width() : width();
+    // Just below the main window's toolbars, in screen coordinates.
+    l.TopoSecundaria = frameGeometry().top() + (frameGeometry().height() - cliente - 2) +
+                       (visivel(m_barra1) ? m_barra1->height() - 2 : 0) +
+                       (visivel(m_barra2) ? m_barra2->height() - 2 : 0);
+    definirLayoutPrincipal(l);
+    emit layoutAlterado();
+}
+
+void TfMain::gravarConfiguracao()
+{
+    if (!m_dm.GravarContexto())
+        Dialogo::erro(
+            this,
+            QStringLiteral("Não foi possível gravar a configuração: %1").arg(m_dm.configuracao().erro()));
+}
+
+void TfMain::definirHabilitado(const QString &nome, bool habilitado)
+{
+    if (QAction *a = m_comandos.value(nome))
+        a->setEnabled(habilitado);
+}
+
+QString TfMain::tituloProjeto() const
+{
+    return QStringLiteral("Análise de Pontos de Função - [") + m_contexto.AplicativoCorrente +
+           QLatin1Char('/') + m_contexto.ProjetoCorrente + QLatin1Char('/') + m_contexto.CategoriaCorrente +
+           QLatin1Char(']');
+}
+
+QString TfMain::arquivoAjuda() const
+{
+    return IncluirBarra(m_dm.configuracao().valor(Configuracao::RootDirectory)) +
+           QStringLiteral("Help/ManZor.hlp");
+}
+
+void TfMain::FormShow()
+{
+    using C = Configuracao;
+    Configuracao &c = m_dm.configuracao();
+    c.CarregarConfiguracao();
+    m_contexto.AplicativoCorrente = c.valor(C::Aplicativo);
+    m_contexto.ProjetoCorrente = c.valor(C::Projeto);
+    m_contexto.CategoriaCorrente = c.valor(C::Categoria);
+    CarregarProjetoCorrente(m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente);
+    SolicitarAcesso();
+
+    m_area->setBackground(c.CorPrincipal());
+    setWindowTitle(tituloProjeto());
+
+    QAction *mensagens = m_comandos.value(QStringLiteral("mnuStatusBar"));
+    mensagens->setEnabled(c.valor(C::WindowState) == QLatin1String("0"));
+    const bool processamento = c.valor(C::ProcessingBar) == QLatin1String("1");
+    m_barra1->setVisible(processamento);
+    m_comandos.value(QStringLiteral("mnuBarraPrincipal"))->setChecked(processamento);
+    const bool utilitarios = c.valor(C::UtilsBar) == QLatin1String("1");
+    m_barra2->setVisible(utilitarios);
+    m_comandos.value(QStringLiteral("mnuBarraAuxiliar"))->setChecked(utilitarios);
+    const bool realcadas = c.valor(C::RaisedBars) == QLatin1String("1");
+    aplicarBarrasRealcadas(realcadas);
+    m_comandos.value(QStringLiteral("mnuBarrasRealcadas"))->setChecked(realcadas);
+    aplicarBotoesPlanos(c.valor(C::FlatButtons) == QLatin1String("1"));
+    m_comandos.value(QStringLiteral("mnuBotoesRelevo"))
+        ->setChecked(c.valor(C::FlatButtons) == QLatin1String("0"));
+    // With maximized child windows the item is disabled; the bar itself
+    // follows "StatusBar".
+    const bool barraMensagens = c.valor(C::StatusBar) == QLatin1String("1");
+    statusBar()->setVisible(barraMensagens);
+    mensagens->setChecked(barraMensagens);
+
+    try {
+        if (TesteUsuarios()) {
+            definirHabilitado(QStringLiteral("mnuUsuario"), true);
+            definirHabilitado(QStringLiteral("mnuNivelSeguranca"), false);
+            definirHabilitado(QStringLiteral("mnuNovoAcesso"), true);
+        }
+        const bool grupo = TesteGrupo();
+        if (grupo) {
+            definirHabilitado(QStringLiteral("mnuGrupo"), true);
+            AplicarNivelAcesso();
+        }
+        m_contexto.EstadoAcesso = grupo ? QStringLiteral("Tabela existe") : QStringLiteral("Liberar opções");
+    } catch (const ErroBanco &e) {
+        Dialogo::erro(this, e.mensagem());
+    }
+    recalcularLayout();
+}
+
+void TfMain::CarregarProjetoCorrente(const QString &aplicativo, const QString &projeto)
+{
+    try {
+        QSqlQuery q = m_dm.banco().executar(
+            QStringLiteral("select CO_APLICATIVO, CO_PROJETO, CATEGORIA, SITUACAO from PROJETO "
+                           "where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+            {aplicativo, projeto});
+        if (q.next()) {
+            m_contexto.AplicativoCorrente = q.value(0).toString();
+            m_contexto.ProjetoCorrente = q.value(1).toString();
+            m_contexto.CategoriaCorrente = q.value(2).toString();
+            m_contexto.SituacaoCorrente = q.value(3).toString();
+        } else {
+            m_contexto.limparProjeto();
+        }
+    } catch (const ErroBanco &) {
+        // The four values stay as they were.
+    }
+}
+
+void TfMain::SolicitarAcesso()
+{
+    // The login belongs to the users and access screens, which this version
+    // does not have yet: nothing is asked, and a refresh that follows an
+    // identification ("Sem acesso") asks nothing either.
+}
+
+bool TfMain::TesteUsuarios()
+{
+    Banco &b = m_dm.banco();
+    return b.existeTabela(QStringLiteral("Usuario")) &&
+           b.existeLinha(QStringLiteral("select CO_USUARIO from Usuario"));
+}
+
+bool TfMain::TesteGrupo()
+{
+    // A new database has every table of the schema, the group table among
+    // them: it counts as present only once security exists (users).
+    return m_dm.banco().existeTabela(QStringLiteral("Grupo")) && TesteUsuarios();
+}
+
+void TfMain::AplicarNivelAcesso()
+{
+    const QChar nivel = m_contexto.NivelAcesso.isEmpty() ? QChar() : m_contexto.NivelAcesso.at(0).toUpper();
+    const bool tecnico = nivel == QLatin1Char('T');
+    const bool supervisao = nivel == QLatin1Char('S');
+    const auto definir = [this](std::initializer_list<const char *> nomes, bool habilitado) {
+        for (const char *n : nomes)
+            definirHabilitado(QString::fromLatin1(n), habilitado);
+    };
+    definir({"mnuAplicativo", "mnuProjeto", "mnuRecurso", "mnuEquipe", "mnuCustoProjetoEstimar",
+             "mnuDetalharFases", "mnuDetalharCustos", "mnuProjetoSuspender", "mnuProjetoReativar",
+             "mnuProjetoFinalizar"},
+            !tecnico);
+    definir({"mnuFase", "mnuUsuario", "mnuGrupo"}, supervisao);
+    if (m_contexto.CodigoUsuario != QLatin1String("0"))
+        definirHabilitado(QStringLiteral("mnuProjetoFinalizar"),
+                          m_contexto.PapelProjeto.startsWith(QLatin1Char('L')));
+}
+
+void TfMain::MontarMenuFerramentas()
+{
+    if (!m_menuFerramentas || !m_configura)
+        return;
+    const QList<QAction *> itens = m_menuFerramentas->actions();
+    const qsizetype depois = itens.indexOf(m_configura) + 1;
+    for (qsizetype i = depois; i < itens.size(); ++i) {
+        m_menuFerramentas->removeAction(itens[i]);
+        if (itens[i]->parent() == m_menuFerramentas)
+            itens[i]->deleteLater();
+    }
+    QList<QPair<int, QString>> ferramentas;
+    if (!LerFerramentas(ferramentas))
+        return;
+    m_menuFerramentas->addSeparator();
+    for (const auto &[slot, legenda] : std::as_const(ferramentas)) {
+        QAction *item = m_menuFerramentas->addAction(legenda);
+        item->setObjectName(QStringLiteral("Path") + QString::number(slot));
+        connect(item, &QAction::triggered, this, [this, slot] { iniciarFerramenta(slot); });
+    }
+}
+
+bool TfMain::LerFerramentas(QList<QPair<int, QString>> &ferramentas) const
+{
+    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
+    if (!registro.abrirChave(ChaveFerramentas, false))
+        return registro.erro().isEmpty(); // a missing key holds no tools
+    for (int slot = 0; slot <= 9; ++slot) {
+        bool ok = true;
+        const QString legenda = registro.lerTexto(QStringLiteral("Key") + QString::number(slot), &ok);
+        if (ok && !legenda.isEmpty())
+            ferramentas.append({slot, legenda});
+    }
+    return true;
+}
+
+void TfMain::iniciarFerramenta(int slot)
+{
+    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
+    bool ok = registro.abrirChave(ChaveFerramentas, false);
+    const QString caminho =
+        ok ? registro.lerTexto(QStringLiteral("Path") + QString::number(slot), &ok) : QString();
+    if (!ok) {
+        Dialogo::mensagem(this, QStringLiteral("Não foi possível executar o arquivo!"));
+        return;
+    }
+    ComandosSistema::abrir(caminho); // a program that does not start is not reported
+}
+
+void TfMain::closeEvent(QCloseEvent *evento)
+{
+    // Child windows close first; one that refuses (pending changes kept)
+    // keeps the program open.
+    m_area->closeAllSubWindows();
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->isVisible()) {
+            evento->ignore();
+            return;
+        }
+    try {
+        if (!m_contexto.CodigoUsuario.isEmpty() && m_dm.banco().existeTabela(QStringLiteral("Usuario")))
+            m_dm.banco().executar(QStringLiteral("update Usuario set CONEXAO = ? where CO_USUARIO = ?"),
+                                  {QString(), m_contexto.CodigoUsuario.toLongLong()});
+        // Network drive letters do not exist on this system: "MappedLetter" is ignored.
+        m_dm.RemoverEstacao();
+    } catch (const ErroBanco &e) {
+        Dialogo::erro(this, e.mensagem());
+    }
+    evento->accept();
+}
+
+void TfMain::aplicarBarrasRealcadas(bool realcadas)
+{
+    for (QToolBar *b : {m_barra1, m_barra2}) {
+        b->setProperty("realcada", realcadas);
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+        b->update();
+    }
+}
+
+void TfMain::aplicarBotoesPlanos(bool planos)
+{
+    for (QToolBar *b : {m_barra1, m_barra2})
+        for (QToolButton *botao : b->findChildren<QToolButton *>())
+            botao->setAutoRaise(planos);
+}
+
+// Commands.
+
+void TfMain::mnuAplicativoClick()
+{
+    abrirJanela(QStringLiteral("TfAplicativoRegistrar"), 0,
+                [this] { return new TfAplicativoRegistrar(m_dm); });
+}
+
+void TfMain::mnuProjetoClick()
+{
+    abrirJanela(QStringLiteral("TfProjetoRegistrar"), 1, [this] {
+        auto *janela = new TfProjetoRegistrar(m_dm);
+        // The saved project is current: the refresh must not ask for a login again.
+        connect(janela, &TfProjetoRegistrar::projetoTornadoCorrente, this, [this] {
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        return janela;
+    });
+}
+
+void TfMain::mnuUsuarioClick()
+{
+    if (!TesteUsuarios())
+        return;
+    aindaNaoDisponivel();
+}
+
+void TfMain::mnuSairClick()
+{
+    close();
+}
+
+void TfMain::mnuProjetoSelecionarClick()
+{
+    TfProjetoPesquisar pesquisa(m_dm, this);
+    pesquisa.exec();
+    if (!pesquisa.selecionado())
+        return;
+    m_contexto.AplicativoCorrente = pesquisa.valor(QStringLiteral("CO_APLICATIVO")).toString();
+    m_contexto.ProjetoCorrente = pesquisa.valor(QStringLiteral("CO_PROJETO")).toString();
+    m_contexto.CategoriaCorrente = pesquisa.valor(QStringLiteral("CATEGORIA")).toString();
+    m_contexto.SituacaoCorrente = pesquisa.valor(QStringLiteral("SITUACAO")).toString();
+    if (!m_contexto.CodigoUsuario.isEmpty() && m_contexto.CodigoUsuario != QLatin1String("0")) {
+        const QVariant papel = m_dm.banco().valor(
+            QStringLiteral(
+                "select PAPEL from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
+            {m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente,
+             m_contexto.CodigoUsuario.toLongLong()});
+        m_contexto.PapelProjeto = papel.toString();
+        if (m_contexto.PapelProjeto.isEmpty()) {
+            Dialogo::mensagem(this, QStringLiteral("Projeto não designado ao usuário!"));
+            m_contexto.limparProjeto();
+        }
+    }
+    gravarConfiguracao();
+    m_contexto.EstadoAcesso = SemAcesso;
+    FormShow();
+}
+
+void TfMain::abrirSituacao(int modo)
+{
+    const auto m = static_cast<TfProjetoFinalizar::Modo>(modo);
+    if (!ProjetoSelecionado())
+        return;
+    const QString &situacao = m_contexto.SituacaoCorrente;
+    if (situacao == Vocabulario::Finalizado) {
+        Dialogo::mensagem(this, QStringLiteral("O projeto já foi finalizado!"));
+        return;
+    }
+    if (m == TfProjetoFinalizar::Modo::Suspender && situacao != Vocabulario::Ativo) {
+        Dialogo::mensagem(this, QStringLiteral("O projeto está suspenso!"));
+        return;
+    }
+    if (m == TfProjetoFinalizar::Modo::Reativar && situacao == Vocabulario::Ativo) {
+        Dialogo::mensagem(this, QStringLiteral("O projeto está ativo!"));
+        return;
+    }
+    TfProjetoFinalizar janela(m_dm, this);
+    janela.definirProjeto(m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente,
+                          m_contexto.CategoriaCorrente);
+    janela.definirModo(m);
+    janela.exibirModal();
+}
+
+void TfMain::mnuProjetoSuspenderClick()
+{
+    abrirSituacao(static_cast<int>(TfProjetoFinalizar::Modo::Suspender));
+}
+void TfMain::mnuProjetoReativarClick()
+{
+    abrirSituacao(static_cast<int>(TfProjetoFinalizar::Modo::Reativar));
+}
+void TfMain::mnuProjetoFinalizarClick()
+{
+    abrirSituacao(static_cast<int>(TfProjetoFinalizar::Modo::Finalizar));
+}
+
+void TfMain::mnuVerificarEstruturaBaseDadosClick()
+{
+    m_dm.VerificarEstrutura();
+    if (!m_dm.EstruturaAlterada())
+        Dialogo::mensagem(this, QStringLiteral("A estrutura está atualizada!"));
+}
+
+namespace
+{
+
+void abrirPainel(QWidget *pai, ComandosSistema::Painel painel, const QString &nome)
+{
+    if (!ComandosSistema::abrirPainel(painel))
+        Dialogo::mensagem(
+            pai, QStringLiteral("Não foi encontrada neste computador uma ferramenta da área de trabalho "
+                                "para %1.")
+                     .arg(nome));
+}
+
+} // namespace
+
+void TfMain::mnuConfiguracoesRegionaisClick()
+{
+    abrirPainel(this, ComandosSistema::Painel::Regional, QStringLiteral("as configurações regionais"));
+}
+
+void TfMain::mnuDataHoraClick()
+{
+    abrirPainel(this, ComandosSistema::Painel::DataHora, QStringLiteral("ajustar a data e a hora"));
+}
+
+void TfMain::mnuPropriedadesVideoClick()
+{
+    abrirPainel(this, ComandosSistema::Painel::Video, QStringLiteral("as propriedades de vídeo"));
+}
+
+void TfMain::mnuPreferenciasClick()
+{
+    TfPreferencias janela(m_dm, this);
+    // "Aplicar" refreshes the whole window (the login is asked again when
+    // security is active).
+    connect(&janela, &TfPreferencias::aplicado, this, &TfMain::FormShow);
+    janela.exibirModal();
+}
+
+void TfMain::mnuBarraPrincipalClick()
+{
+    const bool visivel = m_comandos.value(QStringLiteral("mnuBarraPrincipal"))->isChecked();
+    m_barra1->setVisible(visivel);
+    m_dm.configuracao().definir(Configuracao::ProcessingBar,
+                                visivel ? QStringLiteral("1") : QStringLiteral("0"));
+    gravarConfiguracao();
+    recalcularLayout();
+}
+
+void TfMain::mnuBarraAuxiliarClick()
+{
+    const bool visivel = m_comandos.value(QStringLiteral("mnuBarraAuxiliar"))->isChecked();
+    m_barra2->setVisible(visivel);
+    m_dm.configuracao().definir(Configuracao::UtilsBar, visivel ? QStringLiteral("1") : QStringLiteral("0"));
+    // The main bar stays above the auxiliary one (they are on rows of
+    // their own, the main bar first).
+    gravarConfiguracao();
+    recalcularLayout();
+}
+
+void TfMain::mnuBarrasRealcadasClick()
+{
+    aplicarBarrasRealcadas(m_comandos.value(QStringLiteral("mnuBarrasRealcadas"))->isChecked());
+    recalcularLayout();
+}
+
+void TfMain::mnuBotoesRelevoClick()
+{
+    const bool relevo = m_comandos.value(QStringLiteral("mnuBotoesRelevo"))->isChecked();
+    aplicarBotoesPlanos(!relevo);
+    m_dm.configuracao().definir(Configuracao::FlatButtons,
+                                relevo ? QStringLiteral("0") : QStringLiteral("1"));
+    gravarConfiguracao();
+    recalcularLayout();
+}
+
+void TfMain::mnuStatusBarClick()
+{
+    QAction *item = m_comandos.value(QStringLiteral("mnuStatusBar"));
+    if (m_dm.configuracao().valor(Configuracao::WindowState) != QLatin1String("0"))
+        item->setChecked(false);
+    statusBar()->setVisible(item->isChecked());
+}
+
+void TfMain::mnuSobreClick()
+{
+    TfSplash sobre(TfSplash::Modo::Sobre, this);
+    Dialogo::executar(sobre);
+}
+
+void TfMain::mnuFornariHomePageClick()
+{
+    Configuracao &c = m_dm.configuracao();
+    c.CarregarConfiguracao();
+    const QString endereco = c.valor(Configuracao::Fornari).trimmed();
+    if (endereco.isEmpty()) {
+        Dialogo::mensagem(
+            this, QStringLiteral("Endereço não encontrado! Verifique a opção Ferramentas | Preferências"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromUserInput(endereco));
+}
+
+void TfMain::mnuVerificarVersaoClick()
+{
+    Configuracao &c = m_dm.configuracao();
+    c.CarregarConfiguracao();
+    const QString endereco = c.valor(Configuracao::Update).trimmed();
+    if (endereco.isEmpty()) {
+        Dialogo::mensagem(
+            this, QStringLiteral("Endereço não encontrado! Verifique a opção Ferramentas | Preferências"));
+        return;
+    }
+    const InfoVersao info = InfoVersao::doPrograma();
+    QDesktopServices::openUrl(QUrl::fromUserInput(endereco + QStringLiteral("/Zelmora.asp?ver=") +
+                                                  info.versaoArquivo + QStringLiteral("&prd=") +
+                                                  info.versaoProdutoNumero()));
+}
+
+void TfMain::mnuManualRTFClick()
+{
+    m_dm.AbrirManual();
+}

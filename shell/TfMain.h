@@ -1,0 +1,141 @@
+#pragma once
+
+#include "widgets/JanelaPrincipal.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QPointer>
+
+#include <functional>
+
+class BarraJanelas;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class TfDMZor;
+class TfFormPadrao;
+struct Contexto;
+
+// The main window: the multi-document frame in which every register and
+// counting window opens, the session values (through the data module's
+// Contexto), the menus and the two toolbars with their commands, the tab
+// bar of open windows, the status bar, and the layout figures the child
+// windows place themselves by.
+//
+// The commands are one table (TfMain.cpp): caption, shortcut, toolbar button
+// and hint, icon, the test made before the command runs (project required,
+// category) and the handler. Commands whose windows are not part of this
+// version say so in a message.
+class TfMain : public JanelaPrincipal
+{
+    Q_OBJECT
+public:
+    // What a command needs before its handler runs.
+    enum class Requisito { Nenhum, Projeto, ProjetoTransacao, ProjetoDesenvolvimento };
+
+    explicit TfMain(TfDMZor &dm, QWidget *parent = nullptr);
+    ~TfMain() override;
+
+    TfDMZor &dm() const { return m_dm; }
+    QMdiArea *areaJanelas() const { return m_area; }
+    QToolBar *barraPrincipal() const { return m_barra1; }
+    QToolBar *barraAuxiliar() const { return m_barra2; }
+    BarraJanelas *barraJanelas() const { return m_abas; }
+    QAction *comando(const QString &nome) const { return m_comandos.value(nome); }
+    QMenu *menuFerramentas() const { return m_menuFerramentas; }
+
+    // The refresh of the whole window: settings, current project, access,
+    // colour, title, bars and the enabling of the commands.
+    void FormShow();
+    void CarregarProjetoCorrente(const QString &aplicativo, const QString &projeto);
+    // The tool entries of "Ferramentas" rebuilt from the registry store.
+    void MontarMenuFerramentas();
+    // The tool captions with their slot digit; false when the registry
+    // store could not be read.
+    bool LerFerramentas(QList<QPair<int, QString>> &ferramentas) const;
+    // The help file of the program.
+    QString arquivoAjuda() const;
+    // The title for the current project.
+    QString tituloProjeto() const;
+
+    // Opens the child window of a class once: created by `criar` on first
+    // use, registered with the tab bar under the command's icon, shown;
+    // later calls bring the same window to the front unchanged.
+    QWidget *abrirJanela(const QString &classe, int imagem, const std::function<TfFormPadrao *()> &criar);
+    QWidget *janelaAberta(const QString &classe) const { return m_janelas.value(classe); }
+
+    // The project required test: with no current application, the message,
+    // then the project selection. True when there is a current application.
+    bool ProjetoSelecionado(Requisito requisito = Requisito::Projeto);
+
+    // One row of the command table (TfMain.cpp).
+    struct Comando;
+
+signals:
+    // The layout figures changed (resize, toolbar toggles).
+    void layoutAlterado();
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+    void changeEvent(QEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+private:
+    void criarComandos();
+    void executar(const Comando &comando);
+    void aindaNaoDisponivel();
+    void recalcularLayout();
+    void aplicarBarrasRealcadas(bool realcadas);
+    void aplicarBotoesPlanos(bool planos);
+    void gravarConfiguracao();
+    void definirHabilitado(const QString &nome, bool habilitado);
+    bool TesteUsuarios();
+    bool TesteGrupo();
+    void AplicarNivelAcesso();
+    void SolicitarAcesso();
+    void abrirSituacao(int modo);
+    void iniciarFerramenta(int slot);
+
+    // Handlers of the commands.
+    void mnuAplicativoClick();
+    void mnuProjetoClick();
+    void mnuUsuarioClick();
+    void mnuSairClick();
+    void mnuProjetoSelecionarClick();
+    void mnuProjetoSuspenderClick();
+    void mnuProjetoReativarClick();
+    void mnuProjetoFinalizarClick();
+    void mnuVerificarEstruturaBaseDadosClick();
+    void mnuConfiguracoesRegionaisClick();
+    void mnuDataHoraClick();
+    void mnuPropriedadesVideoClick();
+    void mnuPreferenciasClick();
+    void mnuBarraPrincipalClick();
+    void mnuBarraAuxiliarClick();
+    void mnuBarrasRealcadasClick();
+    void mnuBotoesRelevoClick();
+    void mnuStatusBarClick();
+    void mnuSobreClick();
+    void mnuFornariHomePageClick();
+    void mnuVerificarVersaoClick();
+    void mnuManualRTFClick();
+
+    TfDMZor &m_dm;
+    Contexto &m_contexto;
+    QMdiArea *m_area = nullptr;
+    QToolBar *m_barra1 = nullptr;
+    QToolBar *m_barra2 = nullptr;
+    BarraJanelas *m_abas = nullptr;
+    QLabel *m_mensagem = nullptr;
+    QMenu *m_menuFerramentas = nullptr;
+    QAction *m_configura = nullptr;
+    QHash<QString, QAction *> m_comandos;
+    QHash<QString, QPointer<QWidget>> m_janelas;
+    bool m_mostrada = false;
+};

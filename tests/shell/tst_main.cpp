@@ -1,0 +1,983 @@
+#include "InstalacaoTeste.h"
+
+#include "core/Utilitarios.h"
+#include "data/TfDMZor.h"
+#include "platform/RegistroSistema.h"
+#include "settings/Configuracao.h"
+#include "shell/TfMain.h"
+#include "widgets/BarraJanelas.h"
+#include "widgets/Dialogo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+// The main window driven through its real menu items and toolbar buttons,
+// over a temporary installation with its own settings file, database and
+// registry store.
+class TestMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void tituloComProjetoLembrado_data();
+    void tituloComProjetoLembrado();
+    void corDaJanela_data();
+    void corDaJanela();
+    void menus_data();
+    void menus();
+    void barraPrincipal();
+    void habilitacaoSemSeguranca();
+    void niveisDeAcesso_data();
+    void niveisDeAcesso();
+    void projetoExigidoAbreSelecao_data();
+    void projetoExigidoAbreSelecao();
+    void categoriaDoProjeto_data();
+    void categoriaDoProjeto();
+    void selecionarProjeto();
+    void selecionarComEscNaoMuda();
+    void selecionarListaVaziaLimpaProjeto();
+    void recusasDoCiclo_data();
+    void recusasDoCiclo();
+    void suspenderReativarFinalizar();
+    void ferramentasDoRegistro();
+    void ferramentaSemCaminhoLegivel();
+    void verificarEstrutura();
+    void versaoNovaVerificaEstruturaUmaVez();
+    void alternanciasDeVisualizacao_data();
+    void alternanciasDeVisualizacao();
+    void barraDeMensagensComJanelasMaximizadas();
+    void preferenciasAplicar();
+    void preferenciasCancelar();
+    void janelaAbreUmaVez();
+    void posicaoGuardadaEEsquecida();
+    void fecharRemoveEstacao();
+    void sobre();
+    void enderecosVazios_data();
+    void enderecosVazios();
+    void figurasDeLayout();
+
+private:
+    TfMain &abrirPrincipal();
+    QAction *acao(const char *nome) { return m_main->comando(QString::fromLatin1(nome)); }
+    // Answers the next project search: `acao` runs on the real window.
+    void responderPesquisa(const std::function<void(QWidget &)> &acao);
+    // Clicks the row of the grid whose project code is `projeto`, then "Sair".
+    static void escolherProjeto(QWidget &pesquisa, const QString &projeto);
+    // Clicks a check box on its indicator.
+    static void marcar(QCheckBox *caixa)
+    {
+        QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(8, caixa->height() / 2));
+    }
+    QString situacao(const QString &a, const QString &p);
+
+    std::unique_ptr<InstalacaoTeste> m_inst;
+    std::unique_ptr<TfMain> m_main;
+    std::unique_ptr<Dialogo::Respostas> m_respostas;
+};
+
+void TestMain::init()
+{
+    m_inst = std::make_unique<InstalacaoTeste>();
+    QVERIFY2(m_inst->preparar(), qPrintable(m_inst->erro()));
+    // The running version has already checked this database.
+    m_inst->gravarChave("CurrentVersion", "AppVersion", QStringLiteral(ZELMORA_VERSION));
+    m_respostas = std::make_unique<Dialogo::Respostas>();
+}
+
+void TestMain::cleanup()
+{
+    m_main.reset();
+    m_respostas.reset();
+    m_inst.reset();
+}
+
+TfMain &TestMain::abrirPrincipal()
+{
+    m_main = std::make_unique<TfMain>(m_inst->dm());
+    m_main->show();
+    return *m_main;
+}
+
+void TestMain::responderPesquisa(const std::function<void(QWidget &)> &acao)
+{
+    m_respostas->responderJanela(acao);
+}
+
+void TestMain::escolherProjeto(QWidget &pesquisa, const QString &projeto)
+{
+    auto *grade = pesquisa.findChild<QTableView *>("DBGrid");
+    QVERIFY(grade);
+    const QAbstractItemModel *modelo = grade->model();
+    int coluna = -1;
+    for (int c = 0; c < modelo->columnCount(); ++c)
+        if (modelo->headerData(c, Qt::Horizontal).toString().contains("Projeto") &&
+            !modelo->headerData(c, Qt::Horizontal).toString().contains("Título"))
+            coluna = c;
+    int linha = -1;
+    for (int l = 0; l < modelo->rowCount() && linha < 0; ++l)
+        for (int c = 0; c < modelo->columnCount(); ++c)
+            if (modelo->index(l, c).data().toString() == projeto)
+                linha = l;
+    QVERIFY2(linha >= 0, qPrintable("projeto não listado: " + projeto));
+    const QModelIndex indice = modelo->index(linha, coluna < 0 ? 0 : coluna);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(indice).center());
+    auto *sair = pesquisa.findChild<QToolButton *>("btnExit");
+    QVERIFY(sair);
+    QTest::mouseClick(sair, Qt::LeftButton);
+}
+
+QString TestMain::situacao(const QString &a, const QString &p)
+{
+    return m_inst->dm()
+        .banco()
+        .valor("select SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?", {a, p})
+        .toString();
+}
+
+void TestMain::tituloComProjetoLembrado_data()
+{
+    QTest::addColumn<bool>("existe");
+    QTest::addColumn<QString>("titulo");
+    QTest::newRow("projeto lembrado existe")
+        << true << "Análise de Pontos de Função - [SIS/P1/DESENVOLVIMENTO]";
+    QTest::newRow("projeto lembrado foi excluído") << false << "Análise de Pontos de Função - [//]";
+}
+
+void TestMain::tituloComProjetoLembrado()
+{
+    QFETCH(bool, existe);
+    QFETCH(QString, titulo);
+    if (existe) {
+        m_inst->aplicativo("SIS");
+        m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", "S");
+    }
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+    QCOMPARE(m_main->windowTitle(), titulo);
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString(existe ? "S" : ""));
+}
+
+void TestMain::corDaJanela_data()
+{
+    QTest::addColumn<QString>("mainColor");
+    QTest::addColumn<QColor>("cor");
+    QTest::newRow("UnDefault: azul-marinho") << "UnDefault" << QColor(0, 0, 128);
+    QTest::newRow("Default: preto") << "Default" << QColor(0, 0, 0);
+    QTest::newRow("default em minúsculas: preto") << "default" << QColor(0, 0, 0);
+}
+
+void TestMain::corDaJanela()
+{
+    QFETCH(QString, mainColor);
+    QFETCH(QColor, cor);
+    m_inst->gravarChave("Preferences", "MainColor", mainColor);
+    abrirPrincipal();
+    QCOMPARE(m_main->areaJanelas()->background().color(), cor);
+}
+
+void TestMain::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("legenda");
+    QTest::addColumn<QStringList>("itens");
+    QTest::newRow("Arquivos") << "mnuArquivos"
+                              << "&Arquivos"
+                              << QStringList{"Registrar Aplicativo",
+                                             "Registrar Projeto",
+                                             "Registrar Fase",
+                                             "-",
+                                             "Registrar Ambiente",
+                                             "Registrar Recurso",
+                                             "Registrar Equipe",
+                                             "Registrar Usuário",
+                                             "Registrar Grupo",
+                                             "-",
+                                             "Sai&r"};
+    QTest::newRow("Análise") << "mnuAnalise"
+                             << "A&nálise"
+                             << QStringList{"Funções Tipo Dados",
+                                            "Funções Tipo Transação",
+                                            "Itens de Influência",
+                                            "Estruturar Processos",
+                                            "-",
+                                            "Contagem Indicativa\tCtrl+I",
+                                            "Contagem Estimada\tCtrl+E",
+                                            "Contagem Detalhada\tCtrl+D",
+                                            "-",
+                                            "Estimar Custo de Projetos\tCtrl+P",
+                                            "Detalhar Fases",
+                                            "Detalhar Custos"};
+    QTest::newRow("Projetos") << "mnuProjetos"
+                              << "&Projetos"
+                              << QStringList{"Selecionar", "Suspender", "Reativar", "Finalizar"};
+    QTest::newRow("Relatórios") << "mnuRelatorios"
+                                << "&Relatórios"
+                                << QStringList{"Funções Tipo Dados", "Funções Tipo Transação", "Processos"};
+    QTest::newRow("Ferramentas sem ferramentas no registro")
+        << "mnuFerramentas"
+        << "&Ferramentas"
+        << QStringList{"Criar Nível de Segurança",
+                       "Novo Acesso",
+                       "-",
+                       "Indexar Tabelas",
+                       "Backup",
+                       "Verificar Estrutura da Base de Dados",
+                       "-",
+                       "Configurações Regionais",
+                       "Data e Hora",
+                       "Propriedades de Vídeo",
+                       "-",
+                       "Preferências",
+                       "-",
+                       "Configurar...",
+                       "-"};
+    QTest::newRow("Visualizar")
+        << "mnuVisualizar"
+        << "&Visualizar"
+        << QStringList{"Barra Principal",  "Barra Auxiliar",     "-", "Barras Realçadas",
+                       "Botões em Relevo", "Barra de Mensagens", "-", "Usuários em Atividade"};
+    QTest::newRow("Ajuda") << "mnuAjuda"
+                           << "Aj&uda"
+                           << QStringList{"Sobre",
+                                          "Manual",
+                                          "Licença",
+                                          "-",
+                                          "Fornari Home Page",
+                                          "Verificar Versão",
+                                          "-",
+                                          "Imprime Manual (RTF)",
+                                          "Histórico Versão"};
+}
+
+void TestMain::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, legenda);
+    QFETCH(QStringList, itens);
+    abrirPrincipal();
+    QStringList ordem;
+    for (QAction *a : m_main->menuBar()->actions())
+        ordem << a->menu()->objectName();
+    QCOMPARE(ordem, QStringList({"mnuArquivos", "mnuAnalise", "mnuProjetos", "mnuRelatorios",
+                                 "mnuFerramentas", "mnuVisualizar", "mnuAjuda"}));
+    auto *m = m_main->menuBar()->findChild<QMenu *>(menu);
+    QVERIFY(m);
+    QCOMPARE(m->title(), legenda);
+    QStringList obtidos;
+    for (QAction *a : m->actions()) {
+        if (a->isSeparator())
+            obtidos << "-";
+        else if (a->shortcut().isEmpty())
+            obtidos << a->text();
+        else
+            obtidos << a->text() + '\t' + a->shortcut().toString();
+    }
+    QCOMPARE(obtidos, itens);
+}
+
+void TestMain::barraPrincipal()
+{
+    abrirPrincipal();
+    QStringList botoes, dicas;
+    for (QAction *a : m_main->barraPrincipal()->actions()) {
+        if (a->isSeparator()) {
+            botoes << "-";
+            continue;
+        }
+        QWidget *b = m_main->barraPrincipal()->widgetForAction(a);
+        botoes << b->objectName();
+        dicas << b->toolTip();
+    }
+    QCOMPARE(botoes, QStringList({"btnAplicativo",
+                                  "btnProjeto",
+                                  "btnFase",
+                                  "btnAmbiente",
+                                  "btnRecurso",
+                                  "btnEquipe",
+                                  "btnUsuario",
+                                  "btnGrupo",
+                                  "-",
+                                  "btnFuncoesTipoDados",
+                                  "btnFuncoesTipoTransacao",
+                                  "btnItensInfluenciaD",
+                                  "btnEstruturarProcessos",
+                                  "btnContagemIndicativa",
+                                  "btnContagemEstimada",
+                                  "btnContagemDetalhada",
+                                  "btnCustoProjetoEstimar",
+                                  "btnDetalharFases",
+                                  "btnDetalharCustos",
+                                  "-",
+                                  "btnProjetoSelecionar",
+                                  "btnProjetoSuspender",
+                                  "btnProjetoReativar",
+                                  "btnProjetoFinalizar",
+                                  "-",
+                                  "btnRelFuncoesTipoDados",
+                                  "btnRelFuncoesTipoTransacao",
+                                  "btnRelProcessos",
+                                  "-",
+                                  "btnSair"}));
+    QCOMPARE(dicas, QStringList({"Registrar Aplicativo",
+                                 "Registrar Projeto",
+                                 "Registrar Fase",
+                                 "Registrar Ambiente",
+                                 "Registrar Recurso",
+                                 "Registrar Equipe",
+                                 "Registrar Usuário",
+                                 "Registrar Grupo",
+                                 "Registrar Funções Tipo Dados",
+                                 "Registrar Funções Tipo Transação",
+                                 "Registrar Itens Influência",
+                                 "Estruturar Processos",
+                                 "Contagem Indicativa",
+                                 "Contagem Estimada",
+                                 "Contagem Detalhada",
+                                 "Estimar Custo de Projetos",
+                                 "Detalhar Fases",
+                                 "Detalhar Custos",
+                                 "Selecionar Projeto",
+                                 "Suspender Projeto",
+                                 "Reativar Projeto",
+                                 "Finalizar Projeto",
+                                 "Relatório Funções Tipo Dados",
+                                 "Relatório Funções Tipo Transação",
+                                 "Relatórios Processos",
+                                 "Sair"}));
+}
+
+void TestMain::habilitacaoSemSeguranca()
+{
+    abrirPrincipal();
+    const QStringList desabilitados{"mnuUsuario", "mnuGrupo", "mnuNovoAcesso"};
+    for (QAction *a : m_main->findChildren<QAction *>()) {
+        if (!a->objectName().startsWith("mnu"))
+            continue;
+        QCOMPARE(a->isEnabled(), !desabilitados.contains(a->objectName()));
+    }
+    QVERIFY(!m_main->findChild<QToolButton *>("btnUsuario")->isEnabled());
+    QVERIFY(!m_main->findChild<QToolButton *>("btnGrupo")->isEnabled());
+    QVERIFY(m_main->findChild<QToolButton *>("btnAmbiente")->isEnabled());
+    QCOMPARE(m_inst->contexto().EstadoAcesso, QString("Liberar opções"));
+    QVERIFY(m_inst->contexto().CodigoUsuario.isEmpty());
+}
+
+void TestMain::niveisDeAcesso_data()
+{
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QString>("nivel");
+    QTest::addColumn<QString>("papel");
+    QTest::addColumn<QStringList>("desabilitados");
+    const QStringList tecnico{
+        "btnAplicativo",          "btnProjeto",       "btnRecurso",        "btnEquipe",
+        "btnCustoProjetoEstimar", "btnDetalharFases", "btnDetalharCustos", "btnProjetoSuspender",
+        "btnProjetoReativar",     "btnFase",          "btnUsuario",        "btnGrupo"};
+    QTest::newRow("Técnico sem liderança") << "5"
+                                           << "Técnico"
+                                           << "Análise" << (QStringList(tecnico) << "btnProjetoFinalizar");
+    QTest::newRow("Técnico líder finaliza") << "5"
+                                            << "Técnico"
+                                            << "Liderança" << tecnico;
+    QTest::newRow("Gerência sem liderança")
+        << "6"
+        << "Gerência"
+        << "" << QStringList{"btnFase", "btnUsuario", "btnGrupo", "btnProjetoFinalizar"};
+    QTest::newRow("Gerência líder") << "6"
+                                    << "Gerência"
+                                    << "Liderança" << QStringList{"btnFase", "btnUsuario", "btnGrupo"};
+    QTest::newRow("Supervisor finaliza qualquer projeto") << "0"
+                                                          << "Supervisão"
+                                                          << "" << QStringList{};
+}
+
+void TestMain::niveisDeAcesso()
+{
+    QFETCH(QString, codigo);
+    QFETCH(QString, nivel);
+    QFETCH(QString, papel);
+    QFETCH(QStringList, desabilitados);
+    m_inst->dm().banco().executar(
+        "insert into Usuario (CO_USUARIO, NO_USUARIO, ACESSO, STATUS) values (?, ?, ?, ?)",
+        {codigo.toInt(), "Usuária", nivel, "A"});
+    Contexto &c = m_inst->contexto();
+    c.CodigoUsuario = codigo;
+    c.NivelAcesso = nivel;
+    c.PapelProjeto = papel;
+    abrirPrincipal();
+    QCOMPARE(c.EstadoAcesso, QString("Tabela existe"));
+    QStringList obtidos;
+    for (QAction *a : m_main->barraPrincipal()->actions()) {
+        QWidget *b = m_main->barraPrincipal()->widgetForAction(a);
+        if (!a->isSeparator() && !b->isEnabled())
+            obtidos << b->objectName();
+    }
+    obtidos.sort();
+    desabilitados.sort();
+    QCOMPARE(obtidos, desabilitados);
+    QVERIFY(!acao("mnuNivelSeguranca")->isEnabled());
+    QVERIFY(acao("mnuNovoAcesso")->isEnabled());
+    QVERIFY(acao("mnuAmbiente")->isEnabled());
+}
+
+void TestMain::projetoExigidoAbreSelecao_data()
+{
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("Funções Tipo Dados") << "btnFuncoesTipoDados"
+                                        << "Você deve selecionar um projeto!";
+    QTest::newRow("Funções Tipo Transação sem exclamação") << "btnFuncoesTipoTransacao"
+                                                           << "Você deve selecionar um projeto";
+    QTest::newRow("Registrar Fase") << "btnFase"
+                                    << "Você deve selecionar um projeto!";
+    QTest::newRow("Suspender") << "btnProjetoSuspender"
+                               << "Você deve selecionar um projeto!";
+}
+
+void TestMain::projetoExigidoAbreSelecao()
+{
+    QFETCH(QString, comando);
+    QFETCH(QString, mensagem);
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+    bool pesquisaAberta = false;
+    responderPesquisa([&](QWidget &w) {
+        pesquisaAberta = true;
+        QTest::keyClick(&w, Qt::Key_Escape);
+    });
+    QTest::mouseClick(m_main->findChild<QToolButton *>(comando), Qt::LeftButton);
+    QVERIFY(pesquisaAberta);
+    // Closed with Esc: still no project, and the command ends there.
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
+    QVERIFY(m_inst->contexto().AplicativoCorrente.isEmpty());
+}
+
+void TestMain::categoriaDoProjeto_data()
+{
+    QTest::addColumn<QString>("categoria");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QStringList>("mensagens");
+    const QString naoDisponivel = "Esta função ainda não está disponível nesta versão.";
+    QTest::newRow("Contagem Indicativa em melhoria")
+        << "MELHORIA"
+        << "mnuContagemIndicativa" << QStringList{"O projeto corrente não é de DESENVOLVIMENTO!"};
+    QTest::newRow("Contagem Estimada em melhoria")
+        << "MELHORIA"
+        << "mnuContagemEstimada" << QStringList{"O projeto corrente não é de DESENVOLVIMENTO!"};
+    QTest::newRow("Contagem Detalhada sem categoria conhecida") << "OUTRA"
+                                                                << "mnuContagemDetalhada" << QStringList{};
+    QTest::newRow("Funções Tipo Dados sem categoria conhecida") << "OUTRA"
+                                                                << "mnuFuncoesTipoDados" << QStringList{};
+    QTest::newRow("Itens de Influência em qualquer categoria")
+        << "OUTRA"
+        << "mnuItensInfluencia" << QStringList{naoDisponivel};
+    QTest::newRow("Contagem Detalhada em desenvolvimento")
+        << "DESENVOLVIMENTO"
+        << "mnuContagemDetalhada" << QStringList{naoDisponivel};
+    QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO"
+                                        << "mnuAmbiente" << QStringList{naoDisponivel};
+}
+
+void TestMain::categoriaDoProjeto()
+{
+    QFETCH(QString, categoria);
+    QFETCH(QString, comando);
+    QFETCH(QStringList, mensagens);
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", categoria);
+    m_inst->lembrarProjeto("SIS", "P1", categoria);
+    abrirPrincipal();
+    m_main->comando(comando)->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas(), mensagens);
+    QVERIFY(m_main->areaJanelas()->subWindowList().isEmpty());
+}
+
+void TestMain::selecionarProjeto()
+{
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    m_inst->projeto("SIS", "M1", "MELHORIA", "S");
+    abrirPrincipal();
+    responderPesquisa([](QWidget &w) { escolherProjeto(w, "M1"); });
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjetoSelecionar"), Qt::LeftButton);
+    const Contexto &c = m_inst->contexto();
+    QCOMPARE(c.AplicativoCorrente, QString("SIS"));
+    QCOMPARE(c.ProjetoCorrente, QString("M1"));
+    QCOMPARE(c.CategoriaCorrente, QString("MELHORIA"));
+    QCOMPARE(c.SituacaoCorrente, QString("S"));
+    QCOMPARE(c.EstadoAcesso, QString("Liberar opções"));
+    QCOMPARE(m_main->windowTitle(), QString("Análise de Pontos de Função - [SIS/M1/MELHORIA]"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Aplicativo"), QString("SIS"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString("M1"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Categoria"), QString("MELHORIA"));
+}
+
+void TestMain::selecionarComEscNaoMuda()
+{
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_inst->projeto("SIS", "P2", "DESENVOLVIMENTO");
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+    responderPesquisa([](QWidget &w) { QTest::keyClick(&w, Qt::Key_Escape); });
+    acao("mnuProjetoSelecionar")->trigger();
+    QCOMPARE(m_inst->contexto().ProjetoCorrente, QString("P1"));
+    QCOMPARE(m_main->windowTitle(), QString("Análise de Pontos de Função - [SIS/P1/DESENVOLVIMENTO]"));
+}
+
+void TestMain::selecionarListaVaziaLimpaProjeto()
+{
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+    // The settings still name a project the list does not have.
+    m_inst->contexto().AplicativoCorrente = "SIS";
+    responderPesquisa(
+        [](QWidget &w) { QTest::mouseClick(w.findChild<QToolButton *>("btnExit"), Qt::LeftButton); });
+    acao("mnuProjetoSelecionar")->trigger();
+    const Contexto &c = m_inst->contexto();
+    QVERIFY(c.AplicativoCorrente.isEmpty() && c.ProjetoCorrente.isEmpty() && c.CategoriaCorrente.isEmpty() &&
+            c.SituacaoCorrente.isEmpty());
+    QCOMPARE(m_main->windowTitle(), QString("Análise de Pontos de Função - [//]"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Aplicativo"), QString());
+}
+
+void TestMain::recusasDoCiclo_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("Suspender finalizado") << "F"
+                                          << "btnProjetoSuspender"
+                                          << "O projeto já foi finalizado!";
+    QTest::newRow("Suspender suspenso") << "S"
+                                        << "btnProjetoSuspender"
+                                        << "O projeto está suspenso!";
+    QTest::newRow("Reativar finalizado") << "F"
+                                         << "btnProjetoReativar"
+                                         << "O projeto já foi finalizado!";
+    QTest::newRow("Reativar ativo") << "A"
+                                    << "btnProjetoReativar"
+                                    << "O projeto está ativo!";
+    QTest::newRow("Finalizar finalizado") << "F"
+                                          << "btnProjetoFinalizar"
+                                          << "O projeto já foi finalizado!";
+}
+
+void TestMain::recusasDoCiclo()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, comando);
+    QFETCH(QString, mensagem);
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", situacao);
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+    QTest::mouseClick(m_main->findChild<QToolButton *>(comando), Qt::LeftButton);
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
+    // No window was asked for: the situation dialog did not open.
+    QVERIFY(m_respostas->semResposta().isEmpty());
+    QCOMPARE(this->situacao("SIS", "P1"), situacao);
+}
+
+void TestMain::suspenderReativarFinalizar()
+{
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+
+    struct Visto {
+        QString titulo, aplicativo, projeto, categoria, log;
+        QStringList habilitados, marcados;
+        bool confirmaDepois = true;
+    };
+    const auto operar = [this](Visto &v) {
+        m_respostas->responderJanela([&v](QWidget &w) {
+            v.titulo = w.windowTitle();
+            v.aplicativo = w.findChild<QLabel *>("lblCodAplicativo")->text();
+            v.projeto = w.findChild<QLabel *>("lblCodProjeto")->text();
+            v.categoria = w.findChild<QLabel *>("lblCatProjeto")->text();
+            for (const char *nome : {"btnSuspender", "btnReativar", "btnFinalizar"}) {
+                auto *b = w.findChild<QRadioButton *>(nome);
+                if (b->isEnabled())
+                    v.habilitados << nome;
+                if (b->isChecked())
+                    v.marcados << nome;
+            }
+            auto *confirma = w.findChild<QPushButton *>("btnConfirma");
+            QCOMPARE(confirma->text(), QString("&Confirma"));
+            QTest::mouseClick(confirma, Qt::LeftButton);
+            v.log = w.findChild<QPlainTextEdit *>("Memo")->toPlainText();
+            v.confirmaDepois = confirma->isEnabled();
+            QTest::mouseClick(w.findChild<QPushButton *>("btnSai"), Qt::LeftButton);
+        });
+    };
+
+    Visto suspender;
+    operar(suspender);
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjetoSuspender"), Qt::LeftButton);
+    QCOMPARE(suspender.titulo, QString("ZOR"));
+    QCOMPARE(suspender.aplicativo, QString("SIS"));
+    QCOMPARE(suspender.projeto, QString("P1"));
+    QCOMPARE(suspender.categoria, QString("DESENVOLVIMENTO"));
+    QCOMPARE(suspender.habilitados, QStringList{"btnSuspender"});
+    QCOMPARE(suspender.marcados, QStringList{"btnSuspender"});
+    QCOMPARE(suspender.log, QString("Suspendendo Projeto...\nProjeto suspenso!"));
+    QVERIFY(!suspender.confirmaDepois);
+    QCOMPARE(situacao("SIS", "P1"), QString("S"));
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("S"));
+
+    // Suspended: "Suspender" refuses now, "Reativar" opens the dialog.
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjetoSuspender"), Qt::LeftButton);
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"O projeto está suspenso!"});
+    Visto reativar;
+    operar(reativar);
+    acao("mnuProjetoReativar")->trigger();
+    QCOMPARE(reativar.marcados, QStringList{"btnReativar"});
+    QCOMPARE(reativar.log, QString("Reativando Projeto...\nProjeto reativado!"));
+    QCOMPARE(situacao("SIS", "P1"), QString("A"));
+
+    // A suspended project can be finalized directly.
+    m_inst->dm().ciclo().SuspenderProjeto("SIS", "P1");
+    m_inst->contexto().SituacaoCorrente = "S";
+    Visto finalizar;
+    operar(finalizar);
+    acao("mnuProjetoFinalizar")->trigger();
+    QCOMPARE(finalizar.habilitados, QStringList{"btnFinalizar"});
+    QCOMPARE(finalizar.log,
+             QString("Atualizando Pontos de Conversão...\nFinalizando projeto...\nProjeto finalizado!"));
+    QCOMPARE(situacao("SIS", "P1"), QString("F"));
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("F"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString("P1"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Categoria"), QString("DESENVOLVIMENTO"));
+    QVERIFY(m_respostas->semResposta().isEmpty());
+}
+
+void TestMain::ferramentasDoRegistro()
+{
+    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
+    QVERIFY(QDir().mkpath(QFileInfo(registro.arquivo()).path()));
+    QVERIFY(
+        QFile::copy(QStringLiteral(ZOR_TEST_DATA) + "/shell/registro-ferramentas.ini", registro.arquivo()));
+    abrirPrincipal();
+    m_main->MontarMenuFerramentas();
+    const QList<QAction *> itens = m_main->menuFerramentas()->actions();
+    const qsizetype configura = itens.indexOf(acao("mnuConfigura"));
+    QStringList depois;
+    for (qsizetype i = configura + 1; i < itens.size(); ++i)
+        depois << (itens[i]->isSeparator() ? QString("-") : itens[i]->objectName() + "=" + itens[i]->text());
+    // Slot 0 is empty, slot 2 holds a value that is not text.
+    QCOMPARE(depois, QStringList({"-", "Path1=Calculadora", "Path3=Editor de Texto"}));
+    // Rebuilding replaces the entries instead of adding to them.
+    m_main->MontarMenuFerramentas();
+    QCOMPARE(m_main->menuFerramentas()->actions().size(), itens.size());
+}
+
+void TestMain::ferramentaSemCaminhoLegivel()
+{
+    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
+    QVERIFY(registro.abrirChave("\\SOFTWARE\\Tarvex\\Zor\\Tools", true));
+    QVERIFY(registro.escreverTexto("Key4", "Planilha"));
+    abrirPrincipal();
+    m_main->MontarMenuFerramentas();
+    QAction *item = m_main->menuFerramentas()->findChild<QAction *>("Path4");
+    QVERIFY(item);
+    QCOMPARE(item->text(), QString("Planilha"));
+    // The key disappears before the entry is clicked.
+    QVERIFY(registro.apagarChave("\\SOFTWARE\\Tarvex\\Zor\\Tools"));
+    item->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Não foi possível executar o arquivo!"});
+}
+
+void TestMain::verificarEstrutura()
+{
+    abrirPrincipal();
+    acao("mnuVerificarEstruturaBaseDados")->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"A estrutura está atualizada!"});
+    m_respostas->limparMensagens();
+    m_inst->dm().banco().executar("DROP TABLE Custo");
+    acao("mnuVerificarEstruturaBaseDados")->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    QVERIFY(m_respostas->mensagensMostradas().first().startsWith(
+        "ATENÇÃO!!!\r\n\r\nA base de dados do sistema foi "
+        "reestruturada."));
+    QVERIFY(m_inst->dm().banco().existeTabela("Custo"));
+}
+
+void TestMain::versaoNovaVerificaEstruturaUmaVez()
+{
+    m_inst->gravarChave("CurrentVersion", "AppVersion", "0.9.0.0");
+    m_inst->dm().banco().executar("DROP TABLE Fase_Prj");
+    abrirPrincipal();
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    QVERIFY(m_respostas->mensagensMostradas().first().contains(
+        "Execute agora a rotina Ferramentas > Indexar Tabelas"));
+    QCOMPARE(m_inst->lerChave("CurrentVersion", "AppVersion"), QString(ZELMORA_VERSION));
+    QVERIFY(m_inst->dm().banco().existeTabela("Fase_Prj"));
+    // The next start with the same version checks nothing.
+    m_main.reset();
+    m_respostas->limparMensagens();
+    m_inst->dm().banco().executar("DROP TABLE Fase_Prj");
+    abrirPrincipal();
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QVERIFY(!m_inst->dm().banco().existeTabela("Fase_Prj"));
+}
+
+void TestMain::alternanciasDeVisualizacao_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("chave");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("Barra Principal gravada") << "mnuBarraPrincipal"
+                                             << "ProcessingBar"
+                                             << "0";
+    QTest::newRow("Barra Auxiliar gravada") << "mnuBarraAuxiliar"
+                                            << "UtilsBar"
+                                            << "0";
+    QTest::newRow("Botões em Relevo gravado") << "mnuBotoesRelevo"
+                                              << "FlatButtons"
+                                              << "0";
+    QTest::newRow("Barras Realçadas não gravada") << "mnuBarrasRealcadas"
+                                                  << "RaisedBars"
+                                                  << "";
+    QTest::newRow("Barra de Mensagens não gravada") << "mnuStatusBar"
+                                                    << "StatusBar"
+                                                    << "";
+}
+
+void TestMain::alternanciasDeVisualizacao()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, chave);
+    QFETCH(QString, gravado);
+    abrirPrincipal();
+    QAction *a = m_main->comando(item);
+    const bool antes = a->isChecked();
+    a->trigger();
+    QCOMPARE(a->isChecked(), !antes);
+    QCOMPARE(m_inst->lerChave("Preferences", chave), gravado);
+    auto *botao = m_main->findChild<QToolButton *>("btnAplicativo");
+    if (item == "mnuBarraPrincipal")
+        QVERIFY(m_main->barraPrincipal()->isHidden());
+    if (item == "mnuBarraAuxiliar")
+        QVERIFY(m_main->barraAuxiliar()->isHidden());
+    if (item == "mnuBotoesRelevo")
+        QVERIFY(!botao->autoRaise());
+    if (item == "mnuBarrasRealcadas")
+        QVERIFY(m_main->barraPrincipal()->property("realcada").toBool());
+    if (item == "mnuStatusBar")
+        QVERIFY(m_main->statusBar()->isHidden());
+    // The next refresh applies what is stored: a toggle that was not stored is undone.
+    m_main->FormShow();
+    QCOMPARE(a->isChecked(), gravado.isEmpty() ? antes : !antes);
+    QCOMPARE(m_main->barraPrincipal()->property("realcada").toBool(), false);
+    QCOMPARE(m_main->statusBar()->isHidden(), false);
+}
+
+void TestMain::barraDeMensagensComJanelasMaximizadas()
+{
+    m_inst->gravarChave("Preferences", "WindowState", "2");
+    abrirPrincipal();
+    QVERIFY(!acao("mnuStatusBar")->isEnabled());
+    QVERIFY(acao("mnuStatusBar")->isChecked());
+    QVERIFY(!m_main->statusBar()->isHidden());
+    // Clicked anyway (by its shortcut-less trigger): unchecked, bar hidden.
+    acao("mnuStatusBar")->setEnabled(true);
+    acao("mnuStatusBar")->trigger();
+    QVERIFY(!acao("mnuStatusBar")->isChecked());
+    QVERIFY(m_main->statusBar()->isHidden());
+}
+
+void TestMain::preferenciasAplicar()
+{
+    m_inst->gravarChave("HomePages", "Update", "https://atualizacao.exemplo");
+    abrirPrincipal();
+    QStringList marcados;
+    QString pagina;
+    m_respostas->responderJanela([&](QWidget &w) {
+        QCOMPARE(w.windowTitle(), QString("Preferências"));
+        for (auto *ck : w.findChildren<QCheckBox *>())
+            if (ck->isChecked())
+                marcados << ck->objectName();
+        pagina = w.findChild<QLineEdit *>("edtUpdate")->text();
+        marcar(w.findChild<QCheckBox *>("ckMainColor"));
+        marcar(w.findChild<QCheckBox *>("ckInfoForm"));
+        marcar(w.findChild<QCheckBox *>("ckWindowState"));
+        auto *fornari = w.findChild<QLineEdit *>("edtFornari");
+        fornari->clear();
+        QTest::keyClicks(fornari, "https://inicio.exemplo");
+        QTest::mouseClick(w.findChild<QPushButton *>("btnAplicar"), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    });
+    acao("mnuPreferencias")->trigger();
+    QVERIFY(marcados.isEmpty());
+    QCOMPARE(pagina, QString("https://atualizacao.exemplo"));
+    QCOMPARE(m_inst->lerChave("Preferences", "MainColor"), QString("Default"));
+    QCOMPARE(m_inst->lerChave("Preferences", "WindowColor"), QString("UnDefault"));
+    QCOMPARE(m_inst->lerChave("Preferences", "InfoForm"), QString("1"));
+    QCOMPARE(m_inst->lerChave("Preferences", "WindowState"), QString("2"));
+    QCOMPARE(m_inst->lerChave("HomePages", "Fornari"), QString("https://inicio.exemplo"));
+    QCOMPARE(m_inst->lerChave("HomePages", "Update"), QString("https://atualizacao.exemplo"));
+    // The main window refreshed: black, and the status item follows "WindowState".
+    QCOMPARE(m_main->areaJanelas()->background().color(), QColor(Qt::black));
+    QVERIFY(!acao("mnuStatusBar")->isEnabled());
+}
+
+void TestMain::preferenciasCancelar()
+{
+    abrirPrincipal();
+    m_respostas->responderJanela([](QWidget &w) {
+        marcar(w.findChild<QCheckBox *>("ckMainColor"));
+        QTest::mouseClick(w.findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+    });
+    acao("mnuPreferencias")->trigger();
+    QCOMPARE(m_inst->lerChave("Preferences", "MainColor"), QString());
+    QCOMPARE(m_main->areaJanelas()->background().color(), QColor(0, 0, 128));
+}
+
+void TestMain::janelaAbreUmaVez()
+{
+    abrirPrincipal();
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnAplicativo"), Qt::LeftButton);
+    QWidget *primeira = m_main->janelaAberta("TfAplicativoRegistrar");
+    QVERIFY(primeira);
+    QCOMPARE(primeira->objectName(), QString("fAplicativoRegistrar"));
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjeto"), Qt::LeftButton);
+    QCOMPARE(m_main->areaJanelas()->activeSubWindow()->widget(), m_main->janelaAberta("TfProjetoRegistrar"));
+    // A second click brings the same window to the front.
+    acao("mnuAplicativo")->trigger();
+    QCOMPARE(m_main->janelaAberta("TfAplicativoRegistrar"), primeira);
+    QCOMPARE(m_main->areaJanelas()->activeSubWindow()->widget(), primeira);
+    QCOMPARE(m_main->areaJanelas()->subWindowList().size(), 2);
+    BarraJanelas *abas = m_main->barraJanelas();
+    QCOMPARE(abas->count(), 2);
+    QCOMPARE(abas->tabText(0), primeira->windowTitle());
+    QVERIFY(!abas->tabIcon(0).isNull());
+    // A click on a tab brings its window to the front.
+    QTest::mouseClick(abas, Qt::LeftButton, {}, abas->tabRect(1).center());
+    QCOMPARE(m_main->areaJanelas()->activeSubWindow()->widget(), m_main->janelaAberta("TfProjetoRegistrar"));
+    // Closed, it leaves the tab bar and the next command creates it again.
+    primeira->parentWidget()->close();
+    QTRY_VERIFY(!m_main->janelaAberta("TfAplicativoRegistrar"));
+    QCOMPARE(abas->count(), 1);
+    acao("mnuAplicativo")->trigger();
+    QVERIFY(m_main->janelaAberta("TfAplicativoRegistrar"));
+    QCOMPARE(abas->count(), 2);
+}
+
+void TestMain::posicaoGuardadaEEsquecida()
+{
+    m_inst->gravarChave("Preferences", "InfoForm", "1");
+    abrirPrincipal();
+    const QString arquivo = QDir(m_inst->pastaPerfis()).filePath("fAplicativoRegistrar.txt");
+    acao("mnuAplicativo")->trigger();
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_main->janelaAberta("TfAplicativoRegistrar")->parentWidget());
+    sub->resize(610, 380);
+    sub->close();
+    QTRY_VERIFY(!m_main->janelaAberta("TfAplicativoRegistrar"));
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    f.close();
+    QCOMPARE(linhas.size(), 5);
+    QCOMPARE(linhas[1], QString("380"));
+    QCOMPARE(linhas[4], QString("610"));
+    // Reopened with the same size.
+    acao("mnuAplicativo")->trigger();
+    sub = qobject_cast<QMdiSubWindow *>(m_main->janelaAberta("TfAplicativoRegistrar")->parentWidget());
+    QCOMPARE(sub->size(), QSize(610, 380));
+    // "Guardar informações dos formulários" off: the next close forgets the window.
+    m_inst->gravarChave("Preferences", "InfoForm", "0");
+    sub->close();
+    QTRY_VERIFY(!m_main->janelaAberta("TfAplicativoRegistrar"));
+    QVERIFY(!QFile::exists(arquivo));
+    QVERIFY(QDir(m_inst->pastaPerfis()).entryList({"fAplicativoRegistrar*"}, QDir::Files).isEmpty());
+}
+
+void TestMain::fecharRemoveEstacao()
+{
+    m_inst->dm().RegistrarEstacao();
+    abrirPrincipal();
+    QVERIFY(m_inst->dm().banco().existeLinha("select COMPUTER_NAME from Logon where COMPUTER_NAME = ?",
+                                             {NomeComputador()}));
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnSair"), Qt::LeftButton);
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(!m_inst->dm().banco().existeLinha("select COMPUTER_NAME from Logon where COMPUTER_NAME = ?",
+                                              {NomeComputador()}));
+}
+
+void TestMain::sobre()
+{
+    abrirPrincipal();
+    QStringList textos;
+    bool fechou = false;
+    m_respostas->responderJanela([&](QWidget &w) {
+        for (const char *nome : {"ProductName", "CompanyName", "Version"})
+            textos << w.findChild<QLabel *>(nome)->text();
+        // A click on the panel closes the about box.
+        QTest::mouseClick(w.findChild<QWidget *>("Panel1"), Qt::LeftButton, {}, QPoint(5, 5));
+        fechou = !w.isVisible();
+    });
+    acao("mnuSobre")->trigger();
+    QCOMPARE(textos, QStringList({"Zelmora", "Tarvex", QString("Versão ") + ZELMORA_VERSION}));
+    QVERIFY(fechou);
+}
+
+void TestMain::enderecosVazios_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("chave");
+    QTest::newRow("Fornari Home Page") << "mnuFornariHomePage"
+                                       << "Fornari";
+    QTest::newRow("Verificar Versão") << "mnuVerificarVersao"
+                                      << "Update";
+}
+
+void TestMain::enderecosVazios()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, chave);
+    m_inst->gravarChave("HomePages", chave, "  ");
+    abrirPrincipal();
+    m_main->comando(item)->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas(),
+             QStringList{"Endereço não encontrado! Verifique a opção Ferramentas | Preferências"});
+}
+
+void TestMain::figurasDeLayout()
+{
+    abrirPrincipal();
+    m_main->resize(1200, 800);
+    const LayoutPrincipal antes = m_main->layoutPrincipal();
+    QVERIFY(antes.AlturaUtil > 0);
+    QVERIFY(antes.LarguraTela > 0);
+    QVERIFY(antes.TopoSecundaria > 0);
+    acao("mnuBarraPrincipal")->trigger();
+    const LayoutPrincipal depois = m_main->layoutPrincipal();
+    QCOMPARE(depois.AlturaUtil, antes.AlturaUtil + m_main->barraPrincipal()->height());
+    QCOMPARE(depois.TopoSecundaria, antes.TopoSecundaria - (m_main->barraPrincipal()->height() - 2));
+}
+
+QTEST_MAIN(TestMain)
+#include "tst_main.moc"

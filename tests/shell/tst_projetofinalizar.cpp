@@ -1,0 +1,238 @@
+#include "InstalacaoTeste.h"
+
+#include "data/TfDMZor.h"
+#include "shell/TfProjetoFinalizar.h"
+#include "widgets/Dialogo.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <memory>
+
+// The project situation window on its own: what each mode does to the
+// database, the log lines in their order, Confirma once per opening, the
+// settings written, and failures that change nothing.
+class TestProjetoFinalizar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void finalizarDesenvolvimentoRemoveConversoes();
+    void finalizarMelhoriaIncorporaNaBase();
+    void falhaNaoAlteraNadaEMantemConfirma_data();
+    void falhaNaoAlteraNadaEMantemConfirma();
+    void categoriaDesconhecidaNadaFaz();
+    void sairAntesDeConfirmarNaoMuda();
+    void logLimpoAoReativarJanela();
+
+private:
+    std::unique_ptr<TfProjetoFinalizar> abrir(const QString &projeto, const QString &categoria,
+                                              TfProjetoFinalizar::Modo modo);
+    void confirmar() { QTest::mouseClick(m_janela->findChild<QPushButton *>("btnConfirma"), Qt::LeftButton); }
+    QString log() const { return m_janela->findChild<QPlainTextEdit *>("Memo")->toPlainText(); }
+    bool confirmaHabilitado() const { return m_janela->findChild<QPushButton *>("btnConfirma")->isEnabled(); }
+    QVariant valor(const QString &sql, const QVariantList &v = {})
+    {
+        return m_inst->dm().banco().valor(sql, v);
+    }
+    void executar(const QString &sql, const QVariantList &v = {}) { m_inst->dm().banco().executar(sql, v); }
+    void funcaoTransacao(qint64 id, const QString &projeto, const QString &funcao, double pontos);
+    void funcaoDados(const QString &tabela, qint64 id, const QString &projeto, const QString &descricao,
+                     const QString &melhoria = {});
+
+    std::unique_ptr<InstalacaoTeste> m_inst;
+    std::unique_ptr<TfProjetoFinalizar> m_janela;
+};
+
+void TestProjetoFinalizar::init()
+{
+    m_inst = std::make_unique<InstalacaoTeste>();
+    QVERIFY2(m_inst->preparar(), qPrintable(m_inst->erro()));
+    m_inst->aplicativo("SIS");
+}
+
+void TestProjetoFinalizar::cleanup()
+{
+    m_janela.reset();
+    m_inst.reset();
+}
+
+std::unique_ptr<TfProjetoFinalizar>
+TestProjetoFinalizar::abrir(const QString &projeto, const QString &categoria, TfProjetoFinalizar::Modo modo)
+{
+    Contexto &c = m_inst->contexto();
+    c.AplicativoCorrente = "SIS";
+    c.ProjetoCorrente = projeto;
+    c.CategoriaCorrente = categoria;
+    c.SituacaoCorrente = "A";
+    auto janela = std::make_unique<TfProjetoFinalizar>(m_inst->dm());
+    janela->definirProjeto("SIS", projeto, categoria);
+    janela->definirModo(modo);
+    janela->show();
+    if (!QTest::qWaitForWindowExposed(janela.get()))
+        return nullptr;
+    return janela;
+}
+
+void TestProjetoFinalizar::funcaoTransacao(qint64 id, const QString &projeto, const QString &funcao,
+                                           double pontos)
+{
+    executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, "
+             "ITENS_DADOS, "
+             "COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', ?, ?, ?, 1, 5, 'Simples', ?)",
+             {id, projeto, funcao, "Transação " + QString::number(id), pontos});
+}
+
+void TestProjetoFinalizar::funcaoDados(const QString &tabela, qint64 id, const QString &projeto,
+                                       const QString &descricao, const QString &melhoria)
+{
+    if (tabela == "FUN_TD_D")
+        executar(
+            "insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, "
+            "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', ?, 'ALI', ?, 1, 10, 'Simples', 7)",
+            {id, projeto, descricao});
+    else
+        executar("insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, "
+                 "REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) "
+                 "values (?, 'SIS', ?, ?, 'ALI', ?, 3, 10, 'Simples', 7, ?)",
+                 {id, projeto, melhoria == "INCLUSÃO" ? QString() : QString("P1"), descricao, melhoria});
+}
+
+void TestProjetoFinalizar::finalizarDesenvolvimentoRemoveConversoes()
+{
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    funcaoTransacao(1, "P1", "EEC", 3);
+    funcaoTransacao(2, "P1", "EEC", 4);
+    funcaoTransacao(3, "P1", "EE", 6);
+    executar("update PONTOS_D set PONTOS_EEC = 7, PONTOS_EE = 6 where CO_APLICATIVO = 'SIS'");
+    m_janela = abrir("P1", "DESENVOLVIMENTO", TfProjetoFinalizar::Modo::Finalizar);
+    QVERIFY(m_janela);
+    QCOMPARE(m_janela->windowTitle(), QString("ZOR"));
+    confirmar();
+    QCOMPARE(log(),
+             QString("Atualizando Pontos de Conversão...\nFinalizando projeto...\nProjeto finalizado!"));
+    QCOMPARE(valor("select count(*) from FUN_TT_D where FUNCAO = 'EEC'").toInt(), 0);
+    QCOMPARE(valor("select count(*) from FUN_TT_D where FUNCAO = 'EE'").toInt(), 1);
+    QCOMPARE(valor("select PONTOS_EEC from PONTOS_D where CO_PROJETO = 'P1'").toDouble(), 0.0);
+    QCOMPARE(valor("select PONTOS_EE from PONTOS_D where CO_PROJETO = 'P1'").toDouble(), 6.0);
+    QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'P1'").toString(), QString("F"));
+    QCOMPARE(valor("select DT_FINALIZACAO from PROJETO where CO_PROJETO = 'P1'").toDate(),
+             QDate::currentDate());
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("F"));
+    QVERIFY(!confirmaHabilitado());
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Aplicativo"), QString("SIS"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString("P1"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Categoria"), QString("DESENVOLVIMENTO"));
+}
+
+void TestProjetoFinalizar::finalizarMelhoriaIncorporaNaBase()
+{
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    m_inst->projeto("SIS", "M1", "MELHORIA");
+    funcaoDados("FUN_TD_D", 12, "P1", "Clientes");
+    funcaoDados("FUN_TD_D", 15, "P1", "Fornecedores");
+    funcaoDados("FUN_TD_M", 57, "M1", "Pedidos", "INCLUSÃO");
+    funcaoDados("FUN_TD_M", 12, "M1", "Clientes e contatos", "ALTERAÇÃO");
+    funcaoDados("FUN_TD_M", 15, "M1", "Fornecedores", "EXCLUSÃO");
+    m_janela = abrir("M1", "MELHORIA", TfProjetoFinalizar::Modo::Finalizar);
+    QVERIFY(m_janela);
+    confirmar();
+    QCOMPARE(log(), QString("Atualizando Projeto de Desenvolvimento...\nAtualizando Projeto de Melhoria...\n"
+                            "Projeto finalizado!"));
+    QCOMPARE(valor("select CO_PROJETO from FUN_TD_D where ID_FTD = 57").toString(), QString("P1"));
+    QCOMPARE(valor("select DESCRICAO from FUN_TD_D where ID_FTD = 12").toString(),
+             QString("Clientes e contatos"));
+    QCOMPARE(valor("select REG_LOGICOS from FUN_TD_D where ID_FTD = 12").toInt(), 3);
+    QCOMPARE(valor("select count(*) from FUN_TD_D where ID_FTD = 15").toInt(), 0);
+    QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QString("F"));
+    QCOMPARE(m_inst->contexto().ProjetoDesenvolvimento, QString("P1"));
+    QVERIFY(!confirmaHabilitado());
+}
+
+void TestProjetoFinalizar::falhaNaoAlteraNadaEMantemConfirma_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<QString>("tabelaRemovida");
+    QTest::addColumn<QString>("logEsperado");
+    QTest::newRow("suspender sem a tabela de projetos")
+        << int(TfProjetoFinalizar::Modo::Suspender) << "PROJETO"
+        << "Suspendendo Projeto...";
+    QTest::newRow("finalizar melhoria sem as funções de transação da base")
+        << int(TfProjetoFinalizar::Modo::Finalizar) << "FUN_TT_D"
+        << "Atualizando Projeto de Desenvolvimento...";
+}
+
+void TestProjetoFinalizar::falhaNaoAlteraNadaEMantemConfirma()
+{
+    QFETCH(int, modo);
+    QFETCH(QString, tabelaRemovida);
+    QFETCH(QString, logEsperado);
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    m_inst->projeto("SIS", "M1", "MELHORIA");
+    funcaoDados("FUN_TD_M", 57, "M1", "Pedidos", "INCLUSÃO");
+    executar("DROP TABLE " + tabelaRemovida);
+    m_janela = abrir("M1", "MELHORIA", TfProjetoFinalizar::Modo(modo));
+    QVERIFY(m_janela);
+    Dialogo::Respostas respostas;
+    confirmar();
+    QCOMPARE(respostas.mensagensMostradas().size(), 1);
+    QCOMPARE(log(), logEsperado);
+    QVERIFY(confirmaHabilitado());
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
+    // The data functions merged before the failure went back with it.
+    QCOMPARE(valor("select count(*) from FUN_TD_D").toInt(), 0);
+}
+
+void TestProjetoFinalizar::categoriaDesconhecidaNadaFaz()
+{
+    m_inst->projeto("SIS", "X1", "OUTRA");
+    m_janela = abrir("X1", "OUTRA", TfProjetoFinalizar::Modo::Finalizar);
+    QVERIFY(m_janela);
+    confirmar();
+    QCOMPARE(log(), QString());
+    QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'X1'").toString(), QString("A"));
+    QVERIFY(!confirmaHabilitado());
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString("X1"));
+}
+
+void TestProjetoFinalizar::sairAntesDeConfirmarNaoMuda()
+{
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_janela = abrir("P1", "DESENVOLVIMENTO", TfProjetoFinalizar::Modo::Suspender);
+    QVERIFY(m_janela);
+    auto *sair = m_janela->findChild<QPushButton *>("btnSai");
+    QCOMPARE(sair->text(), QString("Sai&r"));
+    QTest::mouseClick(sair, Qt::LeftButton);
+    QVERIFY(!m_janela->isVisible());
+    QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'P1'").toString(), QString("A"));
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString());
+}
+
+void TestProjetoFinalizar::logLimpoAoReativarJanela()
+{
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_janela = abrir("P1", "DESENVOLVIMENTO", TfProjetoFinalizar::Modo::Suspender);
+    QVERIFY(m_janela);
+    m_janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
+    confirmar();
+    QVERIFY(!log().isEmpty());
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&outra));
+    QVERIFY(!log().isEmpty());
+    m_janela->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_janela.get()));
+    QCOMPARE(log(), QString());
+    // Confirma stays disabled until the window is opened again.
+    QVERIFY(!confirmaHabilitado());
+}
+
+QTEST_MAIN(TestProjetoFinalizar)
+#include "tst_projetofinalizar.moc"
