@@ -4,6 +4,7 @@
 #include "registers/ModeloLista.h"
 
 #include <QAction>
+#include <QDate>
 
 EditCampo::EditCampo(Conjunto *conjunto, const QString &campo, QWidget *parent)
     : QLineEdit(parent), m_conjunto(conjunto), m_campo(campo)
@@ -103,7 +104,14 @@ bool EditCampo::gravar(QString *erro)
     if (!m_modificado || !m_conjunto)
         return true;
     const QString texto = text().trimmed();
-    if (!m_conjunto->definirValor(m_campo, texto.isEmpty() ? QVariant() : QVariant(texto), erro))
+    QVariant valor = texto.isEmpty() ? QVariant() : QVariant(texto);
+    // Days and months may be typed without their leading zero.
+    if (!texto.isEmpty() && m_conjunto->tipo(m_campo) == Esquema::Tipo::Data) {
+        const QDate data = QDate::fromString(texto, QStringLiteral("d/M/yyyy"));
+        if (data.isValid())
+            valor = data;
+    }
+    if (!m_conjunto->definirValor(m_campo, valor, erro))
         return false;
     // Shows the value as the row now holds it (a text cut to the column).
     mostrar();

@@ -145,15 +145,16 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfPadraoLista::DBGridTitleClick);
     connect(edtSearchText, &QLineEdit::returnPressed, this, &TfPadraoLista::edtSearchTextKeyPress);
 
-    // Drag sources and drop targets of the panel's gestures.
+    // Drag sources and drop targets of the panel's gestures. The grid's own
+    // drag and drop is off (which also refuses drops on its viewport), so
+    // the viewport accepts drops again afterwards.
+    DBGrid->setDragDropMode(QAbstractItemView::NoDragDrop);
     for (QWidget *w :
          {static_cast<QWidget *>(lblSearchField), static_cast<QWidget *>(lblHiddenColumns),
           static_cast<QWidget *>(ComboBox), static_cast<QWidget *>(edtSearchText), DBGrid->viewport()}) {
         w->installEventFilter(this);
         w->setAcceptDrops(true);
     }
-    DBGrid->setAcceptDrops(true);
-    DBGrid->setDragDropMode(QAbstractItemView::NoDragDrop);
 
     resize(820, 520);
 }

@@ -66,10 +66,12 @@ bool AmbienteRegistros::preparar(const QString &motor, const QString &nome, QStr
 
 void AmbienteRegistros::limpar()
 {
-    for (const Esquema::Tabela &t : Esquema::tabelas())
-        if (banco().existeTabela(t.nome))
-            banco().executar(QStringLiteral("delete from ") + t.nome);
-    m_dm->CriarEstrutura();
+    banco().transacao([&] {
+        for (const Esquema::Tabela &t : Esquema::tabelas())
+            if (banco().existeTabela(t.nome))
+                banco().executar(QStringLiteral("delete from ") + t.nome);
+        m_dm->CriarEstrutura();
+    });
     m_contexto.limparProjeto();
     m_dm->GravarContexto();
     QDir(pastaPerfis()).removeRecursively();

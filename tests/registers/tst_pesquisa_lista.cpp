@@ -1,0 +1,312 @@
+// The search conditions of the register lists and the condition in force
+// they narrow, run on the engines' real queries: SQLite always, Firebird
+// when the test server is available. No windows.
+#include "AmbienteRegistros.h"
+
+#include "data/Conjunto.h"
+#include "data/ConsultasCadastro.h"
+#include "data/TfDMZor.h"
+#include "registers/CondicaoPesquisa.h"
+#include "registers/FiltroLista.h"
+
+#include <QDate>
+#include <QTest>
+
+#include <memory>
+
+class TestPesquisaLista : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void init();
+
+    void condicaoEncontra_data();
+    void condicaoEncontra();
+    void textoInvalidoRecusado_data();
+    void textoInvalidoRecusado();
+    void textoVazioNaoFiltra();
+    void pesquisasSucessivasEstreitam();
+    void mesmaPesquisaNaoSeRepete();
+    void semClausulaFixaAbreWhere();
+    void colunaQualificadaNaJuncao();
+
+private:
+    // Codes the query `consulta` lists under `filtro`, in code order.
+    QStringList codigos(const QString &consulta, const FiltroLista &filtro, const QString &campoCodigo);
+    std::unique_ptr<Conjunto> abrirConsulta(const QString &consulta);
+
+    AmbienteRegistros m_ambiente;
+    QString m_motor;
+};
+
+void TestPesquisaLista::initTestCase_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("firebird") << "firebird";
+}
+
+void TestPesquisaLista::init()
+{
+    QFETCH_GLOBAL(QString, motor);
+    if (motor == "firebird" && !AmbienteRegistros::firebirdDisponivel())
+        QSKIP(qPrintable(AmbienteRegistros::motivoSemFirebird()));
+    if (m_motor != motor) {
+        QString erro;
+        QVERIFY2(m_ambiente.preparar(motor, "tst_pesquisa_lista", &erro), qPrintable(erro));
+        m_motor = motor;
+    }
+    m_ambiente.limpar();
+    Banco &b = m_ambiente.banco();
+    const QString recurso =
+        "insert into Recurso (CO_RECURSO, DESCRICAO, CARGA_HORARIA, CUSTO_HORA) values (?, ?, ?, ?)";
+    b.executar(recurso, {1, "Análise de Sistemas", 8, 85.5});
+    b.executar(recurso, {2, "ANÁLISE DE NEGÓCIO", 6, 120.0});
+    b.executar(recurso, {3, "gerente de projetos", 8, 150.25});
+    b.executar(recurso, {4, "Programação e Ação", 4, 85.5});
+    b.executar(recurso, {5, "Caixa d'água", 2, 10.0});
+    b.executar(recurso, {6, "Teste 100% automático", 1, 1.0});
+    m_ambiente.aplicativo("SIS");
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_ambiente.projeto("SIS", "P2", "MELHORIA");
+    b.executar("update PROJETO set DT_CRIACAO = ? where CO_PROJETO = ?", {QDate(2024, 12, 31), "P2"});
+}
+
+std::unique_ptr<Conjunto> TestPesquisaLista::abrirConsulta(const QString &consulta)
+{
+    return std::unique_ptr<Conjunto>(ConsultasCadastro::criarConsulta(consulta, m_ambiente.banco()));
+}
+
+QStringList TestPesquisaLista::codigos(const QString &consulta, const FiltroLista &filtro,
+                                       const QString &campoCodigo)
+{
+    auto c = abrirConsulta(consulta);
+    c->definirFiltro(filtro.texto(), filtro.valores());
+    c->definirOrdem(" order by " + c->expressao(campoCodigo));
+    try {
+        c->abrir();
+    } catch (const ErroBanco &e) {
+        qWarning("%s [%s]", qPrintable(e.texto()), qPrintable(e.sql()));
+        return {"<erro>"};
+    }
+    QStringList r;
+    for (int i = 0; i < c->quantidade(); ++i)
+        r << c->valor(i, c->indiceCampo(campoCodigo)).toString();
+    return r;
+}
+
+void TestPesquisaLista::condicaoEncontra_data()
+{
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("pesquisa");
+    QTest::addColumn<QString>("codigo");
+    QTest::addColumn<QStringList>("esperados");
+
+    const QString r = "qryRecurso", p = "qryProjeto";
+    QTest::newRow("texto sem acento acha os acentuados, em qualquer caixa")
+        << r << "DESCRICAO"
+        << "analise"
+        << "CO_RECURSO" << QStringList{"1", "2"};
+    QTest::newRow("texto acentuado em maiúsculas acha o minúsculo sem acento")
+        << r << "DESCRICAO"
+        << "GERÊNTE"
+        << "CO_RECURSO" << QStringList{"3"};
+    QTest::newRow("cedilha e til ignorados") << r << "DESCRICAO"
+                                             << "acao"
+                                             << "CO_RECURSO" << QStringList{"4"};
+    QTest::newRow("parte do meio do texto") << r << "DESCRICAO"
+                                            << "de"
+                                            << "CO_RECURSO" << QStringList{"1", "2", "3"};
+    QTest::newRow("apóstrofo no texto vai como valor") << r << "DESCRICAO"
+                                                       << "d'água"
+                                                       << "CO_RECURSO" << QStringList{"5"};
+    QTest::newRow("espaços em volta são ignorados") << r << "DESCRICAO"
+                                                    << "  sistemas  "
+                                                    << "CO_RECURSO" << QStringList{"1"};
+    QTest::newRow("texto mais longo que a coluna não acha nada")
+        << r << "DESCRICAO" << QString(45, QChar('x')) << "CO_RECURSO" << QStringList{};
+    QTest::newRow("inteiro igual") << r << "CARGA_HORARIA"
+                                   << "8"
+                                   << "CO_RECURSO" << QStringList{"1", "3"};
+    QTest::newRow("código inteiro") << r << "CO_RECURSO"
+                                    << "2"
+                                    << "CO_RECURSO" << QStringList{"2"};
+    QTest::newRow("moeda com vírgula decimal") << r << "CUSTO_HORA"
+                                               << "85,50"
+                                               << "CO_RECURSO" << QStringList{"1", "4"};
+    QTest::newRow("moeda com ponto decimal") << r << "CUSTO_HORA"
+                                             << "150.25"
+                                             << "CO_RECURSO" << QStringList{"3"};
+    QTest::newRow("data dia/mês/ano") << p << "DT_CRIACAO"
+                                      << "31/12/2024"
+                                      << "CO_PROJETO" << QStringList{"P2"};
+    QTest::newRow("data sem zeros à esquerda") << p << "DT_CRIACAO"
+                                               << "1/4/2024"
+                                               << "CO_PROJETO" << QStringList{"P1"};
+    QTest::newRow("código de texto de outra tabela") << p << "CATEGORIA"
+                                                     << "melhoria"
+                                                     << "CO_PROJETO" << QStringList{"P2"};
+}
+
+void TestPesquisaLista::condicaoEncontra()
+{
+    QFETCH(QString, consulta);
+    QFETCH(QString, campo);
+    QFETCH(QString, pesquisa);
+    QFETCH(QString, codigo);
+    QFETCH(QStringList, esperados);
+
+    auto c = abrirConsulta(consulta);
+    CondicaoPesquisa condicao;
+    QString erro;
+    QCOMPARE(CondicaoPesquisa::compor(*c, campo, pesquisa, &condicao, &erro),
+             CondicaoPesquisa::Resultado::Condicao);
+    // Every value is bound: the typed text never enters the statement.
+    QVERIFY(!condicao.texto().contains(pesquisa.trimmed()));
+    QVERIFY(condicao.texto().contains("?"));
+    FiltroLista filtro(" where " + c->expressao(codigo) + " is not null ");
+    QVERIFY(filtro.acrescentar(condicao));
+    QCOMPARE(codigos(consulta, filtro, codigo), esperados);
+}
+
+void TestPesquisaLista::textoInvalidoRecusado_data()
+{
+    QTest::addColumn<QString>("consulta");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("pesquisa");
+    QTest::addColumn<QString>("mensagem");
+
+    QTest::newRow("letras numa coluna de inteiros")
+        << "qryRecurso"
+        << "CARGA_HORARIA"
+        << "oito"
+        << "Pesquisa inválida: \"oito\" não é um número inteiro (coluna Carga Horária/Dia).";
+    QTest::newRow("decimal numa coluna de inteiros")
+        << "qryRecurso"
+        << "CO_RECURSO"
+        << "1,5"
+        << "Pesquisa inválida: \"1,5\" não é um número inteiro (coluna Código).";
+    QTest::newRow("inteiro grande demais")
+        << "qryRecurso"
+        << "CO_RECURSO"
+        << "99999999999"
+        << "Pesquisa inválida: \"99999999999\" está fora do intervalo dos números inteiros (coluna Código).";
+    QTest::newRow("letras numa coluna de moeda")
+        << "qryRecurso"
+        << "CUSTO_HORA"
+        << "caro"
+        << "Pesquisa inválida: \"caro\" não é um número (coluna Custo/Hora).";
+    QTest::newRow("dia que não existe")
+        << "qryProjeto"
+        << "DT_CRIACAO"
+        << "31/02/2024"
+        << "Pesquisa inválida: \"31/02/2024\" não é uma data no formato dd/mm/aaaa "
+           "(coluna Dt. Criação).";
+    QTest::newRow("data no formato do mês primeiro")
+        << "qryProjeto"
+        << "DT_CRIACAO"
+        << "12/31/2024"
+        << "Pesquisa inválida: \"12/31/2024\" não é uma data no formato dd/mm/aaaa (coluna Dt. Criação).";
+}
+
+void TestPesquisaLista::textoInvalidoRecusado()
+{
+    QFETCH(QString, consulta);
+    QFETCH(QString, campo);
+    QFETCH(QString, pesquisa);
+    QFETCH(QString, mensagem);
+
+    auto c = abrirConsulta(consulta);
+    CondicaoPesquisa condicao;
+    QString erro;
+    QCOMPARE(CondicaoPesquisa::compor(*c, campo, pesquisa, &condicao, &erro),
+             CondicaoPesquisa::Resultado::Invalida);
+    QCOMPARE(erro, mensagem);
+    QVERIFY(condicao.vazia());
+}
+
+void TestPesquisaLista::textoVazioNaoFiltra()
+{
+    auto c = abrirConsulta("qryRecurso");
+    CondicaoPesquisa condicao;
+    QCOMPARE(CondicaoPesquisa::compor(*c, "DESCRICAO", "   ", &condicao),
+             CondicaoPesquisa::Resultado::Nenhuma);
+    QCOMPARE(CondicaoPesquisa::compor(*c, "NAO_EXISTE", "x", &condicao),
+             CondicaoPesquisa::Resultado::Nenhuma);
+    QVERIFY(condicao.vazia());
+}
+
+void TestPesquisaLista::pesquisasSucessivasEstreitam()
+{
+    auto c = abrirConsulta("qryRecurso");
+    FiltroLista filtro(" where CO_RECURSO is not null ");
+    CondicaoPesquisa texto, numero;
+    QCOMPARE(CondicaoPesquisa::compor(*c, "DESCRICAO", "de", &texto), CondicaoPesquisa::Resultado::Condicao);
+    QCOMPARE(CondicaoPesquisa::compor(*c, "CARGA_HORARIA", "8", &numero),
+             CondicaoPesquisa::Resultado::Condicao);
+
+    QVERIFY(filtro.acrescentar(texto));
+    QCOMPARE(codigos("qryRecurso", filtro, "CO_RECURSO"), (QStringList{"1", "2", "3"}));
+    QVERIFY(filtro.acrescentar(numero));
+    QCOMPARE(codigos("qryRecurso", filtro, "CO_RECURSO"), (QStringList{"1", "3"}));
+    // Both conditions in force after the fixed one, joined by " and ".
+    QCOMPARE(filtro.texto(),
+             " where CO_RECURSO is not null  and " + texto.texto() + " and " + numero.texto());
+    QCOMPARE(filtro.valores(), texto.valores() + numero.valores());
+}
+
+void TestPesquisaLista::mesmaPesquisaNaoSeRepete()
+{
+    auto c = abrirConsulta("qryRecurso");
+    FiltroLista filtro(" where CO_RECURSO is not null ");
+    CondicaoPesquisa a, b, outra;
+    CondicaoPesquisa::compor(*c, "DESCRICAO", "análise", &a);
+    CondicaoPesquisa::compor(*c, "DESCRICAO", "análise", &b);
+    CondicaoPesquisa::compor(*c, "DESCRICAO", "negócio", &outra);
+    QVERIFY(filtro.acrescentar(a));
+    QVERIFY(!filtro.acrescentar(b));
+    QCOMPARE(filtro.condicoes().size(), size_t(1));
+    // The same column with another text is another condition.
+    QVERIFY(filtro.acrescentar(outra));
+    QCOMPARE(codigos("qryRecurso", filtro, "CO_RECURSO"), QStringList{"2"});
+}
+
+void TestPesquisaLista::semClausulaFixaAbreWhere()
+{
+    auto c = abrirConsulta("qryRecurso");
+    FiltroLista filtro;
+    QVERIFY(filtro.vazio());
+    CondicaoPesquisa condicao;
+    CondicaoPesquisa::compor(*c, "CO_RECURSO", "5", &condicao);
+    QVERIFY(filtro.acrescentar(condicao));
+    QCOMPARE(filtro.texto(), " where " + condicao.texto());
+    QCOMPARE(codigos("qryRecurso", filtro, "CO_RECURSO"), QStringList{"5"});
+}
+
+void TestPesquisaLista::colunaQualificadaNaJuncao()
+{
+    // The team query joins four tables: its columns are searched by their
+    // qualified names.
+    Banco &b = m_ambiente.banco();
+    b.executar("insert into Ambiente (CO_AMBIENTE, DESCRICAO, ESFORCO, PRODUTIVIDADE) values (?, ?, ?, ?)",
+               {7, "Java Web", 10.0, 0.1});
+    b.executar("insert into Equipe (CO_APLICATIVO, CO_PROJETO, CO_AMBIENTE, CO_RECURSO, QT_RECURSO) "
+               "values (?, ?, ?, ?, ?)",
+               {"SIS", "P1", 7, 1, 2});
+    b.executar("insert into Equipe (CO_APLICATIVO, CO_PROJETO, CO_AMBIENTE, CO_RECURSO, QT_RECURSO) "
+               "values (?, ?, ?, ?, ?)",
+               {"SIS", "P1", 7, 3, 1});
+    auto c = abrirConsulta("qryEquipe");
+    CondicaoPesquisa condicao;
+    QCOMPARE(CondicaoPesquisa::compor(*c, "DESC_RECURSO", "GERENTE", &condicao),
+             CondicaoPesquisa::Resultado::Condicao);
+    QVERIFY(condicao.texto().contains("r.DESCRICAO"));
+    FiltroLista filtro(" and c.CO_APLICATIVO = ? ", {"SIS"});
+    filtro.acrescentar(condicao);
+    QCOMPARE(codigos("qryEquipe", filtro, "CO_RECURSO"), QStringList{"3"});
+}
+
+QTEST_GUILESS_MAIN(TestPesquisaLista)
+#include "tst_pesquisa_lista.moc"
