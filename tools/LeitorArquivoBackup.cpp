@@ -119,7 +119,7 @@ bool LeitorArquivoBackup::lerBloco(Bloco &bloco, bool pular)
     if (!lerInteiro(n))
         return false;
     bloco.comprimento = n;
-    bloco.dados.clear();
+    bloco.dados.resize(0); // keeps the buffer for the next block
     if (n == 0)
         return true;
     // Neither a stored part nor a zlib stream written into the block buffer

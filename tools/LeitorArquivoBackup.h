@@ -50,6 +50,7 @@ public:
     bool lerData(qint32 &data);
     bool lerAssinatura();
     // With `pular` the data of the block is passed over without being kept.
+    // The buffer of `bloco.dados` is reused when large enough.
     bool lerBloco(Bloco &bloco, bool pular = false);
 
     static bool ehEntradaLista(const QByteArray &nome) { return nome == "FILE:ENTRY" || nome == "FILE:LIST"; }

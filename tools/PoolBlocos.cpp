@@ -26,6 +26,29 @@ PoolBlocos::~PoolBlocos()
         t.join();
 }
 
+std::shared_ptr<PoolBlocos::Tarefa> PoolBlocos::novaTarefa(Tarefa::Tipo tipo)
+{
+    std::shared_ptr<Tarefa> tarefa;
+    if (m_livres.empty()) {
+        tarefa = std::make_shared<Tarefa>();
+    } else {
+        tarefa = std::move(m_livres.back());
+        m_livres.pop_back();
+    }
+    tarefa->tipo = tipo;
+    tarefa->resultado = CodecBloco::Resultado::Erro;
+    tarefa->pronta = false;
+    return tarefa;
+}
+
+void PoolBlocos::devolver(std::shared_ptr<Tarefa> tarefa)
+{
+    // A worker may still hold its reference for a moment, but it no longer
+    // touches a job once it is marked done.
+    if (tarefa && m_livres.size() < 256)
+        m_livres.push_back(std::move(tarefa));
+}
+
 void PoolBlocos::executar(CodecBloco &codec, Tarefa &tarefa)
 {
     if (tarefa.tipo == Tarefa::Tipo::Comprimir) {

@@ -34,6 +34,11 @@ public:
     PoolBlocos &operator=(const PoolBlocos &) = delete;
 
     int threads() const { return int(m_trabalhadores.size()); }
+    // A job whose buffers are reused from one handed back before: allocating
+    // and freeing two 16 KB buffers per block costs more page faults than the
+    // block's compression. Called from the submitting thread only.
+    std::shared_ptr<Tarefa> novaTarefa(Tarefa::Tipo tipo);
+    void devolver(std::shared_ptr<Tarefa> tarefa);
     void enviar(const std::shared_ptr<Tarefa> &tarefa);
     void aguardar(const Tarefa &tarefa);
 
@@ -48,5 +53,6 @@ private:
     std::condition_variable m_haTrabalho;
     std::condition_variable m_concluida;
     std::deque<std::shared_ptr<Tarefa>> m_fila;
+    std::vector<std::shared_ptr<Tarefa>> m_livres;
     bool m_encerrar = false;
 };

@@ -518,12 +518,13 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
             fila.push_back({Item::Tipo::Inicio, atual, data});
             return;
         }
-        auto tarefa = std::make_shared<PoolBlocos::Tarefa>();
+        auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Comprimir);
         tarefa->entrada.resize(TamanhoBloco);
         qint64 lidos = 0;
         while (lidos < TamanhoBloco) {
             const qint64 n = leitura->read(tarefa->entrada.data() + lidos, TamanhoBloco - lidos);
             if (n < 0) {
+                pool.devolver(tarefa);
                 fila.push_back({Item::Tipo::Falha, atual});
                 leitura.reset();
                 fimLeitura = true;
@@ -537,6 +538,8 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
             tarefa->entrada.resize(lidos);
             pool.enviar(tarefa);
             fila.push_back({Item::Tipo::Bloco, atual, 0, tarefa});
+        } else {
+            pool.devolver(tarefa);
         }
         if (lidos < TamanhoBloco) {
             fila.push_back({Item::Tipo::Fim, atual});
@@ -578,6 +581,7 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
             }
             m_processados += tarefa.entrada.size();
             progresso(arquivo.lista ? QStringLiteral("FILE:ENTRY") : arquivo.caminho);
+            pool.devolver(item.tarefa);
             break;
         }
         case Item::Tipo::Fim:
@@ -813,25 +817,25 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
                 estado = Estado::Blocos;
             return;
         case Estado::Blocos: {
+            auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Expandir);
             LeitorArquivoBackup::Bloco bloco;
-            if (!leitor.lerBloco(bloco, !corrente->restaurar)) {
-                erroLeitura(false);
+            bloco.dados.swap(tarefa->entrada);
+            const bool lido = leitor.lerBloco(bloco, !corrente->restaurar);
+            tarefa->entrada.swap(bloco.dados);
+            if (!lido || bloco.comprimento == 0 || !corrente->restaurar) {
+                pool.devolver(tarefa);
+                if (!lido) {
+                    erroLeitura(false);
+                } else if (bloco.comprimento == 0) {
+                    fila.push_back({Item::Tipo::FimDados, corrente});
+                    estado = Estado::Entrada;
+                }
                 return;
             }
-            if (bloco.comprimento == 0) {
-                fila.push_back({Item::Tipo::FimDados, corrente});
-                estado = Estado::Entrada;
-                return;
-            }
-            if (!corrente->restaurar)
-                return;
-            auto tarefa = std::make_shared<PoolBlocos::Tarefa>();
             if (bloco.comprimido()) {
-                tarefa->tipo = PoolBlocos::Tarefa::Tipo::Expandir;
-                tarefa->entrada = std::move(bloco.dados);
                 pool.enviar(tarefa);
             } else {
-                tarefa->saida = std::move(bloco.dados);
+                tarefa->saida.swap(tarefa->entrada);
                 tarefa->resultado = CodecBloco::Resultado::Comprimido;
                 tarefa->pronta = true;
             }
@@ -896,6 +900,7 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
             }
             m_processados += tarefa.saida.size();
             progresso(item.entrada->destino);
+            pool.devolver(item.tarefa);
             break;
         }
         case Item::Tipo::FimDados:
