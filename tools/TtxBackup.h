@@ -126,6 +126,8 @@ signals:
     void OnCompressFile(const QString &fileName, bool &action);
     // Raised before a file is restored; clearing action skips it.
     void OnDecompressFile(const QString &fileName, bool &action);
+    // Raised when the file or the rounded percentage changes (a 2 GB file
+    // raises about 100 events, not one per block); clearing action cancels.
     void OnFileProgress(const QString &fileName, quint16 percent, TtxBackup::TZOperation operation,
                         bool &action);
     void OnExpectDisk(int segment, QChar drive, TtxBackup::TZOperation operation, bool &action);
