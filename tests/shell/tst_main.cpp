@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -57,6 +58,8 @@ private slots:
     void selecionarProjeto();
     void selecionarComEscNaoMuda();
     void selecionarListaVaziaLimpaProjeto();
+    void selecionarSemPapelLimpaProjeto();
+    void projetoSalvoNoCadastroTornaSeCorrente();
     void recusasDoCiclo_data();
     void recusasDoCiclo();
     void suspenderReativarFinalizar();
@@ -560,6 +563,73 @@ void TestMain::selecionarListaVaziaLimpaProjeto()
             c.SituacaoCorrente.isEmpty());
     QCOMPARE(m_main->windowTitle(), QString("Análise de Pontos de Função - [//]"));
     QCOMPARE(m_inst->lerChave("CurrentProject", "Aplicativo"), QString());
+}
+
+void TestMain::selecionarSemPapelLimpaProjeto()
+{
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_inst->projeto("SIS", "P2", "DESENVOLVIMENTO");
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_inst->dm().banco().executar(
+        "insert into Usuario (CO_USUARIO, NO_USUARIO, ACESSO, STATUS) values (?, ?, ?, ?)",
+        {5, "Analista", "Técnico", "A"});
+    m_inst->dm().banco().executar("insert into Grupo values (?, ?, ?, ?)", {"SIS", "P1", 5, "Liderança"});
+    Contexto &c = m_inst->contexto();
+    c.CodigoUsuario = "5";
+    c.NivelAcesso = "Técnico";
+    abrirPrincipal();
+    responderPesquisa([](QWidget &w) { escolherProjeto(w, "P2"); });
+    acao("mnuProjetoSelecionar")->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Projeto não designado ao usuário!"});
+    // No current project at all, not the previous one.
+    QVERIFY(c.AplicativoCorrente.isEmpty() && c.ProjetoCorrente.isEmpty());
+    QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString());
+    QCOMPARE(m_main->windowTitle(), QString("Análise de Pontos de Função - [//]"));
+
+    m_respostas->limparMensagens();
+    responderPesquisa([](QWidget &w) { escolherProjeto(w, "P1"); });
+    acao("mnuProjetoSelecionar")->trigger();
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QCOMPARE(c.PapelProjeto, QString("Liderança"));
+    QCOMPARE(c.ProjetoCorrente, QString("P1"));
+    // A technician who leads the project may finalize it.
+    QVERIFY(acao("mnuProjetoFinalizar")->isEnabled());
+    QVERIFY(!acao("mnuProjetoSuspender")->isEnabled());
+}
+
+void TestMain::projetoSalvoNoCadastroTornaSeCorrente()
+{
+    m_inst->aplicativo("SIS");
+    abrirPrincipal();
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjeto"), Qt::LeftButton);
+    QWidget *cadastro = m_main->janelaAberta("TfProjetoRegistrar");
+    QVERIFY(cadastro);
+    QTest::mouseClick(cadastro->findChild<QToolButton *>("btnInclude"), Qt::LeftButton);
+    const auto digitar = [cadastro](const char *caixa, const QString &texto) {
+        auto *e = cadastro->findChild<QLineEdit *>(caixa);
+        QVERIFY(e);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, texto);
+    };
+    digitar("edtCodAplicativo", "SIS");
+    digitar("edtCodProjeto", "P7");
+    digitar("edtTitulo", "Contagem inicial");
+    auto *categoria = cadastro->findChild<QComboBox *>("edtCategoria");
+    QVERIFY(categoria);
+    categoria->setFocus();
+    while (categoria->currentText() != "DESENVOLVIMENTO" &&
+           categoria->currentIndex() < categoria->count() - 1)
+        QTest::keyClick(categoria, Qt::Key_Down);
+    QTest::mouseClick(cadastro->findChild<QToolButton *>("btnSave"), Qt::LeftButton);
+    QVERIFY2(m_respostas->mensagensMostradas().isEmpty(),
+             qPrintable(m_respostas->mensagensMostradas().join('|')));
+    // The main window refreshed with the saved project.
+    QCOMPARE(m_main->windowTitle(), QString("Análise de Pontos de Função - [SIS/P7/DESENVOLVIMENTO]"));
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
+    QCOMPARE(m_inst->contexto().EstadoAcesso, QString("Liberar opções"));
 }
 
 void TestMain::recusasDoCiclo_data()
