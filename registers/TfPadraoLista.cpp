@@ -34,7 +34,9 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar->setIconSize(QSize(20, 20));
     ToolBar->setMovable(false);
-    ToolBar->setFocusPolicy(Qt::StrongFocus);
+    // Clicking a button leaves the focus where it was, so a box is not
+    // "left" by pressing Salvar or Cancelar.
+    ToolBar->setFocusPolicy(Qt::NoFocus);
 
     btnFirst = criarBotao("btnFirst", QStringLiteral("Primeiro"), QStringLiteral("Primeiro registro"),
                           QStyle::SP_MediaSkipBackward);
