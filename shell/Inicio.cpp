@@ -51,6 +51,10 @@ bool Inicio::iniciar()
         return falhar(QStringLiteral(
                           "Não foi possível conectar ao banco de dados.\n\n%1\n\nArquivo de configuração: %2")
                           .arg(m_dm->erro(), QDir::toNativeSeparators(arquivo)));
+    // A new program version checks the database structure while the main
+    // window is created, and may say so in a box: the splash must not hide it.
+    if (m_configuracao->VersaoGravada() != m_configuracao->versaoPrograma())
+        m_splash->hide();
     m_janela = std::make_unique<TfMain>(*m_dm);
     m_janela->show();
     m_splash->hide();

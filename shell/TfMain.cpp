@@ -21,6 +21,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -463,8 +464,13 @@ bool TfMain::eventFilter(QObject *objeto, QEvent *evento)
 
 void TfMain::recalcularLayout()
 {
-    if (!m_barra1 || !m_barra2)
+    if (!m_barra1 || !m_barra2 || m_recalculando)
         return;
+    // The bars and the area take their new places first.
+    m_recalculando = true;
+    const auto fim = qScopeGuard([this] { m_recalculando = false; });
+    if (layout())
+        layout()->activate();
     const auto visivel = [](const QWidget *w) { return w && !w->isHidden(); };
     LayoutPrincipal l;
     const int cliente = height() - (menuBar()->isHidden() ? 0 : menuBar()->height());
@@ -473,10 +479,9 @@ void TfMain::recalcularLayout()
                    (visivel(statusBar()) ? statusBar()->height() : 0) - 6;
     const QScreen *tela = screen();
     l.LarguraTela = tela ? tela->geometry().width() : width();
-    // Just below the main window's toolbars, in screen coordinates.
-    l.TopoSecundaria = frameGeometry().top() + (frameGeometry().height() - cliente - 2) +
-                       (visivel(m_barra1) ? m_barra1->height() - 2 : 0) +
-                       (visivel(m_barra2) ? m_barra2->height() - 2 : 0);
+    // Just below the main window's toolbars, in screen coordinates: the top
+    // of the multi-document area.
+    l.TopoSecundaria = m_area->mapToGlobal(QPoint(0, 0)).y();
     definirLayoutPrincipal(l);
     emit layoutAlterado();
 }

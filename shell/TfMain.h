@@ -138,4 +138,5 @@ private:
     QHash<QString, QAction *> m_comandos;
     QHash<QString, QPointer<QWidget>> m_janelas;
     bool m_mostrada = false;
+    bool m_recalculando = false;
 };

@@ -1046,7 +1046,9 @@ void TestMain::figurasDeLayout()
     acao("mnuBarraPrincipal")->trigger();
     const LayoutPrincipal depois = m_main->layoutPrincipal();
     QCOMPARE(depois.AlturaUtil, antes.AlturaUtil + m_main->barraPrincipal()->height());
-    QCOMPARE(depois.TopoSecundaria, antes.TopoSecundaria - (m_main->barraPrincipal()->height() - 2));
+    QCOMPARE(depois.TopoSecundaria, antes.TopoSecundaria - m_main->barraPrincipal()->height());
+    // Secondary windows open just below the bars: at the top of the window area.
+    QCOMPARE(depois.TopoSecundaria, m_main->areaJanelas()->mapToGlobal(QPoint(0, 0)).y());
 }
 
 QTEST_MAIN(TestMain)
