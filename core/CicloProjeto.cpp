@@ -254,6 +254,10 @@ void CicloProjeto::FinalizarMelhoria(const QString &a, const QString &m)
 {
     m_banco.transacao([&] {
         const ProjetoDesenvolvimento d = LocalizarProjetoDesenvolvimento(a);
+        // Without the development project the merged rows would belong to no project.
+        if (d.projeto.isEmpty())
+            throw ErroBanco(ErroBanco::Tipo::Outro,
+                            QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!"));
         IncorporarMelhoria(a, m, d.projeto);
         FinalizarProjeto(a, m);
     });

@@ -38,6 +38,7 @@ private slots:
     void finalizarMelhoria();
     void finalizarMelhoriaComFalhaNaoAlteraNada();
     void finalizarDesenvolvimento();
+    void finalizarMelhoriaSemDesenvolvimento();
     void excluirProjeto();
     void excluirAplicativo();
     void localizarSemDesenvolvimento();
@@ -421,6 +422,23 @@ void TestDMZor::finalizarMelhoriaComFalhaNaoAlteraNada()
     QCOMPARE(contar("FUN_TD_D", "ID_FTD = 15"), 1);
     QCOMPARE(b().valor("select DESCRICAO from FUN_TD_D where ID_FTD = 12").toString(), QStringLiteral("Cliente"));
     QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 1.0);
+    QCOMPARE(b().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QStringLiteral("A"));
+}
+
+void TestDMZor::finalizarMelhoriaSemDesenvolvimento()
+{
+    baseFinalizada();
+    projeto("SIS", "M1", "MELHORIA");
+    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    funcaoMelhoria(true, 57, "SIS", "M1", "ALI", 7, "INCLUSÃO");
+    b().executar("delete from PROJETO where CO_PROJETO = 'P1'");
+    try {
+        m_dm->ciclo().FinalizarMelhoria("SIS", "M1");
+        QFAIL("finalized without a development project");
+    } catch (const ErroBanco &e) {
+        QCOMPARE(e.mensagem(), QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!"));
+    }
+    QCOMPARE(contar("FUN_TD_D", "ID_FTD = 57"), 0);
     QCOMPARE(b().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QStringLiteral("A"));
 }
 
