@@ -57,8 +57,9 @@ CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, c
     case Esquema::Tipo::Texto:
         // A contains-search that ignores case and accents on both engines.
         if (conjunto.banco().motor() == Motor::SQLite) {
-            *condicao = CondicaoPesquisa(QStringLiteral("zor_semacento(%1) like ?").arg(expressao),
-                                         {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))});
+            *condicao =
+                CondicaoPesquisa(QStringLiteral("zor_semacento(%1) like ?").arg(expressao),
+                                 {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))}, true);
         } else {
             // The parameter is cast so that a text longer than the column is
             // not refused as a truncation; it is folded like SQLite's so that
@@ -67,7 +68,7 @@ CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, c
                 QStringLiteral("%1 collate UNICODE_CI_AI like cast(? as varchar(%2) character set UTF8)")
                     .arg(expressao)
                     .arg(texto.size() + 2),
-                {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))});
+                {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))}, true);
         }
         return Resultado::Condicao;
     case Esquema::Tipo::Inteiro: {

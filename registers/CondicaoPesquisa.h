@@ -23,14 +23,16 @@ public:
     enum class Resultado { Condicao, Nenhuma, Invalida };
 
     CondicaoPesquisa() = default;
-    CondicaoPesquisa(QString texto, QVariantList valores)
-        : m_texto(std::move(texto)), m_valores(std::move(valores))
+    CondicaoPesquisa(QString texto, QVariantList valores, bool custosa = false)
+        : m_texto(std::move(texto)), m_valores(std::move(valores)), m_custosa(custosa)
     {
     }
 
     const QString &texto() const { return m_texto; }
     const QVariantList &valores() const { return m_valores; }
     bool vazia() const { return m_texto.isEmpty(); }
+    // A text search, which folds every row's text; an equality is cheap.
+    bool custosa() const { return m_custosa; }
     bool operator==(const CondicaoPesquisa &outra) const;
 
     // Builds the condition on the column `campo` of `conjunto` for the
@@ -42,4 +44,5 @@ public:
 private:
     QString m_texto;
     QVariantList m_valores;
+    bool m_custosa = false;
 };

@@ -2,15 +2,26 @@
 
 #include <algorithm>
 
+std::vector<const CondicaoPesquisa *> FiltroLista::emOrdem() const
+{
+    std::vector<const CondicaoPesquisa *> r;
+    for (const CondicaoPesquisa &c : m_condicoes)
+        r.push_back(&c);
+    std::stable_sort(r.begin(), r.end(), [](const CondicaoPesquisa *a, const CondicaoPesquisa *b) {
+        return !a->custosa() && b->custosa();
+    });
+    return r;
+}
+
 QString FiltroLista::texto() const
 {
     QString r = m_clausula;
-    for (const CondicaoPesquisa &c : m_condicoes) {
+    for (const CondicaoPesquisa *c : emOrdem()) {
         // With no fixed clause the first condition opens the where clause.
         if (r.trimmed().isEmpty())
-            r = QStringLiteral(" where ") + c.texto();
+            r = QStringLiteral(" where ") + c->texto();
         else
-            r += QStringLiteral(" and ") + c.texto();
+            r += QStringLiteral(" and ") + c->texto();
     }
     return r;
 }
@@ -18,8 +29,8 @@ QString FiltroLista::texto() const
 QVariantList FiltroLista::valores() const
 {
     QVariantList r = m_valores;
-    for (const CondicaoPesquisa &c : m_condicoes)
-        r += c.valores();
+    for (const CondicaoPesquisa *c : emOrdem())
+        r += c->valores();
     return r;
 }
 

@@ -11,7 +11,8 @@
 // (" where CO_APLICATIVO is not null ", possibly with "?" placeholders and
 // their values) followed by the search conditions added since, joined by
 // " and ". Each search narrows the list; a condition already in force is not
-// added twice.
+// added twice. Equalities come before text searches, so that the engine
+// folds the texts only of the rows the equalities let through.
 class FiltroLista
 {
 public:
@@ -33,6 +34,8 @@ public:
     bool acrescentar(const CondicaoPesquisa &condicao);
 
 private:
+    std::vector<const CondicaoPesquisa *> emOrdem() const;
+
     QString m_clausula;
     QVariantList m_valores;
     std::vector<CondicaoPesquisa> m_condicoes;

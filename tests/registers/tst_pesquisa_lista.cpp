@@ -251,10 +251,13 @@ void TestPesquisaLista::pesquisasSucessivasEstreitam()
     QCOMPARE(codigos("qryRecurso", filtro, "CO_RECURSO"), (QStringList{"1", "2", "3"}));
     QVERIFY(filtro.acrescentar(numero));
     QCOMPARE(codigos("qryRecurso", filtro, "CO_RECURSO"), (QStringList{"1", "3"}));
-    // Both conditions in force after the fixed one, joined by " and ".
+    // Both conditions in force after the fixed one, joined by " and "; the
+    // equality before the text search.
+    QVERIFY(texto.custosa());
+    QVERIFY(!numero.custosa());
     QCOMPARE(filtro.texto(),
-             " where CO_RECURSO is not null  and " + texto.texto() + " and " + numero.texto());
-    QCOMPARE(filtro.valores(), texto.valores() + numero.valores());
+             " where CO_RECURSO is not null  and " + numero.texto() + " and " + texto.texto());
+    QCOMPARE(filtro.valores(), numero.valores() + texto.valores());
 }
 
 void TestPesquisaLista::mesmaPesquisaNaoSeRepete()

@@ -1,0 +1,295 @@
+// Times a register window over a large table: a window built on the base
+// register window over the data module's qryFunTDd, listing one project of
+// 100,000 data functions. Measured from the user's side: the window built
+// and shown until its first rows are painted, a search typed and Enter
+// pressed until the narrowed list is painted, a second search that refines
+// the first, ordering by a column, and "Último" (every row read). SQLite
+// always; Firebird too when the test server of scripts/start-firebird.sh is
+// configured (ZOR_FB_DIR...).
+//
+//   xvfb-run -a bench_registros_janela [functions=100000] [repetitions=7]
+//   (or QT_QPA_PLATFORM=offscreen)
+#include "BancoFirebirdTeste.h"
+
+#include "data/Conjunto.h"
+#include "data/TfDMZor.h"
+#include "platform/IniArquivo.h"
+#include "registers/TfPadraoCadastro.h"
+#include "settings/Configuracao.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+void falhar(const QString &texto)
+{
+    std::fprintf(stderr, "bench_registros_janela: %s\n", qPrintable(texto));
+    std::exit(1);
+}
+
+// A data function register as the counting screens will have it: the base
+// register window bound to qryFunTDd, one project's functions.
+class JanelaFuncoes : public TfPadraoCadastro
+{
+public:
+    explicit JanelaFuncoes(TfDMZor &dm) : TfPadraoCadastro(dm)
+    {
+        setObjectName(QStringLiteral("fBenchFuncoes"));
+        definirConjunto(dm.consulta(QStringLiteral("qryFunTDd")));
+        definirColunasGrade({{QStringLiteral("ID_FTD"), {}},
+                             {QStringLiteral("FUNCAO"), {}},
+                             {QStringLiteral("DESCRICAO"), {}},
+                             {QStringLiteral("REG_LOGICOS"), {}},
+                             {QStringLiteral("ITENS_DADOS"), {}},
+                             {QStringLiteral("COMPLEXIDADE"), {}},
+                             {QStringLiteral("PONTOS_FUNCAO"), {}}});
+        definirSelectBase(QStringLiteral(" select * from FUN_TD_D "));
+        definirFiltro(QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? "),
+                      {QStringLiteral("APL"), QStringLiteral("P01")});
+        resize(1000, 700);
+    }
+
+    // What a click on a cell of the column and a search with Enter do.
+    void pesquisar(const QString &campo, const QString &texto)
+    {
+        for (int p = 0; p < quantidadeColunas(); ++p)
+            if (CampoColuna(p) == campo)
+                definirColunaPesquisa(p);
+        edtSearchText->setText(texto);
+        edtSearchTextKeyPress();
+    }
+    void ordenar(const QString &campo, bool descendente)
+    {
+        for (int p = 0; p < quantidadeColunas(); ++p)
+            if (CampoColuna(p) == campo)
+                marcarColuna(p);
+        (descendente ? btnDescending : btnAscending)->click();
+    }
+    void ultimo() { btnLast->click(); }
+    void atualizar() { btnRefresh->click(); }
+    QTableView *grade() const { return DBGrid; }
+};
+
+// Shown on screen: events processed and the window painted.
+void pintar(QWidget &janela)
+{
+    QApplication::processEvents();
+    janela.repaint();
+}
+
+struct Medida {
+    const char *nome;
+    std::vector<double> ms;
+    QString observacao;
+};
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void gerar(Banco &banco, int n)
+{
+    static const char *funcoes[] = {"ALI", "AIE"};
+    static const char *complexidades[] = {"Simples", "Média", "Complexa"};
+    banco.transacao([&] {
+        QSqlQuery q(banco.db());
+        if (!q.prepare(QStringLiteral("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+            throw ErroBanco::deQSqlError(q.lastError());
+        for (int i = 1; i <= n; ++i) {
+            // One in a hundred descriptions says "Média".
+            const QString descricao = i % 100 == 0 ? QStringLiteral("Média de vendas por região %1").arg(i)
+                                                   : QStringLiteral("Cadastro de clientes número %1").arg(i);
+            q.bindValue(0, i);
+            q.bindValue(1, QStringLiteral("APL"));
+            q.bindValue(2, QStringLiteral("P01"));
+            q.bindValue(3, QString::fromLatin1(funcoes[i % 2]));
+            q.bindValue(4, descricao);
+            q.bindValue(5, 1 + i % 5);
+            q.bindValue(6, 1 + i % 60);
+            q.bindValue(7, QString::fromUtf8(complexidades[i % 3]));
+            q.bindValue(8, 7.0 + i % 3 * 3);
+            if (!q.exec())
+                throw ErroBanco::deQSqlError(q.lastError());
+        }
+    });
+}
+
+void medir(const char *motor, TfDMZor &dm, int repeticoes)
+{
+    std::vector<Medida> medidas;
+    auto cronometrar = [&](const char *nome, const std::function<void(JanelaFuncoes &)> &preparar,
+                           const std::function<QString(JanelaFuncoes &)> &passo) {
+        Medida m{nome, {}, {}};
+        for (int r = 0; r < repeticoes; ++r) {
+            auto janela = std::make_unique<JanelaFuncoes>(dm);
+            if (preparar) {
+                janela->show();
+                pintar(*janela);
+                preparar(*janela);
+                pintar(*janela);
+            }
+            QElapsedTimer t;
+            t.start();
+            const QString observacao = passo(*janela);
+            pintar(*janela);
+            m.ms.push_back(t.nsecsElapsed() / 1e6);
+            if (r == 0)
+                m.observacao = observacao;
+            janela->close();
+        }
+        medidas.push_back(m);
+    };
+    auto linhas = [](JanelaFuncoes &j) {
+        return QStringLiteral("%1 linhas lidas").arg(j.grade()->model()->rowCount());
+    };
+
+    cronometrar("abrir a janela até as primeiras linhas", nullptr, [&](JanelaFuncoes &j) {
+        j.show();
+        return linhas(j);
+    });
+    cronometrar("pesquisa \"media\" em Descrição (Enter)", nullptr, [&](JanelaFuncoes &j) {
+        j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media"));
+        return linhas(j);
+    });
+    cronometrar(
+        "refinar: + Complexidade \"complexa\"",
+        [](JanelaFuncoes &j) { j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media")); },
+        [&](JanelaFuncoes &j) {
+            j.pesquisar(QStringLiteral("COMPLEXIDADE"), QStringLiteral("complexa"));
+            return linhas(j) + QStringLiteral(", ") + QString::number(j.Filtro().condicoes().size()) +
+                   QStringLiteral(" condições");
+        });
+    cronometrar(
+        "refinar de novo: + Itens Dados = 21",
+        [](JanelaFuncoes &j) {
+            j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media"));
+            j.pesquisar(QStringLiteral("COMPLEXIDADE"), QStringLiteral("complexa"));
+        },
+        [&](JanelaFuncoes &j) {
+            j.pesquisar(QStringLiteral("ITENS_DADOS"), QStringLiteral("21"));
+            return linhas(j);
+        });
+    cronometrar("pesquisa sem resultado em Descrição", nullptr, [&](JanelaFuncoes &j) {
+        j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("inexistente"));
+        return linhas(j);
+    });
+    cronometrar(
+        "ordenar por Descrição decrescente", [](JanelaFuncoes &) {},
+        [&](JanelaFuncoes &j) {
+            j.ordenar(QStringLiteral("DESCRICAO"), true);
+            return j.grade()->model()->index(0, 4).data().toString();
+        });
+    cronometrar(
+        "Atualiza dados", [](JanelaFuncoes &) {},
+        [&](JanelaFuncoes &j) {
+            j.atualizar();
+            return linhas(j);
+        });
+    cronometrar(
+        "Último (lê todas as linhas)", [](JanelaFuncoes &) {},
+        [&](JanelaFuncoes &j) {
+            j.ultimo();
+            return linhas(j);
+        });
+
+    std::printf("\n%s\n", motor);
+    std::printf("  %-44s %9s %9s  %s\n", "operação", "mediana", "máximo", "");
+    for (const Medida &m : medidas)
+        std::printf("  %-44s %7.1f ms %6.1f ms  %s\n", m.nome, mediana(m.ms),
+                    *std::max_element(m.ms.begin(), m.ms.end()), qPrintable(m.observacao));
+}
+
+// A data module on a new installation in `pasta`: SQLite, or the Firebird
+// database `caminhoFirebird` when given.
+std::unique_ptr<TfDMZor> conectar(const QString &pasta, const QString &caminhoFirebird, Configuracao *&cfg,
+                                  Contexto &ctx)
+{
+    const QString ini = QDir(pasta).filePath(QStringLiteral("Zelmora.ini"));
+    QFile::remove(ini);
+    IniArquivo arquivo(ini);
+    if (caminhoFirebird.isEmpty()) {
+        const QString dados = QDir(pasta).filePath(QStringLiteral("dados"));
+        QDir().mkpath(dados);
+        arquivo.escrever(QStringLiteral("CurrentVersion"), QStringLiteral("ServerName"), dados);
+    } else {
+        BancoFirebirdTeste::configurar(arquivo, caminhoFirebird);
+    }
+    arquivo.escrever(QStringLiteral("CurrentVersion"), QStringLiteral("RootDirectory"), pasta);
+    if (!arquivo.gravar())
+        falhar(QStringLiteral("não foi possível gravar ") + ini);
+    cfg = new Configuracao(ini);
+    auto dm = std::make_unique<TfDMZor>(*cfg, ctx);
+    dm->definirAviso([](const QString &) {});
+    if (!dm->db_ZorBeforeConnect())
+        falhar(dm->erro());
+    return dm;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    std::printf("janela de registro sobre %d funções de um projeto, %d repetições, plataforma %s\n", n,
+                repeticoes, qPrintable(QApplication::platformName()));
+
+    try {
+        {
+            QTemporaryDir pasta;
+            Contexto ctx;
+            Configuracao *cfg = nullptr;
+            auto dm = conectar(pasta.path(), {}, cfg, ctx);
+            QElapsedTimer t;
+            t.start();
+            gerar(dm->banco(), n);
+            std::printf("SQLite: %d funções geradas em %.1f s\n", n, t.elapsed() / 1000.0);
+            medir("SQLite (arquivo WAL)", *dm, repeticoes);
+            dm.reset();
+            delete cfg;
+        }
+        if (BancoFirebirdTeste::disponivel()) {
+            QString erro;
+            const QString caminho =
+                BancoFirebirdTeste::criar(QStringLiteral("bench_registros_janela"), &erro);
+            if (caminho.isEmpty())
+                falhar(erro);
+            QTemporaryDir pasta;
+            Contexto ctx;
+            Configuracao *cfg = nullptr;
+            auto dm = conectar(pasta.path(), caminho, cfg, ctx);
+            QElapsedTimer t;
+            t.start();
+            gerar(dm->banco(), n);
+            std::printf("\nFirebird: %d funções geradas em %.1f s\n", n, t.elapsed() / 1000.0);
+            medir("Firebird (servidor local)", *dm, repeticoes);
+            dm.reset();
+            delete cfg;
+        } else {
+            std::printf("\nFirebird: %s\n", qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
+        }
+    } catch (const ErroBanco &e) {
+        falhar(e.texto() + QStringLiteral(" [") + e.sql() + QLatin1Char(']'));
+    }
+    return 0;
+}
