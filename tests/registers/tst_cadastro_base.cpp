@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -114,6 +115,8 @@ private slots:
     void textoMaiorQueAColunaCortado();
     void registroDuplicadoMantemEdicao();
     void registroDuplicadoCancelado();
+    void integridadeReferencialNaExclusao();
+    void outroErroDoMotorComCodigo();
     void entradaInvalida_data();
     void entradaInvalida();
     void numerosEDatasGravados();
@@ -430,6 +433,72 @@ void TestCadastroBase::registroDuplicadoCancelado()
     // Nothing is left to ask about at close.
     j->close();
     QVERIFY(m_respostas->perguntas().isEmpty());
+}
+
+void TestCadastroBase::integridadeReferencialNaExclusao()
+{
+    // A table of another program that refers to the applications: the
+    // engine refuses to delete one that is still referred to.
+    Banco &b = m_ambiente.banco();
+    if (m_motor == "sqlite")
+        b.executar("pragma foreign_keys = on");
+    if (b.existeTabela("DEPENDENTE_TESTE"))
+        b.executar("drop table DEPENDENTE_TESTE");
+    b.executar("create table DEPENDENTE_TESTE (CO_APLICATIVO varchar(10) not null references APLICATI "
+               "(CO_APLICATIVO))");
+    const auto remover = qScopeGuard([&] {
+        b.executar("drop table DEPENDENTE_TESTE");
+        if (m_motor == "sqlite")
+            b.executar("pragma foreign_keys = off");
+    });
+    b.executar("insert into DEPENDENTE_TESTE values ('RH')");
+    m_ambiente.projeto("RH", "P1", "DESENVOLVIMENTO");
+
+    auto *j = abrir<TfAplicativoRegistrar>();
+    Gestos::clicarCelula(*j, 2, 0);
+    m_respostas->responderSim();
+    Gestos::clicar(*j, "btnExclude");
+    QCOMPARE(m_respostas->mensagensMostradas(),
+             (QStringList{"Eliminar o registro e todos os dados relacionados?",
+                          "Integridade referencial violada..."}));
+    // Nothing was deleted, the projects of the application neither; the record is back in the list.
+    QCOMPARE(m_ambiente.contar("APLICATI"), 3);
+    QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = 'RH'"), 1);
+    QCOMPARE(Gestos::coluna(*j, 0), (QStringList{"SIGEF", "PORTAL", "RH"}));
+    QVERIFY(!j->conjunto()->PossuiPendencias());
+    QVERIFY(Gestos::habilitado(*j, "btnInclude"));
+}
+
+void TestCadastroBase::outroErroDoMotorComCodigo()
+{
+    // A trigger of the database refuses every new application.
+    Banco &b = m_ambiente.banco();
+    if (m_motor == "sqlite") {
+        b.executar("create trigger TRG_TESTE_RECUSA before insert on APLICATI begin select raise(abort, "
+                   "'recusado pelo gatilho'); end");
+    } else {
+        b.executar("create exception EXC_TESTE_RECUSA 'recusado pelo gatilho'");
+        b.executar("create trigger TRG_TESTE_RECUSA for APLICATI before insert as begin exception "
+                   "EXC_TESTE_RECUSA; end");
+    }
+    const auto remover = qScopeGuard([&] {
+        b.executar("drop trigger TRG_TESTE_RECUSA");
+        if (m_motor != "sqlite")
+            b.executar("drop exception EXC_TESTE_RECUSA");
+    });
+    auto *j = abrir<TfAplicativoRegistrar>();
+    Gestos::clicar(*j, "btnInclude");
+    Gestos::digitar(*j, "edtCodAplicativo", "NOVO");
+    Gestos::digitar(*j, "edtNomeAplicativo", "Novo");
+    Gestos::digitar(*j, "edtNomeUsuario", "Dono");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    const QString mensagem = m_respostas->mensagensMostradas().first();
+    QVERIFY2(mensagem.startsWith("Ocorreu o erro " + QString(m_motor == "sqlite" ? "1811" : "-836")),
+             qPrintable(mensagem));
+    QVERIFY2(mensagem.contains("recusado pelo gatilho"), qPrintable(mensagem));
+    QCOMPARE(m_ambiente.contar("APLICATI"), 3);
+    QVERIFY(Gestos::habilitado(*j, "btnSave"));
 }
 
 void TestCadastroBase::entradaInvalida_data()
