@@ -319,24 +319,24 @@ int comparar(const QString &base)
     for (const QString &a : std::as_const(arquivos))
         resumo(a);
 
-    const Medida g1 = gzip({QStringLiteral("-1")}, arquivos, gz1);
-    const Medida rapido = backup(dados, saida + QStringLiteral("/rapido.txk"), TtxBackup::clFastest, 0);
-    const Medida rapido1 = backup(dados, saida + QStringLiteral("/rapido1.txk"), TtxBackup::clFastest, 1);
-    const Medida g6 = gzip({QStringLiteral("-6")}, arquivos, gz6);
-    const Medida padrao = backup(dados, saida + QStringLiteral("/padrao.txk"), TtxBackup::clDefault, 0);
-    const Medida padrao1 = backup(dados, saida + QStringLiteral("/padrao1.txk"), TtxBackup::clDefault, 1);
-    const Medida gd = gzip({QStringLiteral("-d")}, gz6, gunzip);
+    const QString txk = saida + QStringLiteral("/arquivo.txk");
+    const QString restaurado = saida + QStringLiteral("/restaurado");
+    const Medida g1 = mediana([&] { return gzip({QStringLiteral("-1")}, arquivos, gz1); });
+    const Medida rapido = mediana([&] { return backup(dados, txk, TtxBackup::clFastest, 0); });
+    const Medida rapido1 = mediana([&] { return backup(dados, txk, TtxBackup::clFastest, 1); });
+    const Medida g6 = mediana([&] { return gzip({QStringLiteral("-6")}, arquivos, gz6); });
+    const Medida padrao1 = mediana([&] { return backup(dados, txk, TtxBackup::clDefault, 1); });
+    const Medida padrao = mediana([&] { return backup(dados, txk, TtxBackup::clDefault, 0); });
+    const Medida gd = mediana([&] { return gzip({QStringLiteral("-d")}, gz6, gunzip); });
     if (gd.bytes != total)
         dizer(QStringLiteral("gzip -d não devolveu todos os bytes"));
-    const Medida rest =
-        restaurar(saida + QStringLiteral("/padrao.txk"), saida + QStringLiteral("/restaurado"), 0);
-    const Medida rest1 =
-        restaurar(saida + QStringLiteral("/padrao.txk"), saida + QStringLiteral("/restaurado"), 1);
+    const Medida rest1 = mediana([&] { return restaurar(txk, restaurado, 1); });
+    const Medida rest = mediana([&] { return restaurar(txk, restaurado, 0); });
 
     // The restored files are the originals.
     int diferentes = 0;
     for (const QString &a : std::as_const(arquivos)) {
-        if (resumo(a) != resumo(saida + QStringLiteral("/restaurado") + a))
+        if (resumo(a) != resumo(restaurado + a))
             ++diferentes;
     }
 
