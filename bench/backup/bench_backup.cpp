@@ -18,7 +18,9 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -181,6 +183,15 @@ Medida gzip(const QStringList &argumentos, const QStringList &entradas, const QS
     for (const QString &s : saidas)
         m.bytes += QFileInfo(s).size();
     return m;
+}
+
+// Median time of three runs (the output of the last one).
+Medida mediana(const std::function<Medida()> &medir)
+{
+    QList<Medida> m = {medir(), medir(), medir()};
+    const qint64 bytes = m.last().bytes;
+    std::sort(m.begin(), m.end(), [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
+    return {m[1].segundos, bytes};
 }
 
 Medida backup(const QString &dados, const QString &arquivo, TtxBackup::TZCompressionLevel nivel, int threads)
