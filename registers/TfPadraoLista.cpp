@@ -254,7 +254,7 @@ void TfPadraoLista::ajustarLarguras()
             // Short codes are mostly capitals, wider than the average letter.
             const int tamanho = m_conjunto->tamanho(campo);
             conteudo = tamanho <= 15 ? fm.horizontalAdvance(QLatin1Char('N')) * qMax(tamanho, 2)
-                                     : fm.averageCharWidth() * qMin(tamanho, 36);
+                                     : fm.averageCharWidth() * qMin(tamanho, 30);
             break;
         }
         case Esquema::Tipo::Data:

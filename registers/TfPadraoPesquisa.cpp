@@ -32,7 +32,7 @@ TfPadraoPesquisa::TfPadraoPesquisa(TfDMZor &dm, QWidget *parent) : TfPadraoLista
             ativar();
         }
     });
-    resize(760, 460);
+    resize(860, 460);
 }
 
 TfPadraoPesquisa::~TfPadraoPesquisa() = default;

@@ -5,6 +5,7 @@
 //
 // Writes PASTA/<window>-<page>.png. Not a test: run by hand.
 #include "AmbienteRegistros.h"
+#include "Gestos.h"
 
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoRegistrar.h"
@@ -35,9 +36,7 @@ void salvar(QWidget &janela, const QString &pasta, const QString &nome)
 
 void clicar(QWidget &janela, const char *botao)
 {
-    if (auto *b = janela.findChild<QToolButton *>(QString::fromLatin1(botao)))
-        QTest::mouseClick(b, Qt::LeftButton);
-    QApplication::processEvents();
+    Gestos::clicar(janela, QString::fromLatin1(botao));
 }
 
 } // namespace
@@ -60,7 +59,7 @@ int main(int argc, char **argv)
                         QStringLiteral("Secretaria da Fazenda"));
     ambiente.aplicativo(QStringLiteral("PORTAL"), QStringLiteral("Portal do Cidadão"),
                         QStringLiteral("Coordenação de Atendimento"));
-    ambiente.aplicativo(QStringLiteral("RH"), QStringLiteral("Recursos Humanos — Folha e Benefícios"),
+    ambiente.aplicativo(QStringLiteral("RH"), QStringLiteral("Gestão de Pessoas — Folha e Benefícios"),
                         QStringLiteral("Departamento de Pessoal"));
     ambiente.banco().executar(
         QStringLiteral("update APLICATI set TELEFONES = ?, E_MAIL = ? where CO_APLICATIVO = ?"),
@@ -77,6 +76,16 @@ int main(int argc, char **argv)
         janela->resize(900, 480);
         janela->show();
         salvar(*janela, pasta, QStringLiteral("aplicativo-lista"));
+        // A narrowed search on the name with the phone column hidden.
+        Gestos::clicarCelula(*janela, 0, 3);
+        Gestos::soltar(*janela, TfPadraoLista::Origem::RotuloPesquisa, QStringLiteral("ComboBox"));
+        Gestos::clicarCelula(*janela, 0, 1);
+        Gestos::pesquisar(*janela, QStringLiteral("gestao"));
+        salvar(*janela, pasta, QStringLiteral("aplicativo-lista-pesquisa"));
+        Gestos::clicar(*janela, "btnRefresh");
+        Gestos::clicarCelula(*janela, 0, 0);
+        janela->findChild<QTabWidget *>(QStringLiteral("PageControl"))->setCurrentIndex(1);
+        salvar(*janela, pasta, QStringLiteral("aplicativo-cadastro-navegacao"));
         clicar(*janela, "btnChange");
         salvar(*janela, pasta, QStringLiteral("aplicativo-cadastro-alteracao"));
         clicar(*janela, "btnCancel");
