@@ -9,7 +9,11 @@ ComboCampo::ComboCampo(Conjunto *conjunto, const QString &campo, const QStringLi
 {
     addItems(valores);
     setCurrentIndex(-1);
-    connect(this, &QComboBox::activated, this, [this] { m_modificado = true; });
+    // Any change the user makes while the row is in edit (mouse, arrows, a typed letter).
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_mostrando && editando())
+            m_modificado = true;
+    });
     connect(conjunto, &Conjunto::posicaoAlterada, this, &ComboCampo::mostrar);
     connect(conjunto, &Conjunto::recarregado, this, &ComboCampo::mostrar);
     connect(conjunto, &Conjunto::estadoAlterado, this, &ComboCampo::mostrar);
@@ -35,6 +39,7 @@ bool ComboCampo::editando() const
 void ComboCampo::mostrar()
 {
     m_modificado = false;
+    m_mostrando = true;
     const bool aberto = m_conjunto && m_conjunto->aberto() && m_conjunto->linhaAtual() >= 0;
     const QString valor = aberto ? m_conjunto->valor(m_campo).toString() : QString();
     // A stored value outside the list is shown as it is, not hidden.
@@ -46,6 +51,7 @@ void ComboCampo::mostrar()
         i = count() - 1;
     }
     setCurrentIndex(i);
+    m_mostrando = false;
 }
 
 bool ComboCampo::gravar(QString *erro)

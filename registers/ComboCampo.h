@@ -42,4 +42,5 @@ private:
     QStringList m_valores;
     bool m_obrigatorio = false;
     bool m_modificado = false;
+    bool m_mostrando = false;
 };

@@ -64,11 +64,12 @@ CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, c
             // The parameter is cast so that a text longer than the column is
             // not refused as a truncation; it is folded like SQLite's so that
             // the same search is the same condition.
+            const QString valor = QLatin1Char('%') + semAcento(texto) + QLatin1Char('%');
             *condicao = CondicaoPesquisa(
                 QStringLiteral("%1 collate UNICODE_CI_AI like cast(? as varchar(%2) character set UTF8)")
                     .arg(expressao)
-                    .arg(texto.size() + 2),
-                {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))}, true);
+                    .arg(valor.size()),
+                {valor}, true);
         }
         return Resultado::Condicao;
     case Esquema::Tipo::Inteiro: {

@@ -171,8 +171,9 @@ bool TfProjetoRegistrar::btnSaveClick()
             edtCodAplicativo->setFocus();
             return false;
         }
-        dm().LocalizarProjetoDesenvolvimento(aplicativo);
-        desenvolvimento = {dm().contexto().ProjetoDesenvolvimento, dm().contexto().SituacaoDesenvolvimento};
+        // The rule data of this save only: the session's values stay those
+        // of the current application.
+        desenvolvimento = dm().ciclo().LocalizarProjetoDesenvolvimento(aplicativo);
     } catch (const ErroBanco &e) {
         MostrarErroBanco(e);
         return false;

@@ -127,6 +127,9 @@ void TestPesquisaLista::condicaoEncontra_data()
                                                     << "CO_RECURSO" << QStringList{"1"};
     QTest::newRow("texto mais longo que a coluna não acha nada")
         << r << "DESCRICAO" << QString(45, QChar('x')) << "CO_RECURSO" << QStringList{};
+    QTest::newRow("letra que se desdobra na comparação (ß)") << r << "DESCRICAO"
+                                                             << "ßßßß"
+                                                             << "CO_RECURSO" << QStringList{};
     QTest::newRow("inteiro igual") << r << "CARGA_HORARIA"
                                    << "8"
                                    << "CO_RECURSO" << QStringList{"1", "3"};
