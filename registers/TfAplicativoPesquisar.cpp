@@ -16,4 +16,5 @@ TfAplicativoPesquisar::TfAplicativoPesquisar(TfDMZor &dm, QWidget *parent) : TfP
                          {QStringLiteral("NO_APLICATIVO"), QStringLiteral("Nome")}});
     definirSelectBase(QStringLiteral(" select * from APLICATI "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+    definirOrdemPadrao(QStringLiteral(" order by CO_APLICATIVO "));
 }

@@ -26,6 +26,8 @@ TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfP
                          {QStringLiteral("DT_REGISTRO"), QStringLiteral("Dt. Registro")}});
     definirSelectBase(QStringLiteral(" select * from APLICATI "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+    // Keyed tables listed in key order, as the desktop table engine listed them.
+    definirOrdemPadrao(QStringLiteral(" order by CO_APLICATIVO "));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
 

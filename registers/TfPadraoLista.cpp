@@ -466,7 +466,7 @@ void TfPadraoLista::CarregarLista()
     const bool vazioAntes = !m_conjunto->aberto() || m_conjunto->vazio();
     m_conjunto->definirSelect(m_selectBase);
     m_conjunto->definirFiltro(m_filtro.texto(), m_filtro.valores());
-    m_conjunto->definirOrdem(m_ordem);
+    m_conjunto->definirOrdem(m_ordem.isEmpty() ? m_ordemPadrao : m_ordem);
     // An order applies to one load only.
     m_ordem.clear();
     if (!abrirConjunto()) {
@@ -474,7 +474,7 @@ void TfPadraoLista::CarregarLista()
         m_filtro = m_filtroBase;
         edtSearchText->clear();
         m_conjunto->definirFiltro(m_filtro.texto(), m_filtro.valores());
-        m_conjunto->definirOrdem({});
+        m_conjunto->definirOrdem(m_ordemPadrao);
         try {
             m_conjunto->abrir();
         } catch (const ErroBanco &e) {

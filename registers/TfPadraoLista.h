@@ -60,6 +60,10 @@ public:
     void fixarFiltroBase() { m_filtroBase = m_filtro; }
     void definirOrdem(const QString &ordem) { m_ordem = ordem; }
     const QString &Ordem() const { return m_ordem; }
+    // The order of every load that has no order of its own (" order by
+    // CO_APLICATIVO "); empty: the engine's order.
+    void definirOrdemPadrao(const QString &ordem) { m_ordemPadrao = ordem; }
+    const QString &OrdemPadrao() const { return m_ordemPadrao; }
 
     const QStringList &MapaColunas() const { return m_mapaColunas; }
     QString CampoColuna(int posicao) const;
@@ -160,6 +164,7 @@ private:
     FiltroLista m_filtro;
     FiltroLista m_filtroBase;
     QString m_ordem;
+    QString m_ordemPadrao;
     QStringList m_mapaColunas;
     int m_colunaPesquisa = 0;
     QString m_campoPesquisa;

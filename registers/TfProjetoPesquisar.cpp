@@ -21,4 +21,5 @@ TfProjetoPesquisar::TfProjetoPesquisar(TfDMZor &dm, QWidget *parent) : TfPadraoP
                          {QStringLiteral("SITUACAO"), QStringLiteral("Situação")}});
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+    definirOrdemPadrao(QStringLiteral(" order by CO_APLICATIVO, CO_PROJETO "));
 }

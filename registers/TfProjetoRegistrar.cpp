@@ -50,6 +50,8 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
                          {QStringLiteral("SITUACAO"), QStringLiteral("Situação")}});
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
+    // Keyed tables listed in key order, as the desktop table engine listed them.
+    definirOrdemPadrao(QStringLiteral(" order by CO_APLICATIVO, CO_PROJETO "));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
 

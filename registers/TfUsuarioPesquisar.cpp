@@ -18,4 +18,5 @@ TfUsuarioPesquisar::TfUsuarioPesquisar(TfDMZor &dm, QWidget *parent) : TfPadraoP
                          {QStringLiteral("CONEXAO"), QStringLiteral("Conexão")}});
     definirSelectBase(QStringLiteral(" select * from Usuario "));
     definirFiltro(QStringLiteral(" where CO_USUARIO is not null "));
+    definirOrdemPadrao(QStringLiteral(" order by CO_USUARIO "));
 }

@@ -96,7 +96,7 @@ void TestAplicativoProjeto::init()
     }
     m_ambiente.limpar();
     m_ambiente.aplicativo("SIS", "Sistema Integrado", "Ana");
-    m_ambiente.aplicativo("OUTRO", "Outro Sistema", "Bruno");
+    m_ambiente.aplicativo("TESTE", "Outro Sistema", "Bruno");
     // A current project from before, which a save replaces.
     Contexto &ctx = m_ambiente.contexto();
     ctx.AplicativoCorrente = "ANTIGO";
@@ -228,9 +228,9 @@ void TestAplicativoProjeto::segundoDesenvolvimentoRecusado()
     QCOMPARE(m_ambiente.contexto().AplicativoCorrente, QString("ANTIGO"));
 
     // Another application may have its own development project.
-    Gestos::digitar(*j, "edtCodAplicativo", "OUTRO");
+    Gestos::digitar(*j, "edtCodAplicativo", "TESTE");
     Gestos::clicar(*j, "btnSave");
-    QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = ?", {"OUTRO"}), 1);
+    QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = ?", {"TESTE"}), 1);
     QCOMPARE(m_corrente->count(), 1);
 }
 
@@ -325,7 +325,8 @@ void TestAplicativoProjeto::alterarTituloSemRegras()
     m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "A");
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "S", "Título antigo");
     auto *j = abrirProjetos();
-    Gestos::clicarCelula(*j, 1, 1);
+    // Listed in key order: M1 before P1.
+    Gestos::clicarCelula(*j, 0, 1);
     QCOMPARE(Gestos::texto(*j, "edtCodProjeto"), QString("M1"));
     Gestos::clicar(*j, "btnChange");
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtTitulo"));
@@ -363,7 +364,7 @@ void TestAplicativoProjeto::categoriaSoNaInclusao()
     QVERIFY(categoria->isEnabled());
     QCOMPARE(categoria->currentIndex(), -1);
     // A new project without a category is refused by the required check.
-    Gestos::digitar(*j, "edtCodAplicativo", "OUTRO");
+    Gestos::digitar(*j, "edtCodAplicativo", "TESTE");
     Gestos::digitar(*j, "edtCodProjeto", "P9");
     Gestos::digitar(*j, "edtTitulo", "Sem categoria");
     Gestos::clicar(*j, "btnSave");
@@ -402,7 +403,7 @@ void TestAplicativoProjeto::projetoJaRegistradoAoSair()
     Gestos::clicar(*j, "btnCancel");
     m_respostas->limparMensagens();
     Gestos::clicar(*j, "btnInclude");
-    Gestos::digitar(*j, "edtCodAplicativo", "OUTRO");
+    Gestos::digitar(*j, "edtCodAplicativo", "TESTE");
     Gestos::digitar(*j, "edtCodProjeto", "P1");
     Gestos::digitar(*j, "edtTitulo", "Título");
     QVERIFY(m_respostas->mensagensMostradas().isEmpty());
@@ -427,7 +428,7 @@ void TestAplicativoProjeto::botaoSelecionaAplicativo_data()
 {
     QTest::addColumn<bool>("esc");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("Sair seleciona a linha marcada") << false << "OUTRO";
+    QTest::newRow("Sair seleciona a linha marcada") << false << "TESTE";
     QTest::newRow("Esc não seleciona") << true << "";
 }
 
@@ -461,7 +462,7 @@ void TestAplicativoProjeto::excluirProjetoEmCascata()
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
     m_ambiente.dm().ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
     auto *j = abrirProjetos();
-    Gestos::clicarCelula(*j, 1, 1);
+    Gestos::clicarCelula(*j, 0, 1);
     QCOMPARE(Gestos::texto(*j, "edtCodProjeto"), QString("M1"));
 
     m_respostas->responderNao();
@@ -500,8 +501,8 @@ void TestAplicativoProjeto::excluirAplicativoEmCascata()
     baseFinalizada();
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
     m_ambiente.dm().ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
-    m_ambiente.projeto("OUTRO", "D1", "DESENVOLVIMENTO", "A");
-    m_ambiente.dm().pontos().CriarPontosD("OUTRO", "D1");
+    m_ambiente.projeto("TESTE", "D1", "DESENVOLVIMENTO", "A");
+    m_ambiente.dm().pontos().CriarPontosD("TESTE", "D1");
 
     auto *j = new TfAplicativoRegistrar(m_ambiente.dm());
     m_janela = j;
@@ -526,9 +527,9 @@ void TestAplicativoProjeto::excluirAplicativoEmCascata()
     QCOMPARE(m_ambiente.contar("PONTOS_D", "CO_APLICATIVO = ?", sis), restam);
     QCOMPARE(m_ambiente.contar("PONTOS_M", "CO_APLICATIVO = ?", sis), restam);
     // The other application is untouched.
-    QCOMPARE(m_ambiente.contar("APLICATI", "CO_APLICATIVO = 'OUTRO'"), 1);
-    QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = 'OUTRO'"), 1);
-    QCOMPARE(m_ambiente.contar("PONTOS_D", "CO_APLICATIVO = 'OUTRO'"), 1);
+    QCOMPARE(m_ambiente.contar("APLICATI", "CO_APLICATIVO = 'TESTE'"), 1);
+    QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = 'TESTE'"), 1);
+    QCOMPARE(m_ambiente.contar("PONTOS_D", "CO_APLICATIVO = 'TESTE'"), 1);
     QCOMPARE(Gestos::linhas(*j), sim ? 1 : 2);
     QCOMPARE(m_ambiente.contexto().AplicativoCorrente, QString(sim ? "" : "ANTIGO"));
     QCOMPARE(m_ambiente.valorIni("CurrentProject", "Aplicativo"), QString(sim ? "" : "ANTIGO"));

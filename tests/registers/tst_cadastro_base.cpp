@@ -51,6 +51,7 @@ public:
         definirConjunto(c);
         definirSelectBase(" select * from Recurso ");
         definirFiltro(" where CO_RECURSO is not null ");
+        definirOrdemPadrao(" order by CO_RECURSO ");
         auto *layout = new QVBoxLayout(pnlCadastre);
         for (const char *campo : {"CO_RECURSO", "DESCRICAO", "CARGA_HORARIA", "CUSTO_HORA"}) {
             auto *e = new EditCampo(c, campo, pnlCadastre);
@@ -81,6 +82,7 @@ public:
         definirConjunto(c);
         definirSelectBase(" select * from PROJETO ");
         definirFiltro(" where CO_APLICATIVO is not null ");
+        definirOrdemPadrao(" order by CO_APLICATIVO, CO_PROJETO ");
         auto *layout = new QVBoxLayout(pnlCadastre);
         for (const char *campo : {"DT_CRIACAO", "DT_FINALIZACAO"}) {
             auto *e = new EditCampo(c, campo, pnlCadastre);
@@ -175,8 +177,8 @@ void TestCadastroBase::init()
     }
     m_ambiente.limpar();
     m_ambiente.configuracao().definir(Configuracao::InfoForm, "0");
-    m_ambiente.aplicativo("SIGEF", "Gestão Financeira", "Ana Lima");
-    m_ambiente.aplicativo("PORTAL", "Portal do Cidadão", "Bruno Souza");
+    m_ambiente.aplicativo("FIN", "Gestão Financeira", "Ana Lima");
+    m_ambiente.aplicativo("POR", "Portal do Cidadão", "Bruno Souza");
     m_ambiente.aplicativo("RH", "Gestão Pessoal", "Ana Paula");
     m_respostas = std::make_unique<Dialogo::Respostas>();
 }
@@ -282,7 +284,7 @@ void TestCadastroBase::alterarSalvar()
 {
     auto *j = abrir<TfAplicativoRegistrar>();
     Gestos::clicarCelula(*j, 1, 1);
-    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("PORTAL"));
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("POR"));
     Gestos::clicar(*j, "btnChange");
     QCOMPARE(j->findChild<QLabel *>("lblStatus")->text(), QString("Alteração em andamento..."));
     QVERIFY(!j->findChild<QLineEdit *>("edtCodAplicativo")->isEnabled());
@@ -290,14 +292,14 @@ void TestCadastroBase::alterarSalvar()
     Gestos::digitar(*j, "edtNomeAplicativo", "Portal de Serviços");
     Gestos::clicar(*j, "btnSave");
 
-    QCOMPARE(nomeAplicativo("PORTAL"), QString("Portal de Serviços"));
+    QCOMPARE(nomeAplicativo("POR"), QString("Portal de Serviços"));
     // Every save stamps the registration date.
     QCOMPARE(m_ambiente.banco()
-                 .valor("select DT_REGISTRO from APLICATI where CO_APLICATIVO = ?", {"PORTAL"})
+                 .valor("select DT_REGISTRO from APLICATI where CO_APLICATIVO = ?", {"POR"})
                  .toDate(),
              QDate::currentDate());
     QCOMPARE(Gestos::celula(*j, 1, 1), QString("Portal de Serviços"));
-    QCOMPARE(nomeAplicativo("SIGEF"), QString("Gestão Financeira"));
+    QCOMPARE(nomeAplicativo("FIN"), QString("Gestão Financeira"));
 }
 
 void TestCadastroBase::cancelarInclusaoDescarta()
@@ -391,13 +393,13 @@ void TestCadastroBase::registroDuplicadoMantemEdicao()
 {
     auto *j = abrir<TfAplicativoRegistrar>();
     Gestos::clicar(*j, "btnInclude");
-    Gestos::digitar(*j, "edtCodAplicativo", "PORTAL");
+    Gestos::digitar(*j, "edtCodAplicativo", "POR");
     Gestos::digitar(*j, "edtNomeAplicativo", "Outro portal");
     Gestos::digitar(*j, "edtNomeUsuario", "Dono");
     Gestos::clicar(*j, "btnSave");
 
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Registro duplicado..."});
-    QCOMPARE(nomeAplicativo("PORTAL"), QString("Portal do Cidadão"));
+    QCOMPARE(nomeAplicativo("POR"), QString("Portal do Cidadão"));
     // Still editing, with what was typed, so that the code can be corrected.
     QVERIFY(Gestos::habilitado(*j, "btnSave"));
     QVERIFY(Gestos::habilitado(*j, "btnCancel"));
@@ -407,11 +409,11 @@ void TestCadastroBase::registroDuplicadoMantemEdicao()
     QCOMPARE(Gestos::texto(*j, "edtNomeAplicativo"), QString("Outro portal"));
     QVERIFY(j->findChild<QLineEdit *>("edtCodAplicativo")->isEnabled());
 
-    Gestos::digitar(*j, "edtCodAplicativo", "PORTAL2");
+    Gestos::digitar(*j, "edtCodAplicativo", "POR2");
     Gestos::clicar(*j, "btnSave");
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Registro duplicado..."});
-    QCOMPARE(nomeAplicativo("PORTAL2"), QString("Outro portal"));
-    QCOMPARE(nomeAplicativo("PORTAL"), QString("Portal do Cidadão"));
+    QCOMPARE(nomeAplicativo("POR2"), QString("Outro portal"));
+    QCOMPARE(nomeAplicativo("POR"), QString("Portal do Cidadão"));
     QVERIFY(Gestos::listaVisivel(*j));
     QCOMPARE(Gestos::linhas(*j), 4);
 }
@@ -464,7 +466,7 @@ void TestCadastroBase::integridadeReferencialNaExclusao()
     // Nothing was deleted, the projects of the application neither; the record is back in the list.
     QCOMPARE(m_ambiente.contar("APLICATI"), 3);
     QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = 'RH'"), 1);
-    QCOMPARE(Gestos::coluna(*j, 0), (QStringList{"SIGEF", "PORTAL", "RH"}));
+    QCOMPARE(Gestos::coluna(*j, 0), (QStringList{"FIN", "POR", "RH"}));
     QVERIFY(!j->conjunto()->PossuiPendencias());
     QVERIFY(Gestos::habilitado(*j, "btnInclude"));
 }
@@ -547,7 +549,7 @@ void TestCadastroBase::entradaInvalida()
     QFETCH(QString, mensagem);
 
     m_ambiente.banco().executar("insert into Recurso values (?, ?, ?, ?)", {1, "Analista", 8, 90.0});
-    m_ambiente.projeto("SIGEF", "P1", "DESENVOLVIMENTO");
+    m_ambiente.projeto("FIN", "P1", "DESENVOLVIMENTO");
     TfPadraoCadastro *j = registro == "recurso" ? static_cast<TfPadraoCadastro *>(abrir<RegistroRecurso>())
                                                 : abrir<RegistroDatas>();
     Gestos::clicar(*j, "btnChange");
@@ -580,7 +582,7 @@ void TestCadastroBase::numerosEDatasGravados()
     QCOMPARE(Gestos::texto(*r, "edtCUSTO_HORA"), QString("1.234,56"));
     r->close();
 
-    m_ambiente.projeto("SIGEF", "P1", "DESENVOLVIMENTO");
+    m_ambiente.projeto("FIN", "P1", "DESENVOLVIMENTO");
     auto *d = abrir<RegistroDatas>();
     Gestos::clicar(*d, "btnChange");
     Gestos::digitar(*d, "edtDT_FINALIZACAO", "5/1/2025");
@@ -597,7 +599,7 @@ void TestCadastroBase::numerosEDatasGravados()
 
 void TestCadastroBase::listaDeValoresSemTextoLivre()
 {
-    m_ambiente.projeto("SIGEF", "P1", "DESENVOLVIMENTO");
+    m_ambiente.projeto("FIN", "P1", "DESENVOLVIMENTO");
     auto *d = abrir<RegistroDatas>();
     auto *categoria = d->findChild<QComboBox *>("edtCategoria");
     QVERIFY(!categoria->isEditable());
@@ -623,19 +625,19 @@ void TestCadastroBase::pesquisaDuasVezesEstreita()
     Gestos::clicarCelula(*j, 0, 1);
     QCOMPARE(j->findChild<QLabel *>("lblSearchField")->text(), QString("Nome Aplicativo"));
     Gestos::pesquisar(*j, "gestao");
-    QCOMPARE(Gestos::coluna(*j, 0), (QStringList{"SIGEF", "RH"}));
+    QCOMPARE(Gestos::coluna(*j, 0), (QStringList{"FIN", "RH"}));
 
     Gestos::clicarCelula(*j, 0, 2);
     QCOMPARE(j->findChild<QLabel *>("lblSearchField")->text(), QString("Nome Usuário"));
     Gestos::pesquisar(*j, "ANA LIMA");
-    QCOMPARE(Gestos::coluna(*j, 0), QStringList{"SIGEF"});
+    QCOMPARE(Gestos::coluna(*j, 0), QStringList{"FIN"});
     QCOMPARE(j->Filtro().condicoes().size(), size_t(2));
     QVERIFY(j->Filtro().texto().startsWith(" where CO_APLICATIVO is not null  and "));
 
     // The same search again adds nothing.
     Gestos::pesquisar(*j, "ana lima");
     QCOMPARE(j->Filtro().condicoes().size(), size_t(2));
-    QCOMPARE(Gestos::coluna(*j, 0), QStringList{"SIGEF"});
+    QCOMPARE(Gestos::coluna(*j, 0), QStringList{"FIN"});
 
     // Enter on an empty text: the fixed condition again.
     Gestos::pesquisar(*j, "");
@@ -646,7 +648,7 @@ void TestCadastroBase::pesquisaDuasVezesEstreita()
 
 void TestCadastroBase::pesquisaInvalidaNaoRecarrega()
 {
-    m_ambiente.projeto("SIGEF", "P1", "DESENVOLVIMENTO");
+    m_ambiente.projeto("FIN", "P1", "DESENVOLVIMENTO");
     m_ambiente.projeto("RH", "P1", "DESENVOLVIMENTO");
     m_ambiente.banco().executar("update PROJETO set DT_CRIACAO = ? where CO_APLICATIVO = ?",
                                 {QDate(2023, 7, 9), "RH"});
@@ -700,12 +702,13 @@ void TestCadastroBase::ordemValeUmaCarga()
     QCOMPARE(Gestos::celula(*j, 0, 1), QString("Zeta"));
     QVERIFY(j->Ordem().isEmpty());
     // A search loads the list in the order of the list statement again:
-    // the order clause is gone from the statement.
+    // the order asked for is gone from the statement.
     Gestos::clicarCelula(*j, 0, 2);
     Gestos::pesquisar(*j, "a");
-    QVERIFY(!j->conjunto()->comando().contains("order by"));
+    QVERIFY(!j->conjunto()->comando().contains("desc"));
+    QVERIFY(j->conjunto()->comando().endsWith(" order by CO_APLICATIVO "));
     Gestos::clicar(*j, "btnRefresh");
-    QVERIFY(!j->conjunto()->comando().contains("order by"));
+    QVERIFY(!j->conjunto()->comando().contains("desc"));
     QCOMPARE(Gestos::linhas(*j), 4);
     QCOMPARE(Gestos::texto(*j, "edtSearchText"), QString());
 }
@@ -815,11 +818,11 @@ void TestCadastroBase::navegacao()
     QVERIFY(!Gestos::habilitado(*j, "btnLast"));
     QVERIFY(Gestos::habilitado(*j, "btnFirst"));
     Gestos::clicar(*j, "btnPrior");
-    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("PORTAL"));
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("POR"));
     QVERIFY(Gestos::habilitado(*j, "btnLast"));
     QVERIFY(Gestos::habilitado(*j, "btnFirst"));
     Gestos::clicar(*j, "btnFirst");
-    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("SIGEF"));
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("FIN"));
     QVERIFY(!Gestos::habilitado(*j, "btnFirst"));
     QVERIFY(Gestos::habilitado(*j, "btnLast"));
     Gestos::clicar(*j, "btnNext");
@@ -840,7 +843,7 @@ void TestCadastroBase::duploCliqueMostraCadastro()
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
     QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, celula.center());
     QCOMPARE(Gestos::paginaAtual(*j), QString("tabCadastre"));
-    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("PORTAL"));
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("POR"));
     // Browsing: typing on the record page starts no edit.
     QVERIFY(j->findChild<QLineEdit *>("edtNomeAplicativo")->isReadOnly());
 }
@@ -870,7 +873,7 @@ void TestCadastroBase::teclasDeFuncao()
     Gestos::digitar(*j, "edtNomeUsuario", "Ana Lima Souza");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     QCOMPARE(
-        m_ambiente.banco().valor("select NO_USUARIO from APLICATI where CO_APLICATIVO = 'SIGEF'").toString(),
+        m_ambiente.banco().valor("select NO_USUARIO from APLICATI where CO_APLICATIVO = 'FIN'").toString(),
         QString("Ana Lima Souza"));
     QVERIFY(Gestos::listaVisivel(*j));
 }

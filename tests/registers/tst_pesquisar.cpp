@@ -121,10 +121,10 @@ void TestPesquisar::selecao()
     TfProjetoPesquisar janela(m_ambiente.dm());
     const int r = executar(janela, [&](QWidget &w) {
         QCOMPARE(Gestos::linhas(w), 3);
-        Gestos::clicarCelula(w, 2, 1);
+        Gestos::clicarCelula(w, 1, 1);
         QTableView *g = Gestos::grade(w);
         if (gesto == "duplo") {
-            const QPoint centro = g->visualRect(g->model()->index(2, 1)).center();
+            const QPoint centro = g->visualRect(g->model()->index(1, 1)).center();
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro);
         } else if (gesto == "sair") {
             Gestos::clicar(w, "btnExit");
@@ -139,10 +139,10 @@ void TestPesquisar::selecao()
     QCOMPARE(r, selecionado ? 1 : 0);
     QCOMPARE(janela.TeclaSaida(), selecionado ? 41 : 27);
     // The record under the cursor, read by the caller.
-    QCOMPARE(janela.valor("CO_APLICATIVO").toString(), QString("RH"));
-    QCOMPARE(janela.valor("CO_PROJETO").toString(), QString("D1"));
-    QCOMPARE(janela.valor("CATEGORIA").toString(), QString("DESENVOLVIMENTO"));
-    QCOMPARE(janela.valor("SITUACAO").toString(), QString("S"));
+    QCOMPARE(janela.valor("CO_APLICATIVO").toString(), QString("SIS"));
+    QCOMPARE(janela.valor("CO_PROJETO").toString(), QString("M1"));
+    QCOMPARE(janela.valor("CATEGORIA").toString(), QString("MELHORIA"));
+    QCOMPARE(janela.valor("SITUACAO").toString(), QString("A"));
 }
 
 void TestPesquisar::listaVaziaSelecionaVazio()
@@ -243,7 +243,8 @@ void TestPesquisar::pesquisaEOrdemNaPesquisa()
         // Search by category, then order by project code, descending.
         Gestos::clicarCelula(w, 0, 3);
         Gestos::pesquisar(w, "desenvolvimento");
-        QCOMPARE(Gestos::coluna(w, 1), (QStringList{"P1", "D1"}));
+        // In key order: application, then project.
+        QCOMPARE(Gestos::coluna(w, 1), (QStringList{"D1", "P1"}));
         Gestos::clicarTitulo(w, 1);
         Gestos::clicar(w, "btnDescending");
         QCOMPARE(Gestos::coluna(w, 1), (QStringList{"P1", "D1"}));
