@@ -128,6 +128,7 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
     m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &TfMain::mesclarMenu);
 
     m_barra1 = new QToolBar(QStringLiteral("Barra Principal"), this);
     m_barra1->setObjectName(QStringLiteral("ToolBar1"));
@@ -174,6 +175,8 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
 
 TfMain::~TfMain()
 {
+    // Child windows closing during the teardown must not reach the menu bar.
+    disconnect(m_area, &QMdiArea::subWindowActivated, this, &TfMain::mesclarMenu);
     m_dm.definirAviso({});
 }
 
@@ -429,6 +432,20 @@ QWidget *TfMain::abrirJanela(const QString &classe, int imagem, const std::funct
     if (sub)
         m_area->setActiveSubWindow(sub);
     return janela;
+}
+
+void TfMain::mesclarMenu(QMdiSubWindow *ativa)
+{
+    QMenu *menu = ativa && ativa->widget()
+                      ? ativa->widget()->findChild<QMenu *>(QStringLiteral("mnuCadastro"), Qt::FindDirectChildrenOnly)
+                      : nullptr;
+    if (menu == m_menuMesclado)
+        return;
+    if (m_menuMesclado)
+        menuBar()->removeAction(m_menuMesclado->menuAction());
+    m_menuMesclado = menu;
+    if (menu)
+        menuBar()->insertMenu(m_menuFerramentas ? m_menuFerramentas->menuAction() : nullptr, menu);
 }
 
 void TfMain::showEvent(QShowEvent *evento)

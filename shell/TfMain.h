@@ -54,6 +54,9 @@ public:
     void CarregarProjetoCorrente(const QString &aplicativo, const QString &projeto);
     // The tool entries of "Ferramentas" rebuilt from the registry store.
     void MontarMenuFerramentas();
+    // Shows the active child window's own menu ("mnuCadastro") in the menu
+    // bar, before "Ferramentas", while that window is active.
+    void mesclarMenu(QMdiSubWindow *ativa);
     // The tool captions with their slot digit; false when the registry
     // store could not be read.
     bool LerFerramentas(QList<QPair<int, QString>> &ferramentas) const;
@@ -134,6 +137,7 @@ private:
     BarraJanelas *m_abas = nullptr;
     QLabel *m_mensagem = nullptr;
     QMenu *m_menuFerramentas = nullptr;
+    QPointer<QMenu> m_menuMesclado; // the active child window's own menu, shown in the menu bar
     QAction *m_configura = nullptr;
     QHash<QString, QAction *> m_comandos;
     QHash<QString, QPointer<QWidget>> m_janelas;

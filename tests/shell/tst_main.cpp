@@ -940,6 +940,12 @@ void TestMain::janelaAbreUmaVez()
     QCOMPARE(m_main->janelaAberta("TfAplicativoRegistrar"), primeira);
     QCOMPARE(m_main->areaJanelas()->activeSubWindow()->widget(), primeira);
     QCOMPARE(m_main->areaJanelas()->subWindowList().size(), 2);
+    // The active register's own menu stands in the menu bar, before "Ferramentas".
+    const auto menus = m_main->menuBar()->actions();
+    const QMenu *cadastro = primeira->findChild<QMenu *>("mnuCadastro", Qt::FindDirectChildrenOnly);
+    QVERIFY(cadastro);
+    QCOMPARE(menus.count(cadastro->menuAction()), 1);
+    QCOMPARE(menus.indexOf(cadastro->menuAction()) + 1, menus.indexOf(m_main->menuFerramentas()->menuAction()));
     BarraJanelas *abas = m_main->barraJanelas();
     QCOMPARE(abas->count(), 2);
     QCOMPARE(abas->tabText(0), primeira->windowTitle());
@@ -951,6 +957,10 @@ void TestMain::janelaAbreUmaVez()
     primeira->parentWidget()->close();
     QTRY_VERIFY(!m_main->janelaAberta("TfAplicativoRegistrar"));
     QCOMPARE(abas->count(), 1);
+    int cadastros = 0;
+    for (QAction *a : m_main->menuBar()->actions())
+        cadastros += a->menu() && a->menu()->objectName() == QLatin1String("mnuCadastro");
+    QCOMPARE(cadastros, 1); // only the project register's menu is left
     acao("mnuAplicativo")->trigger();
     QVERIFY(m_main->janelaAberta("TfAplicativoRegistrar"));
     QCOMPARE(abas->count(), 2);
