@@ -32,6 +32,49 @@ template <QString (*F)(const QString &)> void funcao(sqlite3_context *ctx, int, 
     resultado(ctx, F(textoArgumento(argv[0])));
 }
 
+// Folds ASCII and the accented Latin-1 letters straight on the UTF-8 bytes,
+// the common case of searches over large lists; false when the text holds
+// anything else, which then takes the general path.
+bool semAcentoRapido(const unsigned char *p, int n, QByteArray &saida)
+{
+    // Base letter of U+00C0..U+00FF, 0 where the letter has no plain base.
+    static const char base[64 + 1] = "aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0\0aaaaaa\0ceeeeiiii\0nooooo\0\0uuuuy\0y";
+    saida.resize(n);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            saida[k++] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        } else if (c == 0xC3 && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+            const char b = base[(p[i + 1] & 0x3F)];
+            if (!b)
+                return false;
+            saida[k++] = b;
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    saida.resize(k);
+    return true;
+}
+
+void funcaoSemAcento(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    QByteArray saida;
+    if (p && semAcentoRapido(p, n, saida)) {
+        sqlite3_result_text(ctx, saida.constData(), int(saida.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    resultado(ctx, semAcento(textoArgumento(argv[0])));
+}
+
 QString maiusculas(const QString &s) { return s.toUpper(); }
 QString minusculas(const QString &s) { return s.toLower(); }
 
@@ -76,7 +119,7 @@ bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro)
         rc = sqlite3_create_function_v2(handle, "lower", 1, flags, nullptr, funcao<minusculas>, nullptr, nullptr,
                                         nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(handle, "zor_semacento", 1, flags, nullptr, funcao<semAcento>, nullptr,
+        rc = sqlite3_create_function_v2(handle, "zor_semacento", 1, flags, nullptr, funcaoSemAcento, nullptr,
                                         nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(handle, Esquema::ColacaoSemCaixa.toUtf8().constData(), SQLITE_UTF8, nullptr,

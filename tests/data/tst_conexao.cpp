@@ -1,10 +1,12 @@
 #include "core/Contexto.h"
 #include "data/Esquema.h"
+#include "data/FuncoesSQLite.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +20,7 @@ private slots:
     void primeiraConexaoCriaBanco();
     void pastaInexistente();
     void esquema();
+    void semAcentoNoBancoIgualAoPrograma();
 };
 
 void TestConexao::alias_data()
@@ -118,6 +121,34 @@ void TestConexao::esquema()
              QStringLiteral("ABCDEFGHIJ"));
     QCOMPARE(Esquema::ajustarValor("APLICATI", "CO_APLICATIVO", QString("ÁÉÍ")).toString(), QStringLiteral("ÁÉÍ"));
     QCOMPARE(Esquema::ajustarValor("Fase", "NU_FASE", 12345).toInt(), 12345);
+}
+
+void TestConexao::semAcentoNoBancoIgualAoPrograma()
+{
+    // The folding SQLite runs on each row gives what the program compares it with.
+    QStringList textos{"Média", "AÇÃO", "ação", "Straße", "Øresund", "ÆØÅ æøå", "Ñandú", "ÿ×÷", "plain ASCII 123",
+                       "日本語", "São Paulo – Brasília", "ªº", ""};
+    for (int cp = 0x20; cp < 0x250; ++cp)
+        textos << QString(QChar(cp)) + QStringLiteral("x") + QString(QChar(cp)).toUpper();
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "acentos");
+    db.setDatabaseName(":memory:");
+    QVERIFY(db.open());
+    QVERIFY(registrarFuncoesSQLite(db));
+    {
+        QSqlQuery q(db);
+        QVERIFY(q.prepare("select zor_semacento(?)"));
+        for (const QString &t : textos) {
+            q.bindValue(0, t);
+            QVERIFY(q.exec() && q.next());
+            QVERIFY2(q.value(0).toString() == semAcento(t), qPrintable(t));
+        }
+        q.bindValue(0, QVariant());
+        QVERIFY(q.exec() && q.next());
+        QVERIFY(q.value(0).isNull());
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("acentos");
+    QCOMPARE(semAcento("Construção ÉPICA"), QStringLiteral("construcao epica"));
 }
 
 QTEST_GUILESS_MAIN(TestConexao)
