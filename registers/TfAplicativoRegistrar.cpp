@@ -18,12 +18,9 @@ TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfP
 
     Conjunto *c = dm.consulta(QStringLiteral("qryAplicativo"));
     definirConjunto(c);
-    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
-                         {QStringLiteral("NO_APLICATIVO"), QStringLiteral("Nome Aplicativo")},
-                         {QStringLiteral("NO_USUARIO"), QStringLiteral("Nome Usuário")},
-                         {QStringLiteral("TELEFONES"), QStringLiteral("Telefones")},
-                         {QStringLiteral("E_MAIL"), QStringLiteral("E-mail")},
-                         {QStringLiteral("DT_REGISTRO"), QStringLiteral("Dt. Registro")}});
+    definirColunasGrade(QStringList{QStringLiteral("CO_APLICATIVO"), QStringLiteral("NO_APLICATIVO"),
+                                    QStringLiteral("NO_USUARIO"), QStringLiteral("TELEFONES"),
+                                    QStringLiteral("E_MAIL"), QStringLiteral("DT_REGISTRO")});
     definirSelectBase(QStringLiteral(" select * from APLICATI "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
     // Keyed tables listed in key order, as the desktop table engine listed them.

@@ -240,6 +240,14 @@ void TfPadraoLista::definirColunasGrade(const QList<QPair<QString, QString>> &co
     aplicarColunasOcultas();
 }
 
+void TfPadraoLista::definirColunasGrade(const QStringList &campos)
+{
+    QList<QPair<QString, QString>> colunas;
+    for (const QString &campo : campos)
+        colunas.append({campo, QString()});
+    definirColunasGrade(colunas);
+}
+
 void TfPadraoLista::ajustarLarguras()
 {
     if (m_largurasAjustadas || !m_modelo || !m_conjunto)

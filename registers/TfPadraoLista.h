@@ -47,6 +47,8 @@ public:
     void definirConjunto(Conjunto *conjunto);
     Conjunto *conjunto() const { return m_conjunto; }
     void definirColunasGrade(const QList<QPair<QString, QString>> &colunas);
+    // The grid's columns under the dataset's own field titles.
+    void definirColunasGrade(const QStringList &campos);
     ModeloLista *modelo() const { return m_modelo; }
 
     void definirSelectBase(const QString &select) { m_selectBase = select; }

@@ -12,13 +12,10 @@ TfProjetoPesquisar::TfProjetoPesquisar(TfDMZor &dm, QWidget *parent) : TfPadraoP
     Conjunto *consulta = ConsultasCadastro::criarConsulta(QStringLiteral("qryProjeto"), dm.banco(), this);
     consulta->definirAtualizacao({});
     definirConjunto(consulta);
-    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
-                         {QStringLiteral("CO_PROJETO"), QStringLiteral("Cód. Projeto")},
-                         {QStringLiteral("TITULO"), QStringLiteral("Título")},
-                         {QStringLiteral("CATEGORIA"), QStringLiteral("Categoria")},
-                         {QStringLiteral("DT_CRIACAO"), QStringLiteral("Dt. Criação")},
-                         {QStringLiteral("DT_FINALIZACAO"), QStringLiteral("Dt. Finalização")},
-                         {QStringLiteral("SITUACAO"), QStringLiteral("Situação")}});
+    definirColunasGrade(QStringList{QStringLiteral("CO_APLICATIVO"), QStringLiteral("CO_PROJETO"),
+                                    QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
+                                    QStringLiteral("DT_CRIACAO"), QStringLiteral("DT_FINALIZACAO"),
+                                    QStringLiteral("SITUACAO")});
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
     definirOrdemPadrao(QStringLiteral(" order by CO_APLICATIVO, CO_PROJETO "));

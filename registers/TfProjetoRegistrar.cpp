@@ -41,13 +41,10 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
 
     Conjunto *c = dm.consulta(QStringLiteral("qryProjeto"));
     definirConjunto(c);
-    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
-                         {QStringLiteral("CO_PROJETO"), QStringLiteral("Cód. Projeto")},
-                         {QStringLiteral("TITULO"), QStringLiteral("Título")},
-                         {QStringLiteral("CATEGORIA"), QStringLiteral("Categoria")},
-                         {QStringLiteral("DT_CRIACAO"), QStringLiteral("Dt. Criação")},
-                         {QStringLiteral("DT_FINALIZACAO"), QStringLiteral("Dt. Finalização")},
-                         {QStringLiteral("SITUACAO"), QStringLiteral("Situação")}});
+    definirColunasGrade(QStringList{QStringLiteral("CO_APLICATIVO"), QStringLiteral("CO_PROJETO"),
+                                    QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
+                                    QStringLiteral("DT_CRIACAO"), QStringLiteral("DT_FINALIZACAO"),
+                                    QStringLiteral("SITUACAO")});
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
     // Keyed tables listed in key order, as the desktop table engine listed them.
