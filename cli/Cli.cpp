@@ -10,6 +10,7 @@
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "cli/ComandosManutencao.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -35,7 +36,9 @@ const char *const TextoUso =
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
     "  schema sqlite|firebird\n"
+    "  backup --database ARQUIVO [--level 0..3]\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
+    "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
     "  contents ARQUIVO\n";
 
@@ -191,6 +194,8 @@ int Cli::executar(QStringList a)
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))
+            return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
             comando == QLatin1String("contents")) {
             m_saida.flush();

@@ -112,6 +112,11 @@ bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro)
             *erro = QStringLiteral("A conexão SQLite não está aberta.");
         return false;
     }
+    return registrarFuncoesSQLite(handle, erro);
+}
+
+bool registrarFuncoesSQLite(sqlite3 *handle, QString *erro)
+{
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(handle, "upper", 1, flags, nullptr, funcao<maiusculas>, nullptr, nullptr,
                                         nullptr);

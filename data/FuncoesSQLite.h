@@ -2,6 +2,7 @@
 
 class QSqlDatabase;
 class QString;
+struct sqlite3;
 
 // SQLite folds only ASCII letters in upper(), lower(), LIKE and NOCASE. These
 // replacements, registered on every SQLite connection of the program, fold
@@ -12,6 +13,8 @@ class QString;
 // Returns false with the reason in `erro` when the connection is not SQLite
 // or the registration failed.
 bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro = nullptr);
+// The same on a connection opened with SQLite's own interface.
+bool registrarFuncoesSQLite(sqlite3 *handle, QString *erro = nullptr);
 
 // Case-folded text without accents ("Média" -> "media"); the form searches compare.
 QString semAcento(const QString &texto);
