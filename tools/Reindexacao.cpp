@@ -122,14 +122,29 @@ bool Reindexacao::ReindexarTabela(const QString &nome, QString &linha)
         reindexar(tabela);
         linha = QStringLiteral("Tabela ") + nome + QStringLiteral(" indexada com sucesso...");
         return true;
-    } catch (const ErroBanco &) {
+    } catch (const ErroBanco &e) {
+        m_ultimoErro = e.texto();
         linha = QStringLiteral("Não foi possível indexar a tabela ") + nome + QStringLiteral("...");
         return false;
     }
 }
 
+bool Reindexacao::emUsoPorOutros(const QString &) const
+{
+    if (m_banco.motor() != Motor::Firebird)
+        return false;
+    // Rebuilding an index waits, without a time limit the driver could set,
+    // for every transaction of another station that touched the table: the
+    // table counts as in use while another station is attached, as a table
+    // open at another station could not be opened exclusively.
+    return m_banco.existeLinha(QStringLiteral("select 1 from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
+                                              "CURRENT_CONNECTION and MON$SYSTEM_FLAG = 0"));
+}
+
 void Reindexacao::reindexar(const QString &tabela)
 {
+    if (emUsoPorOutros(tabela))
+        throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("tabela em uso"));
     if (m_banco.motor() == Motor::SQLite) {
         m_banco.executar(QStringLiteral("REINDEX %1").arg(identificador(tabela)));
         return;
@@ -173,11 +188,27 @@ bool Reindexacao::RestaurarTabela(const QString &nome, QString &linha)
     try {
         if (!m_banco.existeTabela(t->nome))
             throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("tabela ausente"));
+        if (emUsoPorOutros(t->nome))
+            throw ErroBanco(ErroBanco::Tipo::Outro, QStringLiteral("tabela em uso"));
         EsperaCurta espera(m_banco, m_esperaMs);
+        if (m_banco.motor() == Motor::Firebird && !t->primaria.isEmpty() && !temChavePrimaria(t->nome)) {
+            // Key columns must be NOT NULL, committed, before the key can be added.
+            m_banco.transacao([&] {
+                for (const QString &c : t->primaria) {
+                    const QVariant nulo = m_banco.valor(
+                        QStringLiteral("select coalesce(RDB$NULL_FLAG, 0) from RDB$RELATION_FIELDS where "
+                                       "RDB$RELATION_NAME = ? and RDB$FIELD_NAME = ?"),
+                        {t->nome.toUpper(), c.toUpper()});
+                    if (nulo.toInt() == 0)
+                        m_banco.executar(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL").arg(t->nome, c));
+                }
+            });
+        }
         m_banco.transacao([&] { restaurar(t->nome); });
         linha = QStringLiteral("Tabela ") + t->arquivo + QStringLiteral(" restaurada com sucesso...");
         return true;
-    } catch (const ErroBanco &) {
+    } catch (const ErroBanco &e) {
+        m_ultimoErro = e.texto();
         linha = QStringLiteral("Não foi possível restaurar a tabela ") + t->arquivo + QStringLiteral("...");
         return false;
     }

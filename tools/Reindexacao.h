@@ -32,6 +32,9 @@ public:
     bool ReindexarTabela(const QString &nome, QString &linha);
     bool RestaurarTabela(const QString &nome, QString &linha);
 
+    // The engine's text of the last table that failed.
+    QString ultimoErro() const { return m_ultimoErro; }
+
     // Milliseconds a table waits for other stations before it fails.
     void definirEspera(int ms) { m_esperaMs = ms; }
 
@@ -40,7 +43,9 @@ private:
     void restaurar(const QString &tabela);
     bool existeIndice(const QString &nome) const;
     bool temChavePrimaria(const QString &tabela) const;
+    bool emUsoPorOutros(const QString &tabela) const;
 
     Banco &m_banco;
     int m_esperaMs = 2000;
+    QString m_ultimoErro;
 };
