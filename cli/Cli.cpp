@@ -1,6 +1,8 @@
 #include "cli/Cli.h"
 
 #include "core/Contagem.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/Contexto.h"
 #include "core/ItensInfluencia.h"
 #include "core/Utilitarios.h"
@@ -73,29 +75,18 @@ void exigirCodigo(const QString &valor, const QString &tabela, const QString &co
         throw Recusada{QStringLiteral("O código \"%1\" tem mais de %2 caracteres.").arg(valor).arg(largura)};
 }
 
-void exigirAplicativo(Banco &banco, const QString &a)
-{
-    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
-        throw Recusada{QStringLiteral("Aplicativo não registrado!")};
-}
-
 Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
 {
-    exigirAplicativo(banco, a);
-    QSqlQuery q = banco.executar(
-        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
-    if (!q.next())
-        throw Recusada{QStringLiteral("Projeto não registrado!")};
-    return {q.value(0).toString(), q.value(1).toString()};
+    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(banco).LerProjeto(a, p);
+    return {projeto.categoria, projeto.situacao};
 }
 
 // Commands that change counting data refuse finalized and suspended projects.
 void guardaSituacao(const Projeto &projeto)
 {
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
-    if (projeto.situacao == Vocabulario::Suspenso)
-        throw Recusada{QStringLiteral("O projeto está suspenso!")};
+    const QString recusa = OperacoesProjeto::VerificarEditavel(projeto.situacao);
+    if (!recusa.isEmpty())
+        throw Recusada{recusa};
 }
 
 // Splits one line of the import file on ";", honouring double-quoted fields
@@ -212,6 +203,8 @@ int Cli::executar(QStringList a)
         return uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
     } catch (const Recusada &r) {
         return recusa(r.mensagem);
+    } catch (const ::Recusa &r) {
+        return recusa(r.mensagem());
     } catch (const ErroBanco &e) {
         if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
             m_erros << e.sql() << "\n" << e.texto() << "\n";
@@ -251,11 +244,9 @@ int Cli::app(const QStringList &a)
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
         const QString co = codigo(a.at(1));
         Sessao s;
-        exigirAplicativo(s.dm.banco(), co);
-        s.dm.banco().transacao([&] {
-            s.dm.ExcluirAplicativo(co);
-            s.dm.banco().executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {co});
-        });
+        OperacoesProjeto(s.dm.banco()).ExcluirAplicativo(co);
+        // After the commit: the session forgets the deleted application's project.
+        s.dm.ProjetoCorrenteExcluido();
         return Sucesso;
     }
     return uso();
@@ -273,29 +264,10 @@ int Cli::project(const QStringList &a)
         if (titulo.isEmpty())
             throw Recusada{QStringLiteral("O campo deve conter valor")};
         Sessao s;
-        Banco &banco = s.dm.banco();
-        exigirAplicativo(banco, ap);
-        if (banco.existeLinha(QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and "
-                                             "CO_PROJETO = ?"),
-                              {ap, pr}))
-            throw Recusada{QStringLiteral("Projeto já registrado!")};
-        s.dm.LocalizarProjetoDesenvolvimento(ap);
-        const QString recusa = VerificarNovoProjeto(
-            categoria, {s.contexto.ProjetoDesenvolvimento, s.contexto.SituacaoDesenvolvimento});
-        if (!recusa.isEmpty())
-            throw Recusada{recusa};
-        banco.transacao([&] {
-            if (categoria == Vocabulario::Melhoria) {
-                s.dm.ciclo().PrepararProjetoMelhoria(ap, pr, s.contexto.ProjetoDesenvolvimento);
-            } else {
-                s.dm.pontos().CriarPontosD(ap, pr);
-                s.dm.pontos().CriarItensInfluencia(ap, pr);
-            }
-            banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
-                                          "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
-                           {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
-                            categoria, QDate::currentDate(), Vocabulario::Ativo});
-        });
+        OperacoesProjeto(s.dm.banco())
+            .CriarProjeto(ap, pr,
+                          Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo).toString(),
+                          categoria);
         // The saved project becomes the current one.
         s.contexto.AplicativoCorrente = ap;
         s.contexto.ProjetoCorrente = pr;
@@ -312,37 +284,18 @@ int Cli::project(const QStringList &a)
         acao != QLatin1String("reactivate") && acao != QLatin1String("delete"))
         return uso(QStringLiteral("Ação desconhecida: %1").arg(acao));
     Sessao s;
-    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    QString novaSituacao;
+    OperacoesProjeto operacoes(s.dm.banco());
     if (acao == QLatin1String("delete")) {
-        s.dm.banco().transacao([&] {
-            s.dm.ExcluirProjeto(ap, pr);
-            s.dm.banco().executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                                  {ap, pr});
-        });
+        operacoes.LerProjeto(ap, pr);
+        operacoes.ExcluirProjeto(ap, pr);
+        s.dm.ProjetoCorrenteExcluido();
         return Sucesso;
     }
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
-    if (acao == QLatin1String("suspend")) {
-        if (projeto.situacao != Vocabulario::Ativo)
-            throw Recusada{QStringLiteral("O projeto está suspenso!")};
-        s.dm.ciclo().SuspenderProjeto(ap, pr);
-        novaSituacao = Vocabulario::Suspenso;
-    } else if (acao == QLatin1String("reactivate")) {
-        if (projeto.situacao == Vocabulario::Ativo)
-            throw Recusada{QStringLiteral("O projeto está ativo!")};
-        s.dm.ciclo().ReativarProjeto(ap, pr);
-        novaSituacao = Vocabulario::Ativo;
-    } else if (projeto.categoria == Vocabulario::Desenvolvimento) {
-        s.dm.ciclo().FinalizarDesenvolvimento(ap, pr);
-        novaSituacao = Vocabulario::Finalizado;
-    } else if (projeto.categoria == Vocabulario::Melhoria) {
-        s.dm.ciclo().FinalizarMelhoria(ap, pr);
-        novaSituacao = Vocabulario::Finalizado;
-    } else {
-        throw Recusada{QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria)};
-    }
+    using Acao = OperacoesProjeto::Acao;
+    const Acao qual = acao == QLatin1String("suspend")      ? Acao::Suspender
+                      : acao == QLatin1String("reactivate") ? Acao::Reativar
+                                                            : Acao::Finalizar;
+    const QString novaSituacao = operacoes.MudarSituacao(ap, pr, qual);
     if (s.contexto.AplicativoCorrente == ap && s.contexto.ProjetoCorrente == pr) {
         s.contexto.SituacaoCorrente = novaSituacao;
         s.dm.GravarContexto();

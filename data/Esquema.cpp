@@ -1,5 +1,7 @@
 #include "data/Esquema.h"
 
+#include "core/Utilitarios.h"
+
 namespace Esquema {
 
 namespace {
@@ -265,7 +267,9 @@ QVariant ajustarValor(const QString &nomeTabela, const QString &nomeColuna, cons
     if (!c || c->tipo != Tipo::Texto || valor.isNull() || valor.typeId() != QMetaType::QString)
         return valor;
     const QString s = valor.toString();
-    return s.size() > c->tamanho ? QVariant(s.left(c->tamanho)) : valor;
+    // Column widths count characters, as Firebird does.
+    const QString cortado = CortarCaracteres(s, c->tamanho);
+    return cortado.size() < s.size() ? QVariant(cortado) : valor;
 }
 
 } // namespace Esquema
