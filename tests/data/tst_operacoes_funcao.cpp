@@ -28,6 +28,7 @@ private slots:
     void initTestCase_data();
     void init();
     void cleanup();
+    void cleanupTestCase() { m_dm.reset(); }
 
     void salvar_data();
     void salvar();
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<Configuracao> m_cfg;
     Contexto m_ctx;
     std::unique_ptr<TfDMZor> m_dm;
+    QString m_motor;
 };
 
 void TestOperacoesFuncao::initTestCase_data()
@@ -67,60 +69,71 @@ void TestOperacoesFuncao::initTestCase_data()
 void TestOperacoesFuncao::init()
 {
     QFETCH_GLOBAL(QString, motor);
-    const QString ini = QDir(m_dir.path()).filePath(motor + ".ini");
-    IniArquivo arquivo(ini);
-    if (motor == "firebird") {
-        if (!BancoFirebirdTeste::disponivel())
-            QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
-        if (m_fbBanco.isEmpty()) {
-            QString erro;
-            m_fbBanco = BancoFirebirdTeste::criar("tst_operacoes_funcao", &erro);
-            QVERIFY2(!m_fbBanco.isEmpty(), qPrintable(erro));
+    // One connection per engine for the whole run: opening one costs more
+    // than a case.
+    if (!m_dm || m_motor != motor) {
+        m_dm.reset();
+        const QString ini = QDir(m_dir.path()).filePath(motor + ".ini");
+        IniArquivo arquivo(ini);
+        if (motor == "firebird") {
+            if (!BancoFirebirdTeste::disponivel())
+                QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
+            if (m_fbBanco.isEmpty()) {
+                QString erro;
+                m_fbBanco = BancoFirebirdTeste::criar("tst_operacoes_funcao", &erro);
+                QVERIFY2(!m_fbBanco.isEmpty(), qPrintable(erro));
+            }
+            BancoFirebirdTeste::configurar(arquivo, m_fbBanco);
+        } else {
+            const QString pasta = QDir(m_dir.path()).filePath("sqlite");
+            QDir().mkpath(pasta);
+            arquivo.escrever("CurrentVersion", "ServerName", pasta);
         }
-        BancoFirebirdTeste::configurar(arquivo, m_fbBanco);
-    } else {
-        const QString pasta = QDir(m_dir.path()).filePath("sqlite");
-        QDir().mkpath(pasta);
-        arquivo.escrever("CurrentVersion", "ServerName", pasta);
+        QVERIFY(arquivo.gravar());
+        m_cfg = std::make_unique<Configuracao>(ini);
+        m_ctx = {};
+        m_dm = std::make_unique<TfDMZor>(*m_cfg, m_ctx);
+        QVERIFY2(m_dm->db_ZorBeforeConnect(), qPrintable(m_dm->erro()));
+        m_motor = motor;
     }
-    QVERIFY(arquivo.gravar());
-    m_cfg = std::make_unique<Configuracao>(ini);
-    m_ctx = {};
-    m_dm = std::make_unique<TfDMZor>(*m_cfg, m_ctx);
-    QVERIFY2(m_dm->db_ZorBeforeConnect(), qPrintable(m_dm->erro()));
-    for (const Esquema::Tabela &t : Esquema::tabelas())
-        if (b().existeTabela(t.nome))
-            b().executar("delete from " + t.nome);
+    // One transaction: a commit per statement is slow on a server.
+    b().transacao([&] {
+        for (const char *t : {"PROJETO", "APLICATI", "FUN_TD_D", "FUN_TT_D", "FUN_TD_M", "FUN_TT_M",
+                              "SEQUENCI", "ESTR_TT_D", "ESTR_TT_M"})
+            b().executar(QStringLiteral("delete from %1").arg(t));
 
-    const auto projeto = [&](const char *a, const char *p, const QString &categoria, const char *situacao) {
-        b().executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) "
-                     "values (?, ?, ?, ?, ?)",
-                     {a, p, "Projeto", categoria, situacao});
-    };
-    for (const char *a : {"SIS", "DEV", "SUS"})
-        b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values (?, ?, ?)",
-                     {a, "Aplicativo", "Dono"});
-    projeto("SIS", "D1", Vocabulario::Desenvolvimento, "F");
-    projeto("SIS", "M1", Vocabulario::Melhoria, "A");
-    projeto("DEV", "D2", Vocabulario::Desenvolvimento, "A");
-    projeto("SUS", "S1", Vocabulario::Melhoria, "S");
-    b().executar("insert into FUN_TD_D values (12, 'SIS', 'D1', 'ALI', 'Cliente', 2, 30, ?, 10)",
-                 {Vocabulario::Media});
-    b().executar("insert into FUN_TT_D values (20, 'SIS', 'D1', 'EE', 'Incluir cliente', 2, 10, ?, 4)",
-                 {Vocabulario::Media});
-    const QVariant nulo(QMetaType::fromType<QString>());
-    const auto m = [&](const char *tabela, int id, const QVariant &projetoD, const char *funcao,
-                       const char *descricao, int c1, int c2, const QVariant &marca) {
-        b().executar(QStringLiteral("insert into %1 values (?, 'SIS', 'M1', ?, ?, ?, ?, ?, 'Simples', 3, ?)")
-                         .arg(tabela),
-                     {id, projetoD, funcao, descricao, c1, c2, marca});
-    };
-    m("FUN_TD_M", 12, "D1", "ALI", "Cliente", 2, 30, nulo);
-    m("FUN_TT_M", 20, "D1", "EE", "Incluir cliente", 2, 10, nulo);
-    m("FUN_TD_M", 500, nulo, "AIE", "Tabela nova", 1, 1, Vocabulario::Inclusao);
-    m("FUN_TT_M", 501, nulo, "EE", "Carga inicial", 1, 1, Vocabulario::Conversao);
-    m("FUN_TT_M", 502, nulo, "SE", "Relatório novo", 1, 1, Vocabulario::Inclusao);
-    b().executar("insert into SEQUENCI (FTD, FTT) values (600, 700)");
+        const auto projeto = [&](const char *a, const char *p, const QString &categoria,
+                                 const char *situacao) {
+            b().executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) "
+                         "values (?, ?, ?, ?, ?)",
+                         {a, p, "Projeto", categoria, situacao});
+        };
+        for (const char *a : {"SIS", "DEV", "SUS"})
+            b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values (?, ?, ?)",
+                         {a, "Aplicativo", "Dono"});
+        projeto("SIS", "D1", Vocabulario::Desenvolvimento, "F");
+        projeto("SIS", "M1", Vocabulario::Melhoria, "A");
+        projeto("DEV", "D2", Vocabulario::Desenvolvimento, "A");
+        projeto("SUS", "S1", Vocabulario::Melhoria, "S");
+        b().executar("insert into FUN_TD_D values (12, 'SIS', 'D1', 'ALI', 'Cliente', 2, 30, ?, 10)",
+                     {Vocabulario::Media});
+        b().executar("insert into FUN_TT_D values (20, 'SIS', 'D1', 'EE', 'Incluir cliente', 2, 10, ?, 4)",
+                     {Vocabulario::Media});
+        const QVariant nulo(QMetaType::fromType<QString>());
+        const auto m = [&](const char *tabela, int id, const QVariant &projetoD, const char *funcao,
+                           const char *descricao, int c1, int c2, const QVariant &marca) {
+            b().executar(
+                QStringLiteral("insert into %1 values (?, 'SIS', 'M1', ?, ?, ?, ?, ?, 'Simples', 3, ?)")
+                    .arg(tabela),
+                {id, projetoD, funcao, descricao, c1, c2, marca});
+        };
+        m("FUN_TD_M", 12, "D1", "ALI", "Cliente", 2, 30, nulo);
+        m("FUN_TT_M", 20, "D1", "EE", "Incluir cliente", 2, 10, nulo);
+        m("FUN_TD_M", 500, nulo, "AIE", "Tabela nova", 1, 1, Vocabulario::Inclusao);
+        m("FUN_TT_M", 501, nulo, "EE", "Carga inicial", 1, 1, Vocabulario::Conversao);
+        m("FUN_TT_M", 502, nulo, "SE", "Relatório novo", 1, 1, Vocabulario::Inclusao);
+        b().executar("insert into SEQUENCI (FTD, FTT) values (600, 700)");
+    });
 }
 
 void TestOperacoesFuncao::cleanup()
