@@ -4,9 +4,9 @@
 #include "core/Contexto.h"
 #include "core/ImportarFuncoes.h"
 #include "core/ItensInfluencia.h"
+#include "core/Utilitarios.h"
 #include "core/RegrasContagem.h"
 #include "core/Texto.h"
-#include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
@@ -17,14 +17,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonValue>
+#include <QJsonDocument>
+#include <QJsonArray>
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const char *const TextoUso =
     "Uso: zelmora-cli [--home PASTA] COMANDO ...\n"
@@ -64,10 +63,7 @@ struct Projeto {
     QString situacao;
 };
 
-QString codigo(const QString &texto)
-{
-    return texto.trimmed().toUpper();
-}
+QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
 
 void exigirCodigo(const QString &valor, const QString &tabela, const QString &coluna)
 {
@@ -90,8 +86,7 @@ Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
 {
     exigirAplicativo(banco, a);
     QSqlQuery q = banco.executar(
-        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-        {a, p});
+        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
     if (!q.next())
         throw Recusada{QStringLiteral("Projeto não registrado!")};
     return {q.value(0).toString(), q.value(1).toString()};
@@ -174,8 +169,8 @@ int Cli::executar(QStringList a)
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
-            for (const QString &sql : Esquema::scriptCriacao(
-                     a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
+            for (const QString &sql :
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
                 m_saida << sql << ";\n";
             return Sucesso;
         }
@@ -202,8 +197,7 @@ int Cli::init()
     if (!Instalacao::garantir(PastaPrograma(), &erro, &criada))
         return recusa(erro);
     Sessao s;
-    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n")
-                       : QStringLiteral("Instalação existente em %1\n"))
+    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n") : QStringLiteral("Instalação existente em %1\n"))
                    .arg(PastaPrograma());
     return Sucesso;
 }
@@ -219,10 +213,10 @@ int Cli::app(const QStringList &a)
         const auto ajustar = [](const char *coluna, const QString &v) {
             return Esquema::ajustarValor(QStringLiteral("APLICATI"), QString::fromLatin1(coluna), v);
         };
-        s.dm.banco().executar(
-            QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
-                           "DT_REGISTRO) values (?, ?, ?, ?)"),
-            {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)), QDate::currentDate()});
+        s.dm.banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
+                                             "DT_REGISTRO) values (?, ?, ?, ?)"),
+                              {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)),
+                               QDate::currentDate()});
         return Sucesso;
     }
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
@@ -268,11 +262,10 @@ int Cli::project(const QStringList &a)
                 s.dm.pontos().CriarPontosD(ap, pr);
                 s.dm.pontos().CriarItensInfluencia(ap, pr);
             }
-            banco.executar(
-                QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
-                               "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
-                {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
-                 categoria, QDate::currentDate(), Vocabulario::Ativo});
+            banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
+                                          "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
+                           {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
+                            categoria, QDate::currentDate(), Vocabulario::Ativo});
         });
         // The saved project becomes the current one.
         s.contexto.AplicativoCorrente = ap;
@@ -295,8 +288,8 @@ int Cli::project(const QStringList &a)
     if (acao == QLatin1String("delete")) {
         s.dm.banco().transacao([&] {
             s.dm.ExcluirProjeto(ap, pr);
-            s.dm.banco().executar(
-                QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {ap, pr});
+            s.dm.banco().executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+                                  {ap, pr});
         });
         return Sucesso;
     }
@@ -335,12 +328,10 @@ int Cli::functions(const QStringList &a)
     const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
     QFile arquivo(a.at(3));
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Recusada{
-            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
+        throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
     Sessao s;
-    ImportarFuncoes importacao(s.dm.banco(), [&s](const QString &tipo, int quantidade) {
-        return s.dm.ProximosIds(tipo, quantidade);
-    });
+    ImportarFuncoes importacao(s.dm.banco(),
+                               [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
     const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
     m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;
@@ -360,9 +351,8 @@ int Cli::gsc(const QStringList &a)
         bool ok = false;
         const int g = partes.at(i).trimmed().toInt(&ok);
         if (!ok || g < 0 || g > 5)
-            return uso(
-                QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
-                    .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
+            return uso(QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
+                           .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
         itens.graus[i] = g;
     }
     itens.padroes = ItensInfluencia::padroesDosGraus(itens.graus);
@@ -438,8 +428,7 @@ int Cli::count(const QStringList &a)
     if (json) {
         QStringList pares;
         for (const Campo &c : campos)
-            pares
-                << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
+            pares << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
         pares << QStringLiteral("\"TAMANHO\": ") +
                      QString::fromUtf8(QJsonDocument(QJsonArray{r.tamanho}).toJson(QJsonDocument::Compact))
                          .mid(1)
@@ -456,15 +445,12 @@ int Cli::count(const QStringList &a)
     for (const Campo &c : campos)
         m_saida << QString::fromUtf8(c.legenda).leftJustified(32, QLatin1Char('.')) << ' '
                 << numeroTela(c.valor, c.decimais, QStringLiteral("..........")).rightJustified(10) << '\n';
-    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho
-            << '\n';
+    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho << '\n';
     for (int i = 0; i < 14; ++i)
-        m_saida
-            << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
-            << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
-            << '\n';
+        m_saida << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
+                << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
+                << '\n';
     m_saida << QStringLiteral("Total").leftJustified(32, QLatin1Char('.')) << ' '
-            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10)
-            << '\n';
+            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10) << '\n';
     return Sucesso;
 }

@@ -2,32 +2,15 @@
 
 #include "core/Texto.h"
 
-namespace Esquema
-{
+namespace Esquema {
 
-namespace
-{
+namespace {
 
-Coluna T(const char *n, int tamanho)
-{
-    return {QString::fromLatin1(n), Tipo::Texto, tamanho};
-}
-Coluna I(const char *n)
-{
-    return {QString::fromLatin1(n), Tipo::Inteiro, 0};
-}
-Coluna R(const char *n)
-{
-    return {QString::fromLatin1(n), Tipo::Real, 0};
-}
-Coluna M(const char *n)
-{
-    return {QString::fromLatin1(n), Tipo::Moeda, 0};
-}
-Coluna D(const char *n)
-{
-    return {QString::fromLatin1(n), Tipo::Data, 0};
-}
+Coluna T(const char *n, int tamanho) { return {QString::fromLatin1(n), Tipo::Texto, tamanho}; }
+Coluna I(const char *n) { return {QString::fromLatin1(n), Tipo::Inteiro, 0}; }
+Coluna R(const char *n) { return {QString::fromLatin1(n), Tipo::Real, 0}; }
+Coluna M(const char *n) { return {QString::fromLatin1(n), Tipo::Moeda, 0}; }
+Coluna D(const char *n) { return {QString::fromLatin1(n), Tipo::Data, 0}; }
 
 QStringList L(std::initializer_list<const char *> nomes)
 {
@@ -40,8 +23,7 @@ QStringList L(std::initializer_list<const char *> nomes)
 std::vector<Tabela> montar()
 {
     std::vector<Tabela> t;
-    t.push_back({QStringLiteral("APLICATI"),
-                 QStringLiteral("Aplicati.db"),
+    t.push_back({QStringLiteral("APLICATI"), QStringLiteral("Aplicati.db"),
                  {T("CO_APLICATIVO", 10), T("NO_APLICATIVO", 50), T("NO_USUARIO", 50), T("TELEFONES", 35),
                   T("E_MAIL", 100), D("DT_REGISTRO")},
                  L({"CO_APLICATIVO"}),
@@ -49,181 +31,131 @@ std::vector<Tabela> montar()
                   {QStringLiteral("IDX_NO_USUARIO"), L({"NO_USUARIO"}), true}},
                  {},
                  false});
-    t.push_back({QStringLiteral("PROJETO"),
-                 QStringLiteral("Projeto.db"),
-                 {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("TITULO", 50), T("CATEGORIA", 15),
-                  D("DT_CRIACAO"), D("DT_FINALIZACAO"), T("SITUACAO", 1)},
+    t.push_back({QStringLiteral("PROJETO"), QStringLiteral("Projeto.db"),
+                 {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("TITULO", 50), T("CATEGORIA", 15), D("DT_CRIACAO"),
+                  D("DT_FINALIZACAO"), T("SITUACAO", 1)},
                  L({"CO_APLICATIVO", "CO_PROJETO"}),
                  {},
                  {{QStringLiteral("IDX_CATEGORIA"), L({"CO_APLICATIVO", "CATEGORIA"}), false}},
                  false});
-    t.push_back(
-        {QStringLiteral("FUN_TD_D"),
-         QStringLiteral("Fun_td_d.db"),
-         {I("ID_FTD"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("FUNCAO", 3), T("DESCRICAO", 50),
-          I("REG_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO")},
-         L({"ID_FTD", "CO_APLICATIVO"}),
-         {},
-         {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "FUNCAO", "PONTOS_FUNCAO"}),
-           false}},
-         false});
-    t.push_back({QStringLiteral("FUN_TD_M"),
-                 QStringLiteral("Fun_td_m.db"),
-                 {I("ID_FTD"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("CO_PROJETO_D", 10),
-                  T("FUNCAO", 3), T("DESCRICAO", 50), I("REG_LOGICOS"), I("ITENS_DADOS"),
-                  T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO"), T("MELHORIA", 9)},
+    t.push_back({QStringLiteral("FUN_TD_D"), QStringLiteral("Fun_td_d.db"),
+                 {I("ID_FTD"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("FUNCAO", 3), T("DESCRICAO", 50),
+                  I("REG_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO")},
+                 L({"ID_FTD", "CO_APLICATIVO"}),
+                 {},
+                 {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "FUNCAO", "PONTOS_FUNCAO"}), false}},
+                 false});
+    t.push_back({QStringLiteral("FUN_TD_M"), QStringLiteral("Fun_td_m.db"),
+                 {I("ID_FTD"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("CO_PROJETO_D", 10), T("FUNCAO", 3),
+                  T("DESCRICAO", 50), I("REG_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO"),
+                  T("MELHORIA", 9)},
                  L({"ID_FTD", "CO_APLICATIVO", "CO_PROJETO"}),
                  {},
-                 {{QStringLiteral("IDX_PONTOS"),
-                   L({"CO_APLICATIVO", "CO_PROJETO", "MELHORIA", "PONTOS_FUNCAO"}), false}},
+                 {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "MELHORIA", "PONTOS_FUNCAO"}),
+                   false}},
                  false});
-    t.push_back(
-        {QStringLiteral("FUN_TT_D"),
-         QStringLiteral("Fun_tt_d.db"),
-         {I("ID_FTT"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("FUNCAO", 3), T("DESCRICAO", 50),
-          I("ARQ_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO")},
-         L({"ID_FTT", "CO_APLICATIVO"}),
-         {},
-         {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "FUNCAO", "PONTOS_FUNCAO"}),
-           false}},
-         false});
-    t.push_back({QStringLiteral("FUN_TT_M"),
-                 QStringLiteral("Fun_tt_m.db"),
-                 {I("ID_FTT"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("CO_PROJETO_D", 10),
-                  T("FUNCAO", 3), T("DESCRICAO", 50), I("ARQ_LOGICOS"), I("ITENS_DADOS"),
-                  T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO"), T("MELHORIA", 9)},
+    t.push_back({QStringLiteral("FUN_TT_D"), QStringLiteral("Fun_tt_d.db"),
+                 {I("ID_FTT"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("FUNCAO", 3), T("DESCRICAO", 50),
+                  I("ARQ_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO")},
+                 L({"ID_FTT", "CO_APLICATIVO"}),
+                 {},
+                 {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "FUNCAO", "PONTOS_FUNCAO"}), false}},
+                 false});
+    t.push_back({QStringLiteral("FUN_TT_M"), QStringLiteral("Fun_tt_m.db"),
+                 {I("ID_FTT"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("CO_PROJETO_D", 10), T("FUNCAO", 3),
+                  T("DESCRICAO", 50), I("ARQ_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO"),
+                  T("MELHORIA", 9)},
                  L({"ID_FTT", "CO_APLICATIVO", "CO_PROJETO"}),
                  {},
-                 {{QStringLiteral("IDX_PONTOS"),
-                   L({"CO_APLICATIVO", "CO_PROJETO", "MELHORIA", "PONTOS_FUNCAO"}), false}},
+                 {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "MELHORIA", "PONTOS_FUNCAO"}),
+                   false}},
                  false});
-    t.push_back({QStringLiteral("ITEM_INF"),
-                 QStringLiteral("Item_inf.db"),
-                 {T("CO_APLICATIVO", 10),
-                  T("CO_PROJETO", 10),
-                  I("COMUNICACAO_DADOS"),
-                  I("FUNCOES_DISTRIBUIDAS"),
-                  I("PERFORMANCE"),
-                  I("UTILIZACAO_EQUIPAMENTO"),
-                  I("VOLUME_TRANSACOES"),
-                  I("ENTRADA_DADOS_ONLINE"),
-                  I("INTERFACE_USUARIO"),
-                  I("ATUALIZACOES_ONLINE"),
-                  I("PROCESSAMENTO_COMPLEXO"),
-                  I("REUSABILIDADE"),
-                  I("FACILIDADE_IMPLANTACAO"),
-                  I("FACILIDADE_OPERACIONAL"),
-                  I("MULTIPLOS_LOCAIS"),
-                  I("FACILIDADE_MUDANCAS"),
-                  T("INTERFACE_USUARIO_MP", 17),
-                  T("PROCESSAMENTO_COMPLEXO_MP", 5),
-                  T("FACILIDADE_OPERACIONAL_MP", 6),
-                  T("FACILIDADE_MUDANCAS_MP", 5)},
+    t.push_back({QStringLiteral("ITEM_INF"), QStringLiteral("Item_inf.db"),
+                 {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("COMUNICACAO_DADOS"), I("FUNCOES_DISTRIBUIDAS"),
+                  I("PERFORMANCE"), I("UTILIZACAO_EQUIPAMENTO"), I("VOLUME_TRANSACOES"), I("ENTRADA_DADOS_ONLINE"),
+                  I("INTERFACE_USUARIO"), I("ATUALIZACOES_ONLINE"), I("PROCESSAMENTO_COMPLEXO"), I("REUSABILIDADE"),
+                  I("FACILIDADE_IMPLANTACAO"), I("FACILIDADE_OPERACIONAL"), I("MULTIPLOS_LOCAIS"),
+                  I("FACILIDADE_MUDANCAS"), T("INTERFACE_USUARIO_MP", 17), T("PROCESSAMENTO_COMPLEXO_MP", 5),
+                  T("FACILIDADE_OPERACIONAL_MP", 6), T("FACILIDADE_MUDANCAS_MP", 5)},
                  L({"CO_APLICATIVO", "CO_PROJETO"}),
                  {},
                  {},
                  false});
-    t.push_back(
-        {QStringLiteral("PONTOS_D"),
-         QStringLiteral("Pontos_D.db"),
-         {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), R("PONTOS_ALI"), R("PONTOS_AIE"), R("PONTOS_EE"),
-          R("PONTOS_SE"), R("PONTOS_CE"), R("PONTOS_EEC"), R("PONTOS_RESERVA"), R("FATOR_AJUSTE")},
-         L({"CO_APLICATIVO", "CO_PROJETO"}),
-         {},
-         {},
-         false});
-    t.push_back({QStringLiteral("PONTOS_M"),
-                 QStringLiteral("Pontos_M.db"),
+    t.push_back({QStringLiteral("PONTOS_D"), QStringLiteral("Pontos_D.db"),
+                 {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), R("PONTOS_ALI"), R("PONTOS_AIE"), R("PONTOS_EE"),
+                  R("PONTOS_SE"), R("PONTOS_CE"), R("PONTOS_EEC"), R("PONTOS_RESERVA"), R("FATOR_AJUSTE")},
+                 L({"CO_APLICATIVO", "CO_PROJETO"}),
+                 {},
+                 {},
+                 false});
+    t.push_back({QStringLiteral("PONTOS_M"), QStringLiteral("Pontos_M.db"),
                  {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), R("PONTOS_INC_M"), R("PONTOS_ALT_M"),
                   R("PONTOS_EXC_M"), R("PONTOS_CON_M"), R("FATOR_AJUSTE_M"), R("FATOR_AJUSTE_D")},
                  L({"CO_APLICATIVO", "CO_PROJETO"}),
                  {},
                  {},
                  false});
-    t.push_back({QStringLiteral("ESTR_TT_D"),
-                 QStringLiteral("Estr_tt_d.db"),
+    t.push_back({QStringLiteral("ESTR_TT_D"), QStringLiteral("Estr_tt_d.db"),
                  {I("ID_FTT"), T("CO_APLICATIVO", 10), I("ID_FTD"), T("OPERACAO", 8)},
                  L({"ID_FTT", "CO_APLICATIVO", "ID_FTD"}),
                  {},
                  {{QStringLiteral("IDX_ID_FTD"), L({"ID_FTD"}), false}},
                  false});
-    t.push_back({QStringLiteral("ESTR_TT_M"),
-                 QStringLiteral("Estr_tt_m.db"),
+    t.push_back({QStringLiteral("ESTR_TT_M"), QStringLiteral("Estr_tt_m.db"),
                  {I("ID_FTT"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("ID_FTD"), T("OPERACAO", 8)},
                  L({"ID_FTT", "CO_APLICATIVO", "CO_PROJETO", "ID_FTD"}),
                  {},
                  {{QStringLiteral("IDX_ID_FTD"), L({"ID_FTD"}), false}},
                  false});
-    t.push_back({QStringLiteral("SEQUENCI"),
-                 QStringLiteral("Sequenci.db"),
-                 {I("FTD"), I("FTT")},
-                 {},
-                 {},
-                 {},
-                 false,
-                 true});
-    t.push_back({QStringLiteral("Ambiente"),
-                 QStringLiteral("Ambiente.db"),
+    t.push_back({QStringLiteral("SEQUENCI"), QStringLiteral("Sequenci.db"), {I("FTD"), I("FTT")}, {}, {}, {}, false, true});
+    t.push_back({QStringLiteral("Ambiente"), QStringLiteral("Ambiente.db"),
                  {I("CO_AMBIENTE"), T("DESCRICAO", 30), R("ESFORCO"), R("PRODUTIVIDADE")},
                  L({"CO_AMBIENTE"}),
                  {},
                  {},
                  false});
-    t.push_back({QStringLiteral("Recurso"),
-                 QStringLiteral("Recurso.db"),
+    t.push_back({QStringLiteral("Recurso"), QStringLiteral("Recurso.db"),
                  {I("CO_RECURSO"), T("DESCRICAO", 30), I("CARGA_HORARIA"), M("CUSTO_HORA")},
                  L({"CO_RECURSO"}),
                  {},
                  {},
                  false});
-    t.push_back(
-        {QStringLiteral("Equipe"),
-         QStringLiteral("Equipe.db"),
-         {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("CO_AMBIENTE"), I("CO_RECURSO"), I("QT_RECURSO")},
-         L({"CO_APLICATIVO", "CO_PROJETO", "CO_AMBIENTE", "CO_RECURSO"}),
-         {},
-         {},
-         false});
+    t.push_back({QStringLiteral("Equipe"), QStringLiteral("Equipe.db"),
+                 {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("CO_AMBIENTE"), I("CO_RECURSO"), I("QT_RECURSO")},
+                 L({"CO_APLICATIVO", "CO_PROJETO", "CO_AMBIENTE", "CO_RECURSO"}),
+                 {},
+                 {},
+                 false});
     // The password column holds a salted one-way hash, hence wider than a password.
-    t.push_back({QStringLiteral("Usuario"),
-                 QStringLiteral("Usuario.db"),
+    t.push_back({QStringLiteral("Usuario"), QStringLiteral("Usuario.db"),
                  {I("CO_USUARIO"), T("NO_USUARIO", 50), T("SENHA", 128), T("CHAVE", 10), T("ACESSO", 11),
                   T("STATUS", 1), T("CONEXAO", 19)},
                  L({"CO_USUARIO"}),
                  {{QStringLiteral("IDX_NO_USUARIO"), L({"NO_USUARIO"}), true}},
                  {},
                  true});
-    t.push_back({QStringLiteral("Grupo"),
-                 QStringLiteral("Grupo.db"),
+    t.push_back({QStringLiteral("Grupo"), QStringLiteral("Grupo.db"),
                  {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("CO_USUARIO"), T("PAPEL", 10)},
                  L({"CO_APLICATIVO", "CO_PROJETO", "CO_USUARIO"}),
                  {},
                  {},
                  true});
-    t.push_back({QStringLiteral("Logon"),
-                 QStringLiteral("Logon.db"),
+    t.push_back({QStringLiteral("Logon"), QStringLiteral("Logon.db"),
                  {T("COMPUTER_NAME", 50), T("USER_NAME", 50), T("CONNECTION", 19), T("NO_USUARIO", 50)},
                  L({"COMPUTER_NAME"}),
                  {},
                  {},
                  true});
-    t.push_back({QStringLiteral("Custo"),
-                 QStringLiteral("Custo.db"),
+    t.push_back({QStringLiteral("Custo"), QStringLiteral("Custo.db"),
                  {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("NU_FASE"), I("ITEM"), T("DESCRICAO", 40),
                   M("VALOR"), M("VALOR_EFETIVO")},
                  L({"CO_APLICATIVO", "CO_PROJETO", "NU_FASE", "ITEM"}),
                  {},
                  {},
                  true});
-    t.push_back({QStringLiteral("Fase"),
-                 QStringLiteral("Fase.db"),
-                 {I("NU_FASE"), T("DESCRICAO", 40)},
-                 L({"NU_FASE"}),
-                 {},
-                 {},
-                 true});
-    t.push_back({QStringLiteral("Fase_Prj"),
-                 QStringLiteral("Fase_Prj.db"),
+    t.push_back({QStringLiteral("Fase"), QStringLiteral("Fase.db"), {I("NU_FASE"), T("DESCRICAO", 40)},
+                 L({"NU_FASE"}), {}, {}, true});
+    t.push_back({QStringLiteral("Fase_Prj"), QStringLiteral("Fase_Prj.db"),
                  {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("NU_FASE"), R("PERCENTUAL"), D("DT_INICIO"),
                   D("DT_FIM"), D("DT_INI_EFETIVA"), D("DT_FIM_EFETIVA")},
                  L({"CO_APLICATIVO", "CO_PROJETO", "NU_FASE"}),
@@ -259,10 +191,7 @@ const Coluna *Tabela::coluna(const QString &nome) const
     return nullptr;
 }
 
-QString Tabela::nomeFisico(const Indice &indice) const
-{
-    return nome.toUpper() + QLatin1Char('_') + indice.nome;
-}
+QString Tabela::nomeFisico(const Indice &indice) const { return nome.toUpper() + QLatin1Char('_') + indice.nome; }
 
 const std::vector<Tabela> &tabelas()
 {
@@ -289,8 +218,7 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
     }
     if (!t.primaria.isEmpty())
         definicoes << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaria.join(QStringLiteral(", ")));
-    QStringList script{
-        QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nome, definicoes.join(QStringLiteral(", ")))};
+    QStringList script{QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nome, definicoes.join(QStringLiteral(", ")))};
 
     auto criarIndice = [&](const Indice &i) {
         if (!i.semCaixa) {
@@ -300,8 +228,7 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
             QStringList cols;
             for (const QString &c : i.colunas)
                 cols << c + QStringLiteral(" COLLATE ") + ColacaoSemCaixa;
-            script
-                << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(t.nomeFisico(i), t.nome, cols.join(", "));
+            script << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(t.nomeFisico(i), t.nome, cols.join(", "));
         } else {
             // Firebird folds case (accented letters too) with UPPER on UTF8 text.
             QStringList cols;
@@ -314,10 +241,9 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
     if (t.linhaUnica) {
         // A unique index on a constant admits one row only: two stations
         // creating the first row at once cannot both succeed.
-        script
-            << (motor == Motor::SQLite
-                    ? QStringLiteral("CREATE UNIQUE INDEX %1_LINHA_UNICA ON %1 ((1))").arg(t.nome)
-                    : QStringLiteral("CREATE UNIQUE INDEX %1_LINHA_UNICA ON %1 COMPUTED BY (1)").arg(t.nome));
+        script << (motor == Motor::SQLite
+                       ? QStringLiteral("CREATE UNIQUE INDEX %1_LINHA_UNICA ON %1 ((1))").arg(t.nome)
+                       : QStringLiteral("CREATE UNIQUE INDEX %1_LINHA_UNICA ON %1 COMPUTED BY (1)").arg(t.nome));
     }
     for (const Indice &i : t.indices)
         criarIndice(i);

@@ -4,9 +4,9 @@
 #include "platform/IniArquivo.h"
 
 #include <QDir>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonArray>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -156,10 +156,7 @@ QVariant TestCli::valor(const QString &comando, const QVariantList &valores)
     return v;
 }
 
-void TestCli::sql(const QString &comando, const QVariantList &valores)
-{
-    valor(comando, valores);
-}
+void TestCli::sql(const QString &comando, const QVariantList &valores) { valor(comando, valores); }
 
 void TestCli::projetoDesenvolvimento()
 {
@@ -197,10 +194,8 @@ void TestCli::erroDeUso_data()
     QTest::newRow("ação de projeto desconhecida") << QStringList{"project", "close", "SIS", "P1"};
     QTest::newRow("13 graus") << QStringList{"gsc", "set", "SIS", "P1", "1,1,1,1,1,1,1,1,1,1,1,1,1"};
     QTest::newRow("grau 6") << QStringList{"gsc", "set", "SIS", "P1", "6,1,1,1,1,1,1,1,1,1,1,1,1,1"};
-    QTest::newRow("grau não numérico")
-        << QStringList{"gsc", "set", "SIS", "P1", "a,1,1,1,1,1,1,1,1,1,1,1,1,1"};
-    QTest::newRow("duas contagens rápidas")
-        << QStringList{"count", "SIS", "P1", "--estimated", "--indicative"};
+    QTest::newRow("grau não numérico") << QStringList{"gsc", "set", "SIS", "P1", "a,1,1,1,1,1,1,1,1,1,1,1,1,1"};
+    QTest::newRow("duas contagens rápidas") << QStringList{"count", "SIS", "P1", "--estimated", "--indicative"};
     QTest::newRow("opção desconhecida") << QStringList{"count", "SIS", "P1", "--xml"};
     QTest::newRow("--home sem pasta") << QStringList{"--home"};
 }
@@ -268,6 +263,7 @@ void TestCli::regrasDeProjeto()
     QCOMPARE(r.erros, QStringLiteral("O projeto está suspenso!"));
     QCOMPARE(valor("select count(*) from PROJETO").toInt(), 1);
     QCOMPARE(valor("select count(*) from PONTOS_M").toInt(), 0);
+
 }
 
 void TestCli::ciclo()
@@ -290,8 +286,7 @@ void TestCli::ciclo()
         QCOMPARE(r.erros, QStringLiteral("O projeto já foi finalizado!"));
     }
     ok({"project", "add", "SIS", "M1", "Melhoria", "MELHORIA"});
-    QCOMPARE(valor("select count(*) from FUN_TD_M where CO_PROJETO = 'M1' and CO_PROJETO_D = 'P1'").toInt(),
-             2);
+    QCOMPARE(valor("select count(*) from FUN_TD_M where CO_PROJETO = 'M1' and CO_PROJETO_D = 'P1'").toInt(), 2);
     QCOMPARE(valor("select count(*) from FUN_TT_M where CO_PROJETO = 'M1'").toInt(), 1);
     ok({"project", "delete", "SIS", "M1"});
     QCOMPARE(valor("select count(*) from FUN_TD_M").toInt(), 0);
@@ -305,30 +300,18 @@ void TestCli::importacaoRecusada_data()
     QTest::addColumn<QString>("conteudo");
     QTest::addColumn<QString>("mensagem");
     const QString c = "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Cliente;1;10\n";
-    QTest::newRow("cabeçalho errado") << "FUNCAO;DESCRICAO;C1\nALI;X;1;1\n"
-                                      << "Linha 1: o cabeçalho";
-    QTest::newRow("campos a menos") << c + "EE;Incluir;1\n"
-                                    << "Linha 3: esperados 4 campos";
-    QTest::newRow("função desconhecida") << c + "XX;Incluir;1;1\n"
-                                         << "Linha 3: função \"XX\" desconhecida";
-    QTest::newRow("descrição vazia") << c + "EE; ;1;1\n"
-                                     << "Linha 3: O campo deve conter valor";
-    QTest::newRow("contagem negativa") << c + "\nEE;Incluir;-1;1\n"
-                                       << "Linha 4: CONTAGEM1 deve ser";
-    QTest::newRow("contagem com letras") << c + "EE;Incluir;1;dez\n"
-                                         << "Linha 3: CONTAGEM2 deve ser";
-    QTest::newRow("descrição longa demais") << c + "EE;" + QString(51, 'x') + ";1;1\n"
-                                            << "Linha 3: a descrição tem 51";
-    QTest::newRow("arquivo vazio") << ""
-                                   << "está vazio";
-    QTest::newRow("NUL na contagem") << c + QString::fromUtf8("EE;Incluir;1\0"
-                                                              "999;1\n",
-                                                              19)
+    QTest::newRow("cabeçalho errado") << "FUNCAO;DESCRICAO;C1\nALI;X;1;1\n" << "Linha 1: o cabeçalho";
+    QTest::newRow("campos a menos") << c + "EE;Incluir;1\n" << "Linha 3: esperados 4 campos";
+    QTest::newRow("função desconhecida") << c + "XX;Incluir;1;1\n" << "Linha 3: função \"XX\" desconhecida";
+    QTest::newRow("descrição vazia") << c + "EE; ;1;1\n" << "Linha 3: O campo deve conter valor";
+    QTest::newRow("contagem negativa") << c + "\nEE;Incluir;-1;1\n" << "Linha 4: CONTAGEM1 deve ser";
+    QTest::newRow("contagem com letras") << c + "EE;Incluir;1;dez\n" << "Linha 3: CONTAGEM2 deve ser";
+    QTest::newRow("descrição longa demais") << c + "EE;" + QString(51, 'x') + ";1;1\n" << "Linha 3: a descrição tem 51";
+    QTest::newRow("arquivo vazio") << "" << "está vazio";
+    QTest::newRow("NUL na contagem") << c + QString::fromUtf8("EE;Incluir;1\0" "999;1\n", 19)
                                      << "Linha 3: CONTAGEM1 deve ser";
-    QTest::newRow("ponto na contagem") << c + "EE;Incluir;1.5;1\n"
-                                       << "Linha 3: CONTAGEM1 deve ser";
-    QTest::newRow("aspas sem fechamento") << c + "EE;\"Incluir;1;1\n"
-                                          << "Linha 3: aspas sem fechamento";
+    QTest::newRow("ponto na contagem") << c + "EE;Incluir;1.5;1\n" << "Linha 3: CONTAGEM1 deve ser";
+    QTest::newRow("aspas sem fechamento") << c + "EE;\"Incluir;1;1\n" << "Linha 3: aspas sem fechamento";
 }
 
 void TestCli::importacaoRecusada()
@@ -350,16 +333,13 @@ void TestCli::importacaoMelhoria()
     ok({"project", "finalize", "SIS", "P1"});
     ok({"project", "add", "SIS", "M1", "Melhoria", "MELHORIA"});
     ok({"functions", "import", "SIS", "M1",
-        csv("\xEF\xBB\xBF"
-            "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\r\nEEC;\"Carga; \"\"legado\"\"\";2;16\r\n"
+        csv("\xEF\xBB\xBF" "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\r\nEEC;\"Carga; \"\"legado\"\"\";2;16\r\n"
             "ali;Nova tabela;1;51\r\n")});
     QCOMPARE(valor("select FUNCAO from FUN_TT_M where DESCRICAO = ?", {"Carga; \"legado\""}).toString(),
              QStringLiteral("EE"));
     QCOMPARE(valor("select MELHORIA from FUN_TT_M where DESCRICAO = ?", {"Carga; \"legado\""}).toString(),
              QStringLiteral("CONVERSÃO"));
-    QCOMPARE(
-        valor("select PONTOS_FUNCAO from FUN_TT_M where DESCRICAO = ?", {"Carga; \"legado\""}).toDouble(),
-        6.0);
+    QCOMPARE(valor("select PONTOS_FUNCAO from FUN_TT_M where DESCRICAO = ?", {"Carga; \"legado\""}).toDouble(), 6.0);
     QCOMPARE(valor("select MELHORIA from FUN_TD_M where DESCRICAO = 'Nova tabela'").toString(),
              QStringLiteral("INCLUSÃO"));
     QCOMPARE(valor("select COMPLEXIDADE from FUN_TD_M where DESCRICAO = 'Nova tabela'").toString(),
@@ -388,11 +368,9 @@ void TestCli::contagemDetalhada()
     QCOMPARE(o["ITENS"].toArray().size(), 14);
     QCOMPARE(o["ITENS"].toArray().at(6).toInt(), 5);
     // The characteristics screen derives degree 7 from its pattern again.
-    QCOMPARE(valor("select INTERFACE_USUARIO_MP from ITEM_INF").toString(),
-             QStringLiteral("00000000000000013"));
+    QCOMPARE(valor("select INTERFACE_USUARIO_MP from ITEM_INF").toString(), QStringLiteral("00000000000000013"));
     // A new function counts at once: totals are recomputed before reading.
-    ok({"functions", "import", "SIS", "P1",
-        csv("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nSE;Relatório;4;20\n")});
+    ok({"functions", "import", "SIS", "P1", csv("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nSE;Relatório;4;20\n")});
     QCOMPARE(contar()["PONTOS_SE"].toDouble(), 7.0);
     QCOMPARE(contar()["AJUSTADOS"].toDouble(), 28.0);
     // Text output for people.
@@ -410,12 +388,9 @@ void TestCli::contagensEstimadaEIndicativa_data()
     QTest::addColumn<double>("indicativaU");
     QTest::addColumn<double>("indicativaA");
     QTest::addColumn<QString>("tamanho");
-    QTest::newRow("fator 1.00") << "5,5,5,5,5,5,5,0,0,0,0,0,0,0" << 119.0 << 119.0 << 135.0 << 135.0
-                                << "Pequeno";
-    QTest::newRow("fator 0.65") << "0,0,0,0,0,0,0,0,0,0,0,0,0,0" << 119.0 << 77.35 << 135.0 << 87.75
-                                << "Muito Pequeno";
-    QTest::newRow("fator 1.07") << "5,5,5,5,5,5,5,5,2,0,0,0,0,0" << 119.0 << 127.33 << 135.0 << 144.45
-                                << "Pequeno";
+    QTest::newRow("fator 1.00") << "5,5,5,5,5,5,5,0,0,0,0,0,0,0" << 119.0 << 119.0 << 135.0 << 135.0 << "Pequeno";
+    QTest::newRow("fator 0.65") << "0,0,0,0,0,0,0,0,0,0,0,0,0,0" << 119.0 << 77.35 << 135.0 << 87.75 << "Muito Pequeno";
+    QTest::newRow("fator 1.07") << "5,5,5,5,5,5,5,5,2,0,0,0,0,0" << 119.0 << 127.33 << 135.0 << 144.45 << "Pequeno";
 }
 
 void TestCli::contagensEstimadaEIndicativa()
@@ -424,8 +399,7 @@ void TestCli::contagensEstimadaEIndicativa()
     ok({"app", "add", "SIS", "Sistema", "Ana"});
     ok({"project", "add", "SIS", "P1", "D", "DESENVOLVIMENTO"});
     QString c = "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n";
-    const QList<QPair<QString, int>> quantos{{"ALI", 3}, {"AIE", 2}, {"EE", 10},
-                                             {"SE", 4},  {"CE", 6},  {"EEC", 1}};
+    const QList<QPair<QString, int>> quantos{{"ALI", 3}, {"AIE", 2}, {"EE", 10}, {"SE", 4}, {"CE", 6}, {"EEC", 1}};
     for (const auto &[funcao, n] : quantos)
         for (int i = 0; i < n; ++i)
             c += QStringLiteral("%1;%1 %2;3;30\n").arg(funcao).arg(i);
