@@ -139,16 +139,3 @@ QString PastaPrograma()
         return QCoreApplication::applicationDirPath();
     return QDir::currentPath();
 }
-
-QString CortarCaracteres(const QString &texto, int caracteres)
-{
-    int contados = 0;
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        if (contados == caracteres)
-            return texto.left(i);
-        if (texto.at(i).isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate())
-            ++i;
-        ++contados;
-    }
-    return texto;
-}

@@ -36,6 +36,3 @@ QString NomeUsuarioRede();
 QString PastaTemporaria();
 // The program's folder: $ZELMORA_HOME when set, else the folder of the program file.
 QString PastaPrograma();
-// The first `caracteres` characters of `texto` (characters, not UTF-16 units:
-// a cut never splits a character written as a surrogate pair).
-QString CortarCaracteres(const QString &texto, int caracteres);

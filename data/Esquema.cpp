@@ -1,6 +1,6 @@
 #include "data/Esquema.h"
 
-#include "core/Utilitarios.h"
+#include "core/Texto.h"
 
 namespace Esquema {
 
@@ -267,9 +267,8 @@ QVariant ajustarValor(const QString &nomeTabela, const QString &nomeColuna, cons
     if (!c || c->tipo != Tipo::Texto || valor.isNull() || valor.typeId() != QMetaType::QString)
         return valor;
     const QString s = valor.toString();
-    // Column widths count characters, as Firebird does.
-    const QString cortado = CortarCaracteres(s, c->tamanho);
-    return cortado.size() < s.size() ? QVariant(cortado) : valor;
+    // Widths count characters, as the engines do; a cut keeps characters whole.
+    return ContarCaracteres(s) > c->tamanho ? QVariant(CortarCaracteres(s, c->tamanho)) : valor;
 }
 
 } // namespace Esquema

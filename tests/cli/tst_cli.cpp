@@ -309,6 +309,10 @@ void TestCli::importacaoRecusada_data()
     QTest::newRow("contagem com letras") << c + "EE;Incluir;1;dez\n" << "Linha 3: CONTAGEM2 deve ser";
     QTest::newRow("descrição longa demais") << c + "EE;" + QString(51, 'x') + ";1;1\n" << "Linha 3: a descrição tem 51";
     QTest::newRow("arquivo vazio") << "" << "está vazio";
+    QTest::newRow("NUL na contagem") << c + QString::fromUtf8("EE;Incluir;1\0" "999;1\n", 19)
+                                     << "Linha 3: CONTAGEM1 deve ser";
+    QTest::newRow("ponto na contagem") << c + "EE;Incluir;1.5;1\n" << "Linha 3: CONTAGEM1 deve ser";
+    QTest::newRow("aspas sem fechamento") << c + "EE;\"Incluir;1;1\n" << "Linha 3: aspas sem fechamento";
 }
 
 void TestCli::importacaoRecusada()
