@@ -28,6 +28,8 @@ int main(int argc, char *argv[])
         std::fputs(sobra.toUtf8().constData(), stderr);
         return 2;
     }
+    // The desktop matches the windows with the menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.tarvex.Zelmora"));
     Programa::instalarTraducoesQt(aplicacao, Programa::idiomaQt(QLocale::system()));
     // Brazilian Portuguese numbers and dates ("dd/MM/yyyy") everywhere.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -5,13 +5,18 @@
 //
 // Starts the program on a new installation in a temporary folder (with the
 // translations of the Qt dialogs, as the program loads them) and writes
-// PASTA/principal.png (the main window) and PASTA/arquivo.png (the file
-// dialog Qt draws itself). Not a test: run by hand.
+// PASTA/principal.png (the main window), PASTA/arquivo.png (the file dialog
+// Qt draws itself) and PASTA/icones.png (the bundled command icons at 48
+// points). Not a test: run by hand.
+#include "app/Programa.h"
 #include "shell/Inicio.h"
 #include "shell/TfMain.h"
+#include "widgets/Icones.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QPainter>
 #include <QLocale>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -38,6 +43,7 @@ bool salvar(const QPixmap &imagem, const QString &pasta, const QString &nome)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    Programa::instalarTraducoesQt(app, Programa::idiomaQt(QLocale::system()));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QDir().mkpath(pasta);
@@ -50,5 +56,25 @@ int main(int argc, char **argv)
     janela->showNormal();
     janela->setGeometry(0, 0, 1000, 300);
     QTest::qWait(800);
-    return salvar(janela->grab(), pasta, QStringLiteral("principal")) ? 0 : 1;
+    bool ok = salvar(janela->grab(), pasta, QStringLiteral("principal"));
+
+    QFileDialog dialogo(janela, QStringLiteral("Abrir"), casa.path(), QStringLiteral("Planilhas (*.xls)"));
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.show();
+    QTest::qWait(800);
+    ok = salvar(dialogo.grab(), pasta, QStringLiteral("arquivo")) && ok;
+    dialogo.hide();
+
+    const QStringList nomes = Icones::desenhos();
+    const int lado = 48, margem = 8, colunas = 9;
+    QPixmap folha(colunas * (lado + margem) + margem, ((nomes.size() + colunas - 1) / colunas) * (lado + margem) + margem);
+    folha.fill(Qt::white);
+    {
+        QPainter g(&folha);
+        for (int i = 0; i < nomes.size(); ++i)
+            g.drawPixmap(margem + (i % colunas) * (lado + margem), margem + (i / colunas) * (lado + margem),
+                         Icones::desenho(nomes.at(i), QColor(20, 120, 60), lado));
+    }
+    ok = salvar(folha, pasta, QStringLiteral("icones")) && ok;
+    return ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "shell/Inicio.h"
 #include "shell/TfMain.h"
 #include "widgets/Dialogo.h"
+#include "widgets/Icones.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -18,6 +19,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTranslator>
 
 #include <memory>
@@ -88,6 +91,32 @@ Processo iniciarPrograma(const QString &pasta)
     return p;
 }
 
+// An icon theme in `pasta` with the icons `nomes` (red squares).
+void criarTema(const QString &pasta, const QStringList &nomes)
+{
+    const QDir d(pasta);
+    QVERIFY(d.mkpath(QStringLiteral("tema/24x24/actions")));
+    QFile indice(d.filePath(QStringLiteral("tema/index.theme")));
+    QVERIFY(indice.open(QIODevice::WriteOnly));
+    indice.write("[Icon Theme]\nName=tema\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\nType=Fixed\n");
+    indice.close();
+    QPixmap quadrado(24, 24);
+    quadrado.fill(Qt::red);
+    for (const QString &n : nomes)
+        QVERIFY(quadrado.save(d.filePath(QStringLiteral("tema/24x24/actions/%1.png").arg(n))));
+}
+
+// The icons of the main toolbar's buttons, by button name.
+QHash<QString, QIcon> iconesDaBarra(TfMain &janela)
+{
+    QHash<QString, QIcon> icones;
+    auto *barra = janela.findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+    for (QAction *a : barra->actions())
+        if (!a->isSeparator())
+            icones.insert(barra->widgetForAction(a)->objectName(), a->icon());
+    return icones;
+}
+
 } // namespace
 
 class TestPrograma : public QObject
@@ -104,6 +133,8 @@ private slots:
     void dialogosEmPortugues_data();
     void dialogosEmPortugues();
     void semTraducoes();
+    void desenhos();
+    void iconesDosComandos();
     void segundoInicio();
     void iniciosSimultaneos();
 };
@@ -205,6 +236,74 @@ void TestPrograma::semTraducoes()
     QVERIFY(qApp->findChildren<QTranslator *>().isEmpty());
     QDialogButtonBox caixa(QDialogButtonBox::Cancel);
     QCOMPARE(caixa.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+}
+
+void TestPrograma::desenhos()
+{
+    // Every bundled drawing is a picture of its own.
+    const QStringList nomes = Icones::desenhos();
+    QVERIFY(nomes.size() >= 26);
+    QHash<QByteArray, QString> vistos;
+    for (const QString &n : nomes) {
+        const QImage imagem = Icones::desenho(n, Qt::darkGreen, 24).toImage();
+        QCOMPARE(imagem.size(), QSize(24, 24));
+        const QByteArray pontos(reinterpret_cast<const char *>(imagem.constBits()), imagem.sizeInBytes());
+        QVERIFY2(!vistos.contains(pontos), qPrintable(n + QStringLiteral(" = ") + vistos.value(pontos)));
+        vistos.insert(pontos, n);
+        QVERIFY(!Icones::comando(n, Qt::darkGreen).isNull());
+    }
+    QVERIFY(Icones::comando(QStringLiteral("nao-existe"), Qt::darkGreen).isNull());
+    QVERIFY(Icones::desenho(QStringLiteral("nao-existe"), Qt::darkGreen, 24).isNull());
+}
+
+void TestPrograma::iconesDosComandos()
+{
+    const QString temaAnterior = QIcon::themeName();
+    const QStringList caminhosAnteriores = QIcon::themeSearchPaths();
+    QTemporaryDir temas, pasta;
+    criarTema(temas.path(), {QStringLiteral("application-exit"), QStringLiteral("document-open"),
+                             QStringLiteral("go-first")});
+
+    // No icon theme: every button has its bundled drawing, each its own.
+    QIcon::setThemeSearchPaths({});
+    QIcon::setThemeName(QString());
+    QVERIFY(Icones::padrao(QStyle::SP_MediaSkipBackward, qApp->style()).name().isEmpty());
+    QHash<QString, QIcon> icones;
+    {
+        Dialogo::Respostas respostas;
+        Inicio inicio(pasta.path());
+        QVERIFY2(inicio.iniciar(), qPrintable(inicio.erro()));
+        icones = iconesDaBarra(*inicio.janela());
+        inicio.janela()->close();
+    }
+    QCOMPARE(icones.size(), 26);
+    QSet<QByteArray> imagens;
+    for (auto i = icones.cbegin(); i != icones.cend(); ++i) {
+        QVERIFY2(!i.value().isNull() && i.value().name().isEmpty(), qPrintable(i.key()));
+        const QImage imagem = i.value().pixmap(24, 24).toImage();
+        imagens.insert(QByteArray(reinterpret_cast<const char *>(imagem.constBits()), imagem.sizeInBytes()));
+    }
+    QCOMPARE(imagens.size(), icones.size());
+
+    // A theme with some of the names: those come from it, the others stay bundled.
+    QIcon::setThemeSearchPaths({temas.path()});
+    QIcon::setThemeName(QStringLiteral("tema"));
+    QCOMPARE(Icones::padrao(QStyle::SP_MediaSkipBackward, qApp->style()).name(), QStringLiteral("go-first"));
+    {
+        Dialogo::Respostas respostas;
+        Inicio inicio(pasta.path());
+        QVERIFY2(inicio.iniciar(), qPrintable(inicio.erro()));
+        icones = iconesDaBarra(*inicio.janela());
+        inicio.janela()->close();
+    }
+    QCOMPARE(icones.value(QStringLiteral("btnSair")).name(), QStringLiteral("application-exit"));
+    QCOMPARE(icones.value(QStringLiteral("btnProjetoSelecionar")).name(), QStringLiteral("document-open"));
+    QVERIFY(icones.value(QStringLiteral("btnProjetoSuspender")).name().isEmpty());
+    QVERIFY(icones.value(QStringLiteral("btnAplicativo")).name().isEmpty());
+    QVERIFY(!icones.value(QStringLiteral("btnAplicativo")).isNull());
+
+    QIcon::setThemeSearchPaths(caminhosAnteriores);
+    QIcon::setThemeName(temaAnterior);
 }
 
 // A second start while the program runs on the same installation: it opens
