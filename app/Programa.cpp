@@ -4,7 +4,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-namespace Programa {
+namespace Programa
+{
 
 Pedido lerPedido(const QStringList &argumentos)
 {
@@ -29,24 +30,26 @@ QString argumentosSobrando(const QStringList &argumentos)
 
 QString textoAjuda()
 {
-    return QStringLiteral(
-        "Uso: Zelmora [opções]\n"
-        "Análise de Pontos de Função: aplicativos, projetos, funções, contagens e custos.\n"
-        "\n"
-        "Opções:\n"
-        "  -h, --help       mostra esta ajuda e sai\n"
-        "  -v, --version    mostra a versão e sai\n"
-        "  -platform, -style, -display ...  as opções de todo programa Qt\n"
-        "\n"
-        "A instalação (Zelmora.ini, a pasta de dados e o banco de dados) fica em\n"
-        "$ZELMORA_HOME quando definida; senão, para o programa instalado pelo pacote,\n"
-        "em ~/.local/share/Zelmora; senão, na pasta do programa. O primeiro início\n"
-        "cria uma instalação vazia nessa pasta.\n"
-        "\n"
-        "O programa de linha de comando zelmora-cli trabalha no mesmo banco de dados.\n");
+    return QStringLiteral("Uso: Zelmora [opções]\n"
+                          "Análise de Pontos de Função: aplicativos, projetos, funções, contagens e custos.\n"
+                          "\n"
+                          "Opções:\n"
+                          "  -h, --help       mostra esta ajuda e sai\n"
+                          "  -v, --version    mostra a versão e sai\n"
+                          "  -platform, -style, -display ...  as opções de todo programa Qt\n"
+                          "\n"
+                          "A instalação (Zelmora.ini, a pasta de dados e o banco de dados) fica em\n"
+                          "$ZELMORA_HOME quando definida; senão, para o programa instalado pelo pacote,\n"
+                          "em ~/.local/share/Zelmora; senão, na pasta do programa. O primeiro início\n"
+                          "cria uma instalação vazia nessa pasta.\n"
+                          "\n"
+                          "O programa de linha de comando zelmora-cli trabalha no mesmo banco de dados.\n");
 }
 
-QString textoVersao() { return QStringLiteral("Zelmora %1\n").arg(QStringLiteral(ZELMORA_VERSION)); }
+QString textoVersao()
+{
+    return QStringLiteral("Zelmora %1\n").arg(QStringLiteral(ZELMORA_VERSION));
+}
 
 QLocale idiomaQt(const QLocale &sistema)
 {

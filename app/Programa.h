@@ -8,7 +8,8 @@ class QCoreApplication;
 
 // What the program does before its first window: the command line it
 // answers like other desktop programs, and Qt's own translations.
-namespace Programa {
+namespace Programa
+{
 
 // What the command line asks for. Read before the window system is reached,
 // so that --help and --version answer without a display.

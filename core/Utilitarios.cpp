@@ -148,7 +148,8 @@ QString PastaInstalacaoPara(const QString &pastaExecutavel)
     // each user keeps the settings and the embedded database in his own
     // data folder. The setup program's installation keeps "Zelmora.ini"
     // next to the program, and that file wins.
-    const bool sistema = programa.dirName() == QLatin1String("bin") && !programa.exists(QStringLiteral("Zelmora.ini")) &&
+    const bool sistema = programa.dirName() == QLatin1String("bin") &&
+                         !programa.exists(QStringLiteral("Zelmora.ini")) &&
                          QFileInfo(programa.filePath(QStringLiteral("../share/zelmora"))).isDir();
     if (!sistema)
         return programa.absolutePath();

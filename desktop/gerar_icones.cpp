@@ -25,8 +25,8 @@ int main(int argc, char **argv)
         const QString pasta = raiz.filePath(QStringLiteral("%1x%1/apps").arg(lado));
         if (lado <= 0 || !QDir().mkpath(pasta) ||
             !Icones::logotipo(lado).save(QDir(pasta).filePath(QStringLiteral("com.tarvex.Zelmora.png")))) {
-            std::fprintf(stderr, "gerar_icones: não foi possível gravar o ícone de %s pontos em %s\n", argv[i],
-                         qPrintable(pasta));
+            std::fprintf(stderr, "gerar_icones: não foi possível gravar o ícone de %s pontos em %s\n",
+                         argv[i], qPrintable(pasta));
             return 1;
         }
     }

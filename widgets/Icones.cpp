@@ -118,8 +118,8 @@ void folha(const Pincel &p, const QRectF &r)
     c.closeSubpath();
     p.papel();
     p.g.drawPath(c);
-    p.g.drawPolyline(QPolygonF{{r.right() - dobra, r.top()}, {r.right() - dobra, r.top() + dobra},
-                               {r.right(), r.top() + dobra}});
+    p.g.drawPolyline(QPolygonF{
+        {r.right() - dobra, r.top()}, {r.right() - dobra, r.top() + dobra}, {r.right(), r.top() + dobra}});
 }
 
 void pessoa(const Pincel &p, double x, double y, double escala, bool claro = false)
@@ -204,7 +204,9 @@ void arvore(const Pincel &p, const QRectF &r)
     p.traco(Contorno);
     const double meio = (raiz.bottom() + a.top()) / 2;
     p.g.drawPolyline(QPolygonF{{raiz.center().x(), raiz.bottom()}, {raiz.center().x(), meio}});
-    p.g.drawPolyline(QPolygonF{{a.center().x(), a.top()}, {a.center().x(), meio}, {b.center().x(), meio},
+    p.g.drawPolyline(QPolygonF{{a.center().x(), a.top()},
+                               {a.center().x(), meio},
+                               {b.center().x(), meio},
                                {b.center().x(), b.top()}});
     p.cheio();
     p.g.drawRoundedRect(raiz, 1, 1);

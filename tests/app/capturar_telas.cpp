@@ -16,8 +16,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QPainter>
 #include <QLocale>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,7 +67,8 @@ int main(int argc, char **argv)
 
     const QStringList nomes = Icones::desenhos();
     const int lado = 48, margem = 8, colunas = 9;
-    QPixmap folha(colunas * (lado + margem) + margem, ((nomes.size() + colunas - 1) / colunas) * (lado + margem) + margem);
+    QPixmap folha(colunas * (lado + margem) + margem,
+                  ((nomes.size() + colunas - 1) / colunas) * (lado + margem) + margem);
     folha.fill(Qt::white);
     {
         QPainter g(&folha);

@@ -30,7 +30,10 @@ namespace
 
 const QLocale Brasil(QLocale::Portuguese, QLocale::Brazil);
 
-QString pastaTraducoes() { return QLibraryInfo::path(QLibraryInfo::TranslationsPath); }
+QString pastaTraducoes()
+{
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
 
 void removerTraducoes()
 {
@@ -98,7 +101,8 @@ void criarTema(const QString &pasta, const QStringList &nomes)
     QVERIFY(d.mkpath(QStringLiteral("tema/24x24/actions")));
     QFile indice(d.filePath(QStringLiteral("tema/index.theme")));
     QVERIFY(indice.open(QIODevice::WriteOnly));
-    indice.write("[Icon Theme]\nName=tema\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\nType=Fixed\n");
+    indice.write(
+        "[Icon Theme]\nName=tema\nDirectories=24x24/actions\n\n[24x24/actions]\nSize=24\nType=Fixed\n");
     indice.close();
     QPixmap quadrado(24, 24);
     quadrado.fill(Qt::red);
@@ -145,11 +149,13 @@ void TestPrograma::pedido_data()
     QTest::addColumn<int>("pedido");
     using P = Programa::Pedido;
     QTest::newRow("nenhum") << QStringList{} << int(P::Iniciar);
-    QTest::newRow("opção do Qt") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")} << int(P::Iniciar);
+    QTest::newRow("opção do Qt") << QStringList{QStringLiteral("-style"), QStringLiteral("fusion")}
+                                 << int(P::Iniciar);
     QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << int(P::Ajuda);
     QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << int(P::Ajuda);
     QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << int(P::Versao);
-    QTest::newRow("-v após outra") << QStringList{QStringLiteral("-style"), QStringLiteral("-v")} << int(P::Versao);
+    QTest::newRow("-v após outra") << QStringList{QStringLiteral("-style"), QStringLiteral("-v")}
+                                   << int(P::Versao);
 }
 
 void TestPrograma::pedido()
@@ -162,8 +168,9 @@ void TestPrograma::pedido()
 void TestPrograma::argumentosSobrando()
 {
     QVERIFY(Programa::argumentosSobrando({}).isEmpty());
-    QCOMPARE(Programa::argumentosSobrando({QStringLiteral("--nada"), QStringLiteral("x")}),
-             QStringLiteral("Zelmora: opção desconhecida: --nada\nUse \"Zelmora --help\" para ver as opções.\n"));
+    QCOMPARE(
+        Programa::argumentosSobrando({QStringLiteral("--nada"), QStringLiteral("x")}),
+        QStringLiteral("Zelmora: opção desconhecida: --nada\nUse \"Zelmora --help\" para ver as opções.\n"));
     QVERIFY(Programa::argumentosSobrando({QStringLiteral("arquivo.txt")})
                 .startsWith(QStringLiteral("Zelmora: argumento inesperado: arquivo.txt\n")));
     QVERIFY(Programa::textoVersao().startsWith(QStringLiteral("Zelmora ")));
@@ -173,11 +180,16 @@ void TestPrograma::idiomaQt_data()
 {
     QTest::addColumn<QString>("sistema");
     QTest::addColumn<QString>("esperado");
-    QTest::newRow("inglês") << "en_US" << "pt_BR";
-    QTest::newRow("C") << "C" << "pt_BR";
-    QTest::newRow("alemão") << "de_DE" << "pt_BR";
-    QTest::newRow("Brasil") << "pt_BR" << "pt_BR";
-    QTest::newRow("Portugal") << "pt_PT" << "pt_PT";
+    QTest::newRow("inglês") << "en_US"
+                            << "pt_BR";
+    QTest::newRow("C") << "C"
+                       << "pt_BR";
+    QTest::newRow("alemão") << "de_DE"
+                            << "pt_BR";
+    QTest::newRow("Brasil") << "pt_BR"
+                            << "pt_BR";
+    QTest::newRow("Portugal") << "pt_PT"
+                              << "pt_PT";
 }
 
 void TestPrograma::idiomaQt()
@@ -199,7 +211,8 @@ void TestPrograma::dialogosEmPortugues()
 {
     QFETCH(QString, idioma);
     if (!QFile::exists(QDir(pastaTraducoes()).filePath(QStringLiteral("qtbase_pt_BR.qm"))))
-        QSKIP("as traduções do Qt não estão instaladas (pacote qt6-translations-l10n, scripts/install-deps.sh)");
+        QSKIP("as traduções do Qt não estão instaladas (pacote qt6-translations-l10n, "
+              "scripts/install-deps.sh)");
     const QString arquivo = Programa::instalarTraducoesQt(*qApp, QLocale(idioma));
     QCOMPARE(QFileInfo(arquivo).fileName(), QStringLiteral("qtbase_pt_BR.qm"));
 
@@ -339,7 +352,8 @@ void TestPrograma::segundoInicio()
         QVERIFY(db.open());
         QVERIFY(registrarFuncoesSQLite(db, nullptr));
         QSqlQuery q(db);
-        QVERIFY2(q.exec(QStringLiteral("pragma integrity_check")) && q.next(), qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("pragma integrity_check")) && q.next(),
+                 qPrintable(q.lastError().text()));
         QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
         QVERIFY(q.exec(QStringLiteral("select count(*) from Fase")) && q.next());
         QVERIFY(q.value(0).toInt() > 0);

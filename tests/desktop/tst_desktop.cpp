@@ -20,7 +20,8 @@ struct Saida {
 };
 
 Saida rodar(const QString &programa, const QStringList &argumentos,
-            const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment(), int espera = 120000)
+            const QProcessEnvironment &ambiente = QProcessEnvironment::systemEnvironment(),
+            int espera = 120000)
 {
     QProcess p;
     p.setProcessEnvironment(ambiente);
@@ -42,7 +43,10 @@ Saida rodar(const QString &programa, const QStringList &argumentos,
     return s;
 }
 
-QString ferramenta(const QString &nome) { return QStandardPaths::findExecutable(nome); }
+QString ferramenta(const QString &nome)
+{
+    return QStandardPaths::findExecutable(nome);
+}
 
 } // namespace
 
@@ -69,8 +73,9 @@ void TestDesktop::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_prefixo = m_dir.filePath(QStringLiteral("prefixo"));
-    const Saida s = rodar(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(ZOR_BUILD_DIR),
-                                                    QStringLiteral("--prefix"), m_prefixo});
+    const Saida s =
+        rodar(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(ZOR_BUILD_DIR),
+                                        QStringLiteral("--prefix"), m_prefixo});
     QVERIFY2(s.status == 0, qPrintable(s.texto));
 }
 
@@ -96,7 +101,8 @@ void TestDesktop::arquivosInstalados()
     QVERIFY(svg.open(QIODevice::ReadOnly));
     QVERIFY(svg.readAll().contains("<svg"));
     for (int lado : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QString arquivo = p.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(lado).arg(Id));
+        const QString arquivo =
+            p.filePath(QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(lado).arg(Id));
         QImage imagem(arquivo);
         QVERIFY2(!imagem.isNull(), qPrintable(arquivo));
         QCOMPARE(imagem.size(), QSize(lado, lado));
@@ -122,18 +128,22 @@ void TestDesktop::entradaMenuEMetainfo()
     QCOMPARE(entrada.value(QStringLiteral("GenericName")), QStringLiteral("Análise de Pontos de Função"));
 
     if (ferramenta(QStringLiteral("desktop-file-validate")).isEmpty())
-        QSKIP("desktop-file-validate não está instalado (pacote desktop-file-utils, scripts/install-deps.sh)");
+        QSKIP(
+            "desktop-file-validate não está instalado (pacote desktop-file-utils, scripts/install-deps.sh)");
     Saida s = rodar(QStringLiteral("desktop-file-validate"), {desktop});
     QVERIFY2(s.status == 0 && s.texto.trimmed().isEmpty(), qPrintable(s.texto));
 
     if (ferramenta(QStringLiteral("appstreamcli")).isEmpty())
         QSKIP("appstreamcli não está instalado (pacote appstream, scripts/install-deps.sh)");
-    const QString metainfo = QDir(m_prefixo).filePath(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(Id));
-    s = rodar(QStringLiteral("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    const QString metainfo =
+        QDir(m_prefixo).filePath(QStringLiteral("share/metainfo/%1.metainfo.xml").arg(Id));
+    s = rodar(QStringLiteral("appstreamcli"),
+              {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
     QVERIFY2(s.status == 0, qPrintable(s.texto));
     QFile xml(metainfo);
     QVERIFY(xml.open(QIODevice::ReadOnly));
-    QVERIFY(xml.readAll().contains(QStringLiteral("<release version=\"%1\"").arg(QStringLiteral(ZOR_VERSAO)).toUtf8()));
+    QVERIFY(xml.readAll().contains(
+        QStringLiteral("<release version=\"%1\"").arg(QStringLiteral(ZOR_VERSAO)).toUtf8()));
 }
 
 void TestDesktop::pastaInstalacao_data()
@@ -146,8 +156,8 @@ void TestDesktop::pastaInstalacao_data()
     QTest::newRow("árvore de compilação") << "build/app" << QStringList{} << false;
     QTest::newRow("bin sem share/zelmora") << "opt/bin" << QStringList{} << false;
     // The setup program's installation keeps the settings next to the program.
-    QTest::newRow("bin com Zelmora.ini") << "usr/bin" << QStringList{marca, QStringLiteral("usr/bin/Zelmora.ini")}
-                                       << false;
+    QTest::newRow("bin com Zelmora.ini")
+        << "usr/bin" << QStringList{marca, QStringLiteral("usr/bin/Zelmora.ini")} << false;
 }
 
 void TestDesktop::pastaInstalacao()
@@ -166,7 +176,8 @@ void TestDesktop::pastaInstalacao()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    const QString esperado = pastaDoUsuario ? QDir(dados).filePath(QStringLiteral("Zelmora")) : r.filePath(programa);
+    const QString esperado =
+        pastaDoUsuario ? QDir(dados).filePath(QStringLiteral("Zelmora")) : r.filePath(programa);
     QCOMPARE(PastaInstalacaoPara(r.filePath(programa)), esperado);
 }
 
@@ -231,12 +242,14 @@ void TestDesktop::pacoteDebian()
     QTemporaryDir saida;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("ZELMORA_BUILD_DIR"), QStringLiteral(ZOR_BUILD_DIR));
-    Saida s = rodar(QStringLiteral("bash"),
-                    {QStringLiteral(ZOR_SOURCE_DIR "/scripts/package.sh"), QStringLiteral("--output"), saida.path()},
-                    ambiente, 600000);
+    Saida s = rodar(
+        QStringLiteral("bash"),
+        {QStringLiteral(ZOR_SOURCE_DIR "/scripts/package.sh"), QStringLiteral("--output"), saida.path()},
+        ambiente, 600000);
     QVERIFY2(s.status == 0, qPrintable(s.texto));
     const Saida arq = rodar(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
-    const QString nome = QStringLiteral("zelmora_%1_%2.deb").arg(QStringLiteral(ZOR_VERSAO), arq.texto.trimmed());
+    const QString nome =
+        QStringLiteral("zelmora_%1_%2.deb").arg(QStringLiteral(ZOR_VERSAO), arq.texto.trimmed());
     const QString deb = QDir(saida.path()).filePath(nome);
     QVERIFY2(QFile::exists(deb), qPrintable(s.texto));
     QCOMPARE(s.texto.trimmed().split(QLatin1Char('\n')).last(), deb);
@@ -255,12 +268,14 @@ void TestDesktop::pacoteDebian()
     for (const QString &esperado :
          {QStringLiteral("./usr/bin/Zelmora"), QStringLiteral("./usr/bin/zelmora-cli"),
           QStringLiteral("./usr/bin/zelmora-setup"), QStringLiteral("./usr/include/txInstall.h"),
-          QStringLiteral("./usr/share/zelmora/README.md"), QStringLiteral("./usr/share/applications/%1.desktop").arg(Id),
+          QStringLiteral("./usr/share/zelmora/README.md"),
+          QStringLiteral("./usr/share/applications/%1.desktop").arg(Id),
           QStringLiteral("./usr/share/metainfo/%1.metainfo.xml").arg(Id),
           QStringLiteral("./usr/share/icons/hicolor/scalable/apps/%1.svg").arg(Id),
           QStringLiteral("./usr/share/icons/hicolor/48x48/apps/%1.png").arg(Id)})
         QVERIFY2(arquivos.contains(esperado), qPrintable(esperado));
-    QVERIFY(arquivos.filter(QRegularExpression(QStringLiteral("^\\./usr/lib(/[^/]+)?/libtxInstall\\.so$"))).size() == 1);
+    QVERIFY(arquivos.filter(QRegularExpression(QStringLiteral("^\\./usr/lib(/[^/]+)?/libtxInstall\\.so$")))
+                .size() == 1);
 
     // Dependencies: the shared libraries of the binaries, and what is loaded at run time.
     s = rodar(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), deb, QStringLiteral("Depends")});
@@ -279,7 +294,8 @@ void TestDesktop::pacoteDebian()
     QTemporaryDir controle;
     s = rodar(QStringLiteral("dpkg-deb"), {QStringLiteral("--control"), deb, controle.path()});
     QCOMPARE(s.status, 0);
-    const QStringList scripts = QDir(controle.path()).entryList({QStringLiteral("pre*"), QStringLiteral("post*")});
+    const QStringList scripts =
+        QDir(controle.path()).entryList({QStringLiteral("pre*"), QStringLiteral("post*")});
     for (const QString &nomeScript : scripts) {
         QFile f(QDir(controle.path()).filePath(nomeScript));
         QVERIFY(f.open(QIODevice::ReadOnly));
