@@ -30,8 +30,12 @@
 namespace
 {
 constexpr qsizetype TamanhoBloco = CodecBloco::TamanhoBloco;
-// The list entry is inflated in memory; a longer text marks a damaged archive.
-constexpr qsizetype ListaMaxima = 256 * 1024 * 1024;
+// The list entry is inflated in memory and every line becomes a few strings:
+// both its text and its lines are bounded (room for about 250,000 files with
+// full names of 130 characters) so that a small crafted archive cannot make
+// a listing take gigabytes.
+constexpr qsizetype ListaMaxima = 32 * 1024 * 1024;
+constexpr qsizetype LinhasListaMaximas = 250000;
 const QString NomeLista = QStringLiteral("FileEntry");
 const QString AssinaturaTexto = QStringLiteral("TX1");
 
@@ -380,7 +384,7 @@ bool TtxBackup::LoadPreviousList()
     // silently leave its files out.
     QByteArray texto;
     QString argumento;
-    if (lerListaInicial(leitor, volume, texto, argumento) != 0)
+    if (lerListaInicial(leitor, volume, cabecalho.quantidade, texto, argumento) != 0)
         return false;
     for (const ListaEntradaBackup::Linha &linha : ListaEntradaBackup::interpretar(texto)) {
         if (!m_nomesListados.contains(linha.nome)) {
@@ -1089,7 +1093,7 @@ void TtxBackup::GetContents(QStringList &saida)
     m_total = cabecalho.totalBytes;
     QByteArray texto;
     QString argumento;
-    m_erro = lerListaInicial(leitor, volume, texto, argumento);
+    m_erro = lerListaInicial(leitor, volume, cabecalho.quantidade, texto, argumento);
     if (m_erro != 0) {
         reportar(m_erro, argumento);
         return;
@@ -1098,8 +1102,8 @@ void TtxBackup::GetContents(QStringList &saida)
         saida.append(ListaEntradaBackup::descrever(linha));
 }
 
-int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, QByteArray &texto,
-                               QString &argumento)
+int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,
+                               QByteArray &texto, QString &argumento)
 {
     argumento = NomeLista;
     LeitorArquivoBackup::Entrada entrada;
@@ -1114,6 +1118,11 @@ int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFil
     CodecBloco codec(0);
     QByteArray parte;
     int numero = 1;
+    // A list has one line per file of the header's count at most, each
+    // ending in CR LF: counting the line ends as the text grows stops a list
+    // that inflates beyond what its archive declares before it is parsed.
+    const qsizetype linhasPermitidas = qBound<qsizetype>(0, qsizetype(quantidade), LinhasListaMaximas);
+    qsizetype finsDeLinha = 0;
     for (;;) {
         if (!leitor.lerAssinatura()) {
             if (leitor.erro() != LeitorArquivoBackup::Erro::Assinatura)
@@ -1127,15 +1136,25 @@ int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFil
                 return MensagensBackup::ErroLerLista;
             if (bloco.comprimento == 0)
                 break;
+            const QByteArray *novo = &bloco.dados;
             if (bloco.comprimido()) {
                 if (!codec.expandir(bloco.dados.constData(), bloco.dados.size(), parte))
                     return MensagensBackup::ErroCompressao;
-                texto += parte;
-            } else {
-                texto += bloco.dados;
+                novo = &parte;
             }
-            if (texto.size() > ListaMaxima)
-                return MensagensBackup::ErroLerLista;
+            if (texto.size() + novo->size() > ListaMaxima)
+                return MensagensBackup::ErroCompressao;
+            // A CR at the end of the previous part may pair with an LF here.
+            qsizetype i = qMax<qsizetype>(0, texto.size() - 1);
+            // Grown by doubling: appending here would copy the whole text per block.
+            if (texto.capacity() < texto.size() + novo->size())
+                texto.reserve(qMax(texto.size() + novo->size(), 2 * texto.capacity()));
+            texto.append(*novo);
+            while ((i = texto.indexOf("\r\n", i)) >= 0) {
+                if (++finsDeLinha > linhasPermitidas)
+                    return MensagensBackup::ErroCompressao;
+                i += 2;
+            }
         }
         // A list longer than a volume goes on in the next volume file.
         if (!leitor.lerEntrada(entrada) || entrada.tipo != LeitorArquivoBackup::Entrada::Tipo::Continuacao ||

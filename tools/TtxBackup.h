@@ -176,8 +176,8 @@ private:
     bool concluirDestino(DestinoAberto &destino, const EntradaRestauracao &entrada);
     static void descartarDestino(DestinoAberto &destino);
 
-    int lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, QByteArray &texto,
-                        QString &argumento);
+    int lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,
+                        QByteArray &texto, QString &argumento);
 
     // Properties.
     QString m_archiveName = QStringLiteral("backup.txk");

@@ -172,6 +172,8 @@ private slots:
     void arquivosDeReferenciaRestauram_data();
     void arquivosDeReferenciaRestauram();
     void conteudoDeArquivoDeReferencia();
+    void listaQueExpandeDemaisERecusada_data();
+    void listaQueExpandeDemaisERecusada();
 
 private:
     QString origem() const { return m_pasta->filePath(QStringLiteral("origem")); }
@@ -947,6 +949,63 @@ void TesteTtxBackup::conteudoDeArquivoDeReferencia()
     QCOMPARE(r.mensagens,
              QStringList({"Erro ao ler o arquivo " + arquivo(), "Erro ao ler o arquivo FileEntry"}));
     QCOMPARE(linhas.size(), 3);
+}
+
+void TesteTtxBackup::listaQueExpandeDemaisERecusada_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("restauraUm"); // the file after the list is whole
+    QFile referencia(ArquivosReferencia::caminho(QStringLiteral("lista-expande-demais.txk")));
+    QVERIFY(referencia.open(QIODevice::ReadOnly));
+    QTest::newRow("mais linhas que arquivos no cabeçalho") << referencia.readAll() << true;
+
+    // The header may claim any count: the lines stay bounded all the same.
+    const QByteArray linhas = QByteArray("a\r\n").repeated(5462).left(16384);
+    B muitas;
+    muitas.cabecalho("c:\\zelmora\\backup.txk", 0, 0x7FFFFFFF).entrada("FILE:ENTRY", 0).assinatura();
+    const QByteArray z = B::comprimir(linhas, 9, B::Biblioteca::Zlib);
+    for (int i = 0; i < 50; ++i)
+        muitas.bloco(z);
+    QTest::newRow("250.001 linhas") << muitas.inteiro(0).inteiro(0).bytes() << false;
+
+    // One line without end: the text itself is bounded.
+    B longa;
+    longa.cabecalho("c:\\zelmora\\backup.txk", 0, 1).entrada("FILE:ENTRY", 0).assinatura();
+    const QByteArray zLonga = B::comprimir(QByteArray(16384, 'a'), 9, B::Biblioteca::Zlib);
+    for (int i = 0; i < 2049; ++i)
+        longa.bloco(zLonga);
+    QTest::newRow("32 MB numa linha") << longa.inteiro(0).inteiro(0).bytes() << false;
+}
+
+void TesteTtxBackup::listaQueExpandeDemaisERecusada()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, restauraUm);
+    QVERIFY(conteudo.size() < 100000);
+    gravar(arquivo(), conteudo);
+    TtxBackup b;
+    configurar(b);
+    RegistroEventos r(b);
+    QStringList linhas;
+    b.GetContents(linhas);
+    QCOMPARE(b.ErrorCode(), 105);
+    QCOMPARE(r.mensagens, QStringList{"Erro na compressão"});
+    QVERIFY(linhas.isEmpty());
+
+    // Appending to it would read the same list: refused, the archive kept.
+    gravar(origem() + QStringLiteral("/a.txt"), "A");
+    b.setBackupOption(TtxBackup::boAppend);
+    QVERIFY(!b.Backup({origem() + QStringLiteral("/a.txt")}));
+    QCOMPARE(b.ErrorCode(), 101);
+    QCOMPARE(ler(arquivo()), conteudo);
+
+    // The restore passes over the list without inflating it.
+    if (restauraUm) {
+        b.setRestorePath(TtxBackup::rpAbsolute);
+        QVERIFY(b.Restore(destino()));
+        QCOMPARE(arquivosSob(destino()), QStringList{"leia-me.txt"});
+        QCOMPARE(ler(destino() + QStringLiteral("/leia-me.txt")), ArquivosReferencia::leiaMe());
+    }
 }
 
 QTEST_GUILESS_MAIN(TesteTtxBackup)
