@@ -8,6 +8,7 @@
 #include "tools/LeitorArquivoBackup.h"
 #include "tools/ListaEntradaBackup.h"
 #include "tools/MensagensBackup.h"
+#include "tools/PastaDestino.h"
 #include "tools/PoolBlocos.h"
 #include "tools/TextoWindows1252.h"
 
@@ -25,7 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -94,12 +97,19 @@ struct TtxBackup::EntradaRestauracao {
     qint32 data = 0;
     bool restaurar = false;
     bool inseguro = false;
+    // The target's folder, opened when the entry was decided, and the
+    // target's name in it.
+    PastaDestino pasta;
+    QByteArray nomeArquivo;
 };
 
 struct TtxBackup::DestinoAberto {
     std::unique_ptr<QFile> arquivo;
+    QByteArray temporario;
     std::shared_ptr<EntradaRestauracao> entrada;
     bool completo = false;
+    // Left by an exception: the partial file goes.
+    ~DestinoAberto() { TtxBackup::descartarDestino(*this); }
 };
 
 TtxBackup::TtxBackup(QObject *parent) : QObject(parent) {}
@@ -956,37 +966,42 @@ void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta
         naInterface([&] { emit OnDecompressFile(alvo, restaurar); });
     if (restaurar) {
         const bool confinado = modo != CaminhoRestauracao::Modo::Original && !pasta.isEmpty();
-        bool inseguro = false;
-        restaurar = prepararPasta(QFileInfo(alvo).absolutePath(), confinado ? pasta : QString(), inseguro);
-        entrada.inseguro = inseguro;
+        restaurar = prepararPasta(entrada, confinado ? pasta : QString());
     }
     entrada.restaurar = restaurar;
 }
 
-bool TtxBackup::prepararPasta(const QString &pastaDestino, const QString &pasta, bool &inseguro)
+bool TtxBackup::prepararPasta(EntradaRestauracao &entrada, const QString &pasta)
 {
-    inseguro = false;
-    if (!pasta.isEmpty()) {
-        // The stored name has no ".." part, so only a symbolic link already on
-        // disk could lead out of the folder: check the deepest existing folder
-        // before creating anything below it.
-        QDir().mkpath(pasta);
-        QString existente = pastaDestino;
-        while (!QFileInfo::exists(existente) && existente != QFileInfo(existente).path())
-            existente = QFileInfo(existente).path();
-        if (!CaminhoRestauracao::dentroDe(existente, pasta)) {
-            inseguro = true;
+    // The chosen folder is opened by its name; below it every folder is
+    // opened (or made) through the handle of its parent without following
+    // links, and the file is later created in the last one's handle.
+    QString base;
+    QStringList subpastas;
+    if (pasta.isEmpty()) {
+        base = QFileInfo(entrada.destino).absolutePath();
+    } else {
+        base = pasta;
+        const QString prefixo = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+        if (!entrada.destino.startsWith(prefixo)) {
+            entrada.inseguro = true;
             return false;
         }
+        subpastas = entrada.destino.mid(prefixo.size()).split(QLatin1Char('/'));
+        subpastas.removeLast();
     }
-    QDir().mkpath(pastaDestino);
-    if (!QFileInfo(pastaDestino).isDir())
+    switch (entrada.pasta.abrir(base, subpastas)) {
+    case PastaDestino::Resultado::Aberta:
+        entrada.nomeArquivo = QFile::encodeName(QFileInfo(entrada.destino).fileName());
+        return true;
+    case PastaDestino::Resultado::Elo:
+        // A link inside the chosen folder could lead out of it.
+        entrada.inseguro = !pasta.isEmpty();
         return false;
-    if (!pasta.isEmpty() && !CaminhoRestauracao::dentroDe(pastaDestino, pasta)) {
-        inseguro = true;
+    case PastaDestino::Resultado::NaoCriada:
         return false;
     }
-    return true;
+    return false;
 }
 
 int TtxBackup::abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, int numero,
@@ -1018,20 +1033,33 @@ int TtxBackup::abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<Q
     return 0;
 }
 
+void TtxBackup::antesDeCriarArquivo(const QString &) {}
+
 bool TtxBackup::abrirDestino(DestinoAberto &destino, const std::shared_ptr<EntradaRestauracao> &entrada)
 {
+    antesDeCriarArquivo(entrada->destino);
     // The file is written beside its target and replaces it only when whole,
     // so a damaged archive never leaves a half-restored file in place of a
     // good one.
-    const QFileInfo alvo(entrada->destino);
-    if (alvo.exists() && (alvo.isDir() || !alvo.isWritable()))
+    const PastaDestino &pasta = entrada->pasta;
+    struct stat info;
+    const bool existe = pasta.estado(entrada->nomeArquivo, info);
+    if (existe && (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && !pasta.gravavel(entrada->nomeArquivo))))
         return false;
-    auto arquivo = std::make_unique<QFile>(nomeTemporario(entrada->destino));
-    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    QByteArray temporario;
+    const int fd = pasta.criarTemporario(entrada->nomeArquivo, temporario);
+    if (fd < 0)
         return false;
-    if (alvo.exists())
-        arquivo->setPermissions(alvo.permissions());
+    auto arquivo = std::make_unique<QFile>();
+    if (!arquivo->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        pasta.remover(temporario);
+        return false;
+    }
+    if (existe && S_ISREG(info.st_mode))
+        ::fchmod(fd, info.st_mode & 07777);
     destino.arquivo = std::move(arquivo);
+    destino.temporario = temporario;
     destino.entrada = entrada;
     destino.completo = false;
     return true;
@@ -1045,14 +1073,16 @@ bool TtxBackup::concluirDestino(DestinoAberto &destino, const EntradaRestauracao
     if (ok && momento.isValid())
         arquivo.setFileTime(momento, QFileDevice::FileModificationTime);
     arquivo.close();
-    ok = ok && arquivo.error() == QFileDevice::NoError && renomear(arquivo.fileName(), entrada.destino);
+    ok = ok && arquivo.error() == QFileDevice::NoError &&
+         entrada.pasta.substituir(destino.temporario, entrada.nomeArquivo);
     if (!ok) {
-        QFile::remove(arquivo.fileName());
+        entrada.pasta.remover(destino.temporario);
         falhar(MensagensBackup::ErroLerArquivoAtual, entrada.destino);
     } else {
         ++m_copied;
     }
     destino.arquivo.reset();
+    destino.temporario.clear();
     destino.entrada.reset();
     return ok;
 }
@@ -1062,8 +1092,10 @@ void TtxBackup::descartarDestino(DestinoAberto &destino)
     if (!destino.arquivo)
         return;
     destino.arquivo->close();
-    QFile::remove(destino.arquivo->fileName());
+    if (destino.entrada)
+        destino.entrada->pasta.remover(destino.temporario);
     destino.arquivo.reset();
+    destino.temporario.clear();
     destino.entrada.reset();
 }
 

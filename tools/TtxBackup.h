@@ -138,6 +138,10 @@ protected:
     // Opens a new file for writing: the temporary name of a volume, renamed to
     // the volume's name when the backup succeeds. Returns null on failure.
     virtual std::unique_ptr<QIODevice> abrirVolume(const QString &caminho);
+    // Called on the working thread when a restored file is about to be
+    // created, its folder already open; does nothing here. Tests change the
+    // disk at that moment.
+    virtual void antesDeCriarArquivo(const QString &destino);
 
 private:
     struct ArquivoBackup;
@@ -169,7 +173,7 @@ private:
     bool fazerRestore(const QString &pastaAlternativa);
     void lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta);
     void decidirDestino(EntradaRestauracao &entrada, const QString &pasta);
-    bool prepararPasta(const QString &pastaDestino, const QString &pasta, bool &inseguro);
+    bool prepararPasta(EntradaRestauracao &entrada, const QString &pasta);
     int abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, int numero,
                            QString &argumento);
     bool abrirDestino(DestinoAberto &destino, const std::shared_ptr<EntradaRestauracao> &entrada);

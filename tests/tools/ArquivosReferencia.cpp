@@ -87,12 +87,12 @@ QByteArray ArquivosReferencia::aleatorio()
 
 QStringList ArquivosReferencia::nomes()
 {
-    return {QStringLiteral("windows-zlib.txk"),       QStringLiteral("linux-libdeflate.txk"),
-            QStringLiteral("antigo-ec2.txk"),         QStringLiteral("truncado-cabecalho.txk"),
-            QStringLiteral("truncado-no-bloco.txk"),  QStringLiteral("zlib-corrompido.txk"),
-            QStringLiteral("assinatura-errada.txk"),  QStringLiteral("nome-com-pai.txk"),
-            QStringLiteral("comprimento-enorme.txk"), QStringLiteral("bloco-grande-demais.txk"),
-            QStringLiteral("expande-demais.txk"),     QStringLiteral("sem-fim.txk"),
+    return {QStringLiteral("windows-zlib.txk"),        QStringLiteral("linux-libdeflate.txk"),
+            QStringLiteral("antigo-ec2.txk"),          QStringLiteral("truncado-cabecalho.txk"),
+            QStringLiteral("truncado-no-bloco.txk"),   QStringLiteral("zlib-corrompido.txk"),
+            QStringLiteral("assinatura-errada.txk"),   QStringLiteral("nome-com-pai.txk"),
+            QStringLiteral("comprimento-enorme.txk"),  QStringLiteral("bloco-grande-demais.txk"),
+            QStringLiteral("expande-demais.txk"),      QStringLiteral("sem-fim.txk"),
             QStringLiteral("lista-expande-demais.txk")};
 }
 

@@ -5,7 +5,8 @@
 #include <functional>
 
 // A TtxBackup whose volumes are devices made by the test (a full or slow
-// disk) instead of files.
+// disk) instead of files, and whose restore calls the test just before it
+// creates each file.
 class TtxBackupEmMemoria : public TtxBackup
 {
     Q_OBJECT
@@ -13,7 +14,9 @@ class TtxBackupEmMemoria : public TtxBackup
 public:
     using TtxBackup::TtxBackup;
     std::function<std::unique_ptr<QIODevice>(const QString &caminho)> fabrica;
+    std::function<void(const QString &destino)> aoCriarArquivo;
 
 protected:
     std::unique_ptr<QIODevice> abrirVolume(const QString &caminho) override;
+    void antesDeCriarArquivo(const QString &destino) override;
 };

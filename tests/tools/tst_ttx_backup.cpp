@@ -169,6 +169,7 @@ private slots:
     void errosNaRestauracao();
     void destinoQueNaoPodeSerCriado();
     void eloParaForaDaPastaERecusado();
+    void pastaTrocadaPorEloNaHoraDeCriar();
     void arquivosDeReferenciaRestauram_data();
     void arquivosDeReferenciaRestauram();
     void conteudoDeArquivoDeReferencia();
@@ -884,6 +885,42 @@ void TesteTtxBackup::eloParaForaDaPastaERecusado()
              QStringLiteral("Nome inseguro no backup, arquivo ignorado: c:\\dados\\fase.db"));
     QVERIFY(arquivosSob(fora).isEmpty());
     QVERIFY(!QFile::exists(fora + QStringLiteral("/sub")));
+}
+
+void TesteTtxBackup::pastaTrocadaPorEloNaHoraDeCriar()
+{
+    // Just before the first file is created, its folder is moved away and a
+    // link to a folder outside the chosen one takes its name: the file goes
+    // into the folder that was opened, the next one meets the link.
+    gravar(origem() + QStringLiteral("/dados/a.txt"), "A");
+    gravar(origem() + QStringLiteral("/dados/b.txt"), "B");
+    TtxBackup b;
+    configurar(b);
+    QVERIFY(b.Backup({origem() + QStringLiteral("/dados/*.txt")}));
+
+    const QString fora = m_pasta->filePath(QStringLiteral("fora"));
+    QDir().mkpath(fora);
+    const QString dados = destino() + origem() + QStringLiteral("/dados");
+    TtxBackupEmMemoria r;
+    configurar(r);
+    r.setRestorePath(TtxBackup::rpRelative);
+    QStringList criados;
+    bool trocada = false;
+    r.aoCriarArquivo = [&](const QString &alvo) {
+        criados << alvo;
+        if (!trocada)
+            trocada = QDir().rename(dados, dados + QStringLiteral("-movida")) && QFile::link(fora, dados);
+    };
+    RegistroEventos registro(r);
+    QVERIFY(!r.Restore(destino()));
+    QVERIFY(trocada);
+    QCOMPARE(criados, QStringList{dados + QStringLiteral("/a.txt")});
+    QVERIFY2(arquivosSob(fora).isEmpty(), qPrintable(arquivosSob(fora).join(QLatin1Char(' '))));
+    QCOMPARE(ler(dados + QStringLiteral("-movida/a.txt")), QByteArray("A"));
+    QCOMPARE(r.ErrorCode(), 109);
+    QCOMPARE(registro.mensagens,
+             QStringList{"Nome inseguro no backup, arquivo ignorado: " + origem() + "/dados/b.txt"});
+    QCOMPARE(r.Copied(), 1);
 }
 
 void TesteTtxBackup::arquivosDeReferenciaRestauram_data()
