@@ -19,13 +19,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -112,11 +115,42 @@ struct TtxBackup::DestinoAberto {
     ~DestinoAberto() { TtxBackup::descartarDestino(*this); }
 };
 
+// The worker's calls to the interface thread. It lives in the frame of
+// executar, below every handler the interface thread runs meanwhile, so it
+// outlasts the component when a handler destroys it.
+struct TtxBackup::Canal {
+    std::mutex mutex;
+    std::condition_variable condicao;
+    // The call waiting for the interface thread; whoever runs it holds its
+    // own reference, so the worker may give it up at any moment.
+    std::shared_ptr<std::function<void()>> pedido;
+    bool emAtendimento = false;
+    bool atendido = false;
+    // The component is being destroyed: no call is run any more.
+    bool recusar = false;
+    bool terminado = false;
+    QEventLoop laco;
+};
+
 TtxBackup::TtxBackup(QObject *parent) : QObject(parent) {}
 
 TtxBackup::~TtxBackup()
 {
+    encerrarOperacao();
+}
+
+void TtxBackup::encerrarOperacao()
+{
     Cancel();
+    Canal *canal = m_canal;
+    if (!canal || QThread::currentThread() != thread())
+        return;
+    // The worker still uses this object: wake it from any call it waits on,
+    // refuse the next ones and wait for it to end before anything is freed.
+    std::unique_lock trava(canal->mutex);
+    canal->recusar = true;
+    canal->condicao.notify_all();
+    canal->condicao.wait(trava, [canal] { return canal->terminado; });
 }
 
 void TtxBackup::setArchiveName(const QString &nome)
@@ -193,23 +227,95 @@ bool TtxBackup::executar(const std::function<bool()> &trabalho)
         m_direto = false;
         return resultado;
     }
+    Canal canal;
+    m_canal = &canal;
     bool resultado = false;
-    QEventLoop laco;
     std::thread trabalhador([&] {
-        resultado = trabalho();
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+        bool r = false;
+        try {
+            r = trabalho();
+        } catch (...) {
+            // The operations turn their own failures into codes; this only
+            // keeps the component usable if one escapes.
+            if (m_erro == 0)
+                m_erro =
+                    m_modo == opRestore ? MensagensBackup::ErroLerArquivo : MensagensBackup::ErroCriarArquivo;
+            m_modo = opNone;
+        }
+        std::lock_guard trava(canal.mutex);
+        resultado = r;
+        canal.terminado = true;
+        canal.condicao.notify_all();
+        QMetaObject::invokeMethod(&canal.laco, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    laco.exec();
+    canal.laco.exec();
+
+    // The loop also ends when the application quits: the operation stops, and
+    // the worker's last calls (the finish event) are run here until it ends.
+    bool destruido = false;
+    {
+        std::unique_lock trava(canal.mutex);
+        if (!canal.terminado && !canal.recusar)
+            Cancel();
+        while (!canal.terminado) {
+            if (canal.pedido && !canal.emAtendimento && !canal.atendido && !canal.recusar) {
+                trava.unlock();
+                atenderPedido(canal);
+                trava.lock();
+                continue;
+            }
+            canal.condicao.wait(trava);
+        }
+        destruido = canal.recusar;
+    }
     trabalhador.join();
+    // Destroyed meanwhile: nothing of the object may be touched.
+    if (!destruido)
+        m_canal = nullptr;
     return resultado;
 }
 
-void TtxBackup::naInterface(const std::function<void()> &funcao)
+void TtxBackup::atenderPedido(Canal &canal)
 {
-    if (m_direto || QThread::currentThread() == thread())
+    std::unique_lock trava(canal.mutex);
+    if (!canal.pedido || canal.emAtendimento || canal.atendido || canal.recusar)
+        return;
+    const std::shared_ptr<std::function<void()>> pedido = canal.pedido;
+    canal.emAtendimento = true;
+    trava.unlock();
+    (*pedido)();
+    trava.lock();
+    canal.emAtendimento = false;
+    if (canal.pedido == pedido)
+        canal.atendido = true;
+    canal.condicao.notify_all();
+}
+
+bool TtxBackup::naInterface(std::function<void()> funcao)
+{
+    if (m_direto || QThread::currentThread() == thread()) {
         funcao();
-    else
-        QMetaObject::invokeMethod(this, funcao, Qt::BlockingQueuedConnection);
+        return true;
+    }
+    Canal *canal = m_canal;
+    auto pedido = std::make_shared<std::function<void()>>(std::move(funcao));
+    std::unique_lock trava(canal->mutex);
+    if (canal->recusar) {
+        Cancel();
+        return false;
+    }
+    canal->pedido = pedido;
+    canal->atendido = false;
+    QMetaObject::invokeMethod(
+        &canal->laco, [canal] { atenderPedido(*canal); }, Qt::QueuedConnection);
+    canal->condicao.notify_all();
+    canal->condicao.wait(trava, [canal] { return canal->atendido || canal->recusar; });
+    const bool feito = canal->atendido;
+    canal->pedido.reset();
+    canal->atendido = false;
+    if (!feito)
+        Cancel();
+    return feito;
 }
 
 bool TtxBackup::conectado(const QMetaMethod &sinal) const
@@ -220,26 +326,30 @@ bool TtxBackup::conectado(const QMetaMethod &sinal) const
 void TtxBackup::reportar(int codigo, const QString &argumento)
 {
     const QString texto = MensagensBackup::texto(codigo, m_language == lgEnglish, argumento);
-    naInterface([&] {
-        if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage))) {
-            bool acao = true;
-            emit OnDisplayMessage(texto, m_modo.load(), acao);
-            if (!acao)
-                Cancel();
-        } else {
+    // Calls to the interface thread hold copies of what they show and where
+    // the handler answers: a handler may destroy the component, and the
+    // worker then goes on without waiting for it to return.
+    auto acao = std::make_shared<bool>(true);
+    naInterface([this, texto, operacao = m_modo.load(), acao] {
+        if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage)))
+            emit OnDisplayMessage(texto, operacao, *acao);
+        else
             qWarning().noquote() << texto;
-        }
     });
+    if (!*acao)
+        Cancel();
 }
 
 bool TtxBackup::pedirDisco(int volume)
 {
-    bool acao = true;
+    auto acao = std::make_shared<bool>(true);
     if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnExpectDisk)))
-        naInterface([&] { emit OnExpectDisk(volume, m_unidade, m_modo.load(), acao); });
+        naInterface([this, volume, unidade = m_unidade, operacao = m_modo.load(), acao] {
+            emit OnExpectDisk(volume, unidade, operacao, *acao);
+        });
     else
         reportar(MensagensBackup::InserirDisco, QString::number(volume));
-    if (!acao)
+    if (!*acao)
         Cancel();
     return m_continuar;
 }
@@ -260,8 +370,9 @@ void TtxBackup::progresso(const QString &arquivo, int percentualFixo)
     const TZOperation operacao = m_modo.load();
     auto emitir = [this, arquivo, percentual, operacao] {
         bool acao = true;
+        const QPointer<TtxBackup> vivo(this);
         emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
-        if (!acao)
+        if (vivo && !acao)
             Cancel();
     };
     if (m_direto || QThread::currentThread() == thread())
@@ -327,44 +438,55 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     for (const QString &mascara : lista)
         AddMask(mascara);
 
-    bool acao = true;
-    naInterface([&] { emit OnStartBackup(m_nomeCompleto, m_unidade, acao, m_lista); });
-    if (!acao) {
+    auto inicio = std::make_shared<std::pair<bool, QStringList>>(true, m_lista);
+    const bool atendido = naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, inicio] {
+        emit OnStartBackup(nome, unidade, inicio->first, inicio->second);
+    });
+    if (atendido)
+        m_lista = inicio->second;
+    if (!atendido || !inicio->first) {
         m_modo = opNone;
         return false;
     }
-    m_fileCount = int(m_lista.size());
-    progresso({}, 0);
-
-    m_limiteVolume = m_volumeSize;
-    if (m_limiteVolume > 0)
-        pedirDisco(1);
-
     std::vector<ArquivoBackup> arquivos;
     QString listaTemporaria;
-    if (m_continuar)
-        prepararArquivos(arquivos, listaTemporaria);
-
-    // The archive is written under a temporary name and takes its real name
-    // only when complete: a failed or stopped backup leaves an older archive
-    // of the same name untouched.
     GravadorArquivoBackup gravador;
-    if (m_continuar) {
-        QByteArray nomeBytes;
-        if (!TextoWindows1252::codificar(m_nomeCompleto, nomeBytes))
-            falhar(MensagensBackup::ErroNomeNaoGravavel, m_nomeCompleto);
-        else if (!criarVolume(gravador, 1) || !gravador.gravarCabecalho(nomeBytes, m_total, m_fileCount))
-            falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-    }
-    if (m_continuar)
-        gravarArquivos(gravador, arquivos);
-
     bool resultado = false;
-    if (m_continuar) {
-        if (gravador.gravarZero() && fecharVolume(m_volumes.back()) && confirmarVolumes())
-            resultado = true;
-        else
-            falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+    try {
+        m_fileCount = int(m_lista.size());
+        progresso({}, 0);
+
+        m_limiteVolume = m_volumeSize;
+        if (m_limiteVolume > 0)
+            pedirDisco(1);
+
+        if (m_continuar)
+            prepararArquivos(arquivos, listaTemporaria);
+
+        // The archive is written under a temporary name and takes its real name
+        // only when complete: a failed or stopped backup leaves an older archive
+        // of the same name untouched.
+        if (m_continuar) {
+            QByteArray nomeBytes;
+            if (!TextoWindows1252::codificar(m_nomeCompleto, nomeBytes))
+                falhar(MensagensBackup::ErroNomeNaoGravavel, m_nomeCompleto);
+            else if (!criarVolume(gravador, 1) || !gravador.gravarCabecalho(nomeBytes, m_total, m_fileCount))
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        }
+        if (m_continuar)
+            gravarArquivos(gravador, arquivos);
+
+        if (m_continuar) {
+            if (gravador.gravarZero() && fecharVolume(m_volumes.back()) && confirmarVolumes())
+                resultado = true;
+            else
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        }
+    } catch (...) {
+        // An unexpected failure (no memory, a device that throws) ends the
+        // backup as a failed write does.
+        falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        resultado = false;
     }
     m_bytesDados = gravador.bytesDados();
     if (!resultado)
@@ -376,7 +498,7 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     progresso({}, 100);
     if (m_erro != 0)
         reportar(m_erro, m_argumentoErro);
-    naInterface([&] { emit OnFinishBackup(m_nomeCompleto, m_unidade); });
+    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishBackup(nome, unidade); });
     m_modo = opNone;
     return resultado;
 }
@@ -701,9 +823,11 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     if (!pasta.isEmpty())
         pasta = QDir::cleanPath(QDir(pasta).absolutePath());
 
-    bool acao = true;
-    naInterface([&] { emit OnStartRestore(m_nomeCompleto, m_unidade, acao); });
-    if (!acao) {
+    auto acao = std::make_shared<bool>(true);
+    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, acao] {
+        emit OnStartRestore(nome, unidade, *acao);
+    });
+    if (!*acao || !m_continuar) {
         m_modo = opNone;
         return false;
     }
@@ -716,7 +840,13 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     } else {
         m_fileCount = cabecalho.quantidade;
         m_total = cabecalho.totalBytes;
-        lerArquivos(leitor, volume, pasta);
+        try {
+            lerArquivos(leitor, volume, pasta);
+        } catch (...) {
+            // An unexpected failure ends the restore as an unreadable archive
+            // does; the file being written is dropped.
+            falhar(MensagensBackup::ErroLerArquivo, m_nomeCompleto);
+        }
     }
     volume.reset();
 
@@ -725,7 +855,7 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
         reportar(m_erro, m_argumentoErro);
     progresso({}, 100);
-    naInterface([&] { emit OnFinishRestore(m_nomeCompleto, m_unidade); });
+    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishRestore(nome, unidade); });
     m_modo = opNone;
     return resultado;
 }
@@ -923,8 +1053,10 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
                 // The rest of a file that went on in another volume is announced
                 // once it is read.
                 if (item.entrada->continuada && avisaDescompressao) {
-                    bool acao = true;
-                    naInterface([&] { emit OnDecompressFile(item.entrada->destino, acao); });
+                    naInterface([this, alvo = item.entrada->destino] {
+                        bool acao = true;
+                        emit OnDecompressFile(alvo, acao);
+                    });
                 }
             }
             break;
@@ -962,8 +1094,11 @@ void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta
     }
     entrada.destino = alvo;
     bool restaurar = m_restoreOption == roOverride || QFileInfo::exists(alvo);
-    if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile)))
-        naInterface([&] { emit OnDecompressFile(alvo, restaurar); });
+    if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile))) {
+        auto resposta = std::make_shared<bool>(true);
+        restaurar =
+            naInterface([this, alvo, resposta] { emit OnDecompressFile(alvo, *resposta); }) && *resposta;
+    }
     if (restaurar) {
         const bool confinado = modo != CaminhoRestauracao::Modo::Original && !pasta.isEmpty();
         restaurar = prepararPasta(entrada, confinado ? pasta : QString());

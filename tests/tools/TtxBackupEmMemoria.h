@@ -13,6 +13,8 @@ class TtxBackupEmMemoria : public TtxBackup
 
 public:
     using TtxBackup::TtxBackup;
+    // The worker may still call the overrides below: it ends first.
+    ~TtxBackupEmMemoria() override { encerrarOperacao(); }
     std::function<std::unique_ptr<QIODevice>(const QString &caminho)> fabrica;
     std::function<void(const QString &destino)> aoCriarArquivo;
 
