@@ -305,12 +305,13 @@ bool OperacaoBackup::Verificar()
     m_cancelado = false;
     QTemporaryDir vazia(QDir::tempPath() + QStringLiteral("/zelmora-verifica-XXXXXX"));
     const TtxBackup::TZRestorePath caminho = m_motor.RestorePath();
+    const TtxBackup::TZRestoreOption opcao = m_motor.RestoreOption();
     m_motor.setRestorePath(TtxBackup::rpAbsolute);
-    // Every block is read and expanded; no file is written.
-    const auto nada = connect(&m_motor, &TtxBackup::OnDecompressFile, this,
-                              [](const QString &, bool &acao) { acao = false; }, Qt::DirectConnection);
-    const bool ok = m_motor.Restore(vazia.path());
-    disconnect(nada);
+    m_motor.setRestoreOption(TtxBackup::roOverride);
+    // Every file is expanded into a scratch folder and dropped there: the
+    // blocks are read, expanded and checked exactly as a restore does.
+    const bool ok = vazia.isValid() && m_motor.Restore(vazia.path());
+    m_motor.setRestoreOption(opcao);
     m_motor.setRestorePath(caminho);
     if (!ok && m_erro.isEmpty())
         m_erro = QStringLiteral("O arquivo de backup %1 está danificado.").arg(m_motor.FullArchiveName());

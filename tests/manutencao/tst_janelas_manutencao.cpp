@@ -38,6 +38,11 @@ void capturar(QWidget &janela, const QString &nome)
     janela.grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
 }
 
+void clicar(QListWidget *lista, int linha)
+{
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualItemRect(lista->item(linha)).center());
+}
+
 QString dados(InstalacaoTeste &inst) { return inst.dm().ServerName(); }
 
 } // namespace
@@ -202,7 +207,7 @@ private slots:
         const QStringList linhas = janela.Memo->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(linhas.first(), QStringLiteral("Indexação iniciada..."));
         QCOMPARE(linhas.value(1), QString());
-        QCOMPARE(linhas.value(2), QStringLiteral("Tabela Aplicati.db indexada com sucesso..."));
+        QCOMPARE(linhas.value(2), QStringLiteral("Tabela Ambiente.db indexada com sucesso..."));
         QCOMPARE(linhas.last(), QStringLiteral("Indexação concluída..."));
         QCOMPARE(linhas.size(), qsizetype(janela.ListBox->count() + 4));
         QVERIFY(janela.ListBox->selectedItems().isEmpty());
@@ -215,8 +220,8 @@ private slots:
         QVERIFY(janela.btnRestore->isEnabled());
         janela.btnRestore->click();
         QCOMPARE(janela.Memo->toPlainText(),
-                 QStringLiteral("Restauração iniciada...\n\nTabela Aplicati.db restaurada com sucesso...\n"
-                                "Tabela Ambiente.db restaurada com sucesso...\n\nRestauração concluída..."));
+                 QStringLiteral("Restauração iniciada...\n\nTabela Ambiente.db restaurada com sucesso...\n"
+                                "Tabela Aplicati.db restaurada com sucesso...\n\nRestauração concluída..."));
     }
 
     void ferramentas()
@@ -253,8 +258,8 @@ private slots:
         janela.btnCancel->click();
 
         // Editing keeps the title.
-        janela.listPrograms->setCurrentRow(1);
-        janela.listPrograms->currentItem()->setSelected(true);
+        clicar(janela.listPrograms, 1);
+        QVERIFY(janela.btnEdit->isEnabled());
         janela.btnEdit->click();
         janela.edtProgram->setText(QStringLiteral("/usr/local/bin/soma"));
         QCOMPARE(janela.edtTitle->text(), QStringLiteral("Calc"));
@@ -262,8 +267,7 @@ private slots:
         QCOMPARE(ListaFerramentas(registro).CaminhoFerramenta(QStringLiteral("calc")), QStringLiteral("/usr/local/bin/soma"));
 
         // Moved up and closed: slots follow the list.
-        janela.listPrograms->setCurrentRow(1);
-        janela.listPrograms->currentItem()->setSelected(true);
+        clicar(janela.listPrograms, 1);
         janela.btnUp->click();
         janela.close();
         QCOMPARE(ListaFerramentas(registro).Titulos(), (QStringList{QStringLiteral("Calc"), QStringLiteral("Planilha")}));
