@@ -107,7 +107,7 @@ void TfTXPadraoBackup::montar()
     esquerda->addLayout(linhaAdicionar);
     cbOrdena = nomeado(new QCheckBox(QStringLiteral("Coloca em ordem alfabética")), "cbOrdena");
     esquerda->addWidget(cbOrdena);
-    lf->addLayout(esquerda, 3);
+    lf->addLayout(esquerda, 1);
 
     auto *direita = new QVBoxLayout;
     auto *grupoNivel = new QGroupBox(QStringLiteral(" Nível de compressão "));
@@ -119,6 +119,7 @@ void TfTXPadraoBackup::montar()
     ln->addWidget(boxNivelCompressao);
     direita->addWidget(grupoNivel);
     auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapAllRows);
     edtNomePerfil = nomeado(new QLineEdit, "edtNomePerfil");
     form->addRow(QStringLiteral("Nome perfil (sem espaços em branco)"), edtNomePerfil);
     auto *linhaTitulo = new QHBoxLayout;
@@ -147,7 +148,7 @@ void TfTXPadraoBackup::montar()
     for (QPushButton *b : {btnIniciarBackup, btnCancelarBackup, btnSalvarPerfil, btnRecuperarPerfil})
         direita->addWidget(b);
     direita->addStretch();
-    lf->addLayout(direita, 2);
+    lf->addLayout(direita, 1);
     m_paginas->addTab(fazer, QStringLiteral("Fazer Backup"));
 
     // "Recuperar Backup"
@@ -213,7 +214,8 @@ void TfTXPadraoBackup::montar()
     btnRecuperarBackup->setEnabled(false);
     edtPastaAlternativa->setEnabled(false);
     btnPastaAlternativa->setEnabled(false);
-    setMinimumSize(720, 480);
+    setMinimumSize(760, 560);
+    resize(860, 600);
 
     connect(btnExit, &QToolButton::clicked, this, [this] { close(); });
     connect(btnFormata, &QToolButton::clicked, this, &TfTXPadraoBackup::btnFormataClick);
