@@ -133,6 +133,7 @@ bool TfDMZor::abrir()
     for (const QString &nome : ConsultasCadastro::nomes())
         m_consultas.insert(nome, ConsultasCadastro::criarConsulta(nome, *m_banco, nullptr));
     try {
+        m_banco->definirEspera(m_configuracao.EsperaOcupado() * 1000);
         if (sqlite) {
             m_banco->executar(QStringLiteral("PRAGMA journal_mode=WAL"));
             m_banco->executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
