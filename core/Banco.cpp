@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -141,7 +142,9 @@ void Banco::definirEspera(int milissegundos)
     m_espera = std::max(0, milissegundos);
     if (m_motor == Motor::SQLite) {
         QSqlQuery q(db());
-        if (!q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(m_espera)))
+        // busy_timeout 0 would not wait at all: no limit is the largest wait.
+        const int ms = m_espera > 0 ? m_espera : std::numeric_limits<int>::max();
+        if (!q.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms)))
             throw ErroBanco::deQSqlError(q.lastError(), q.lastQuery());
     } else if (m_espera > 0 && !m_vigia) {
         m_vigia = std::make_shared<VigiaEspera>();
