@@ -166,8 +166,13 @@ int Cli::executar(QStringList a)
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
             for (const QString &sql :
-                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
-                m_saida << sql << ";\n";
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird)) {
+                // A trigger's body holds semicolons: isql needs another terminator around it.
+                if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
+                    m_saida << "SET TERM ^ ;\n" << sql << "^\nSET TERM ; ^\n";
+                else
+                    m_saida << sql << ";\n";
+            }
             return Sucesso;
         }
         if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {

@@ -10,6 +10,8 @@ struct sqlite3;
 //   upper(x), lower(x)          Unicode case mapping
 //   ZOR_SEMCAIXA                collation comparing case-folded texts
 //   zor_semacento(x)            case-folded text without accents, for searches
+//   zor_semelhante(x, p)        zor_semacento(x) like p, the search condition,
+//                               without a folded copy of each row's text
 // Returns false with the reason in `erro` when the connection is not SQLite
 // or the registration failed.
 bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro = nullptr);
