@@ -375,7 +375,8 @@ void TestExportacao::linhaDeComando()
         QCOMPARE(c.value("5,3"), QString("DESENVOLVIMENTO"));
         QCOMPARE(c.value("8,2"), QString("Cadastro de Veículos; frota"));
         QCOMPARE(c.value("9,2"), QString("Tabela – CEP € ?"));
-        QCOMPARE(c.value("8,6"), QString("7"));
+        QCOMPARE(c.value("8,5"), QString("Média"));
+        QCOMPARE(c.value("8,6"), QString("10"));
         QCOMPARE(c.value("307,2"), QString("Arquivo 297"));
         QVERIFY(!c.contains("308,1"));
     } else {
