@@ -3,9 +3,11 @@
 
 #include "core/Contagem.h"
 #include "core/Contexto.h"
+#include "core/ImportarFuncoes.h"
 #include "core/ItensInfluencia.h"
-#include "core/Utilitarios.h"
 #include "core/RegrasContagem.h"
+#include "core/Texto.h"
+#include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
@@ -16,14 +18,14 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QJsonValue>
-#include <QJsonDocument>
 #include <QJsonArray>
-#include <QStringDecoder>
+#include <QJsonDocument>
+#include <QJsonValue>
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 const char *const TextoUso =
     "Uso: zelmora-cli [--home PASTA] COMANDO ...\n"
@@ -63,14 +65,19 @@ struct Projeto {
     QString situacao;
 };
 
-QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
+QString codigo(const QString &texto)
+{
+    return texto.trimmed().toUpper();
+}
 
 void exigirCodigo(const QString &valor, const QString &tabela, const QString &coluna)
 {
     if (valor.isEmpty())
         throw Recusada{QStringLiteral("O campo deve conter valor")};
+    if (TemCaractereControle(valor))
+        throw Recusada{QStringLiteral("Valor inválido para o campo!")};
     const int largura = Esquema::tabela(tabela)->coluna(coluna)->tamanho;
-    if (valor.size() > largura)
+    if (ContarCaracteres(valor) > largura)
         throw Recusada{QStringLiteral("O código \"%1\" tem mais de %2 caracteres.").arg(valor).arg(largura)};
 }
 
@@ -84,7 +91,8 @@ Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
 {
     exigirAplicativo(banco, a);
     QSqlQuery q = banco.executar(
-        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
+        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+        {a, p});
     if (!q.next())
         throw Recusada{QStringLiteral("Projeto não registrado!")};
     return {q.value(0).toString(), q.value(1).toString()};
@@ -97,40 +105,6 @@ void guardaSituacao(const Projeto &projeto)
         throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
     if (projeto.situacao == Vocabulario::Suspenso)
         throw Recusada{QStringLiteral("O projeto está suspenso!")};
-}
-
-// Splits one line of the import file on ";", honouring double-quoted fields
-// (a doubled quote inside stands for one quote).
-QStringList camposCsv(const QString &linha)
-{
-    QStringList campos;
-    QString atual;
-    bool aspas = false;
-    for (int i = 0; i < linha.size(); ++i) {
-        const QChar c = linha.at(i);
-        if (aspas) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < linha.size() && linha.at(i + 1) == QLatin1Char('"')) {
-                    atual += c;
-                    ++i;
-                } else {
-                    aspas = false;
-                }
-            } else {
-                atual += c;
-            }
-        } else if (c == QLatin1Char('"') && atual.trimmed().isEmpty()) {
-            atual.clear();
-            aspas = true;
-        } else if (c == QLatin1Char(';')) {
-            campos << atual;
-            atual.clear();
-        } else {
-            atual += c;
-        }
-    }
-    campos << atual;
-    return campos;
 }
 
 // A number as the count screens show it: "%8.0f" or "%8.2n" without the padding.
@@ -203,8 +177,8 @@ int Cli::executar(QStringList a)
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
-            for (const QString &sql :
-                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
+            for (const QString &sql : Esquema::scriptCriacao(
+                     a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
                 m_saida << sql << ";\n";
             return Sucesso;
         }
@@ -215,6 +189,8 @@ int Cli::executar(QStringList a)
         return uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
     } catch (const Recusada &r) {
         return recusa(r.mensagem);
+    } catch (const ::Recusa &r) {
+        return recusa(r.mensagem());
     } catch (const ErroBanco &e) {
         if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
             m_erros << e.sql() << "\n" << e.texto() << "\n";
@@ -229,7 +205,8 @@ int Cli::init()
     if (!Instalacao::garantir(PastaPrograma(), &erro, &criada))
         return recusa(erro);
     Sessao s;
-    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n") : QStringLiteral("Instalação existente em %1\n"))
+    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n")
+                       : QStringLiteral("Instalação existente em %1\n"))
                    .arg(PastaPrograma());
     return Sucesso;
 }
@@ -245,10 +222,10 @@ int Cli::app(const QStringList &a)
         const auto ajustar = [](const char *coluna, const QString &v) {
             return Esquema::ajustarValor(QStringLiteral("APLICATI"), QString::fromLatin1(coluna), v);
         };
-        s.dm.banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
-                                             "DT_REGISTRO) values (?, ?, ?, ?)"),
-                              {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)),
-                               QDate::currentDate()});
+        s.dm.banco().executar(
+            QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
+                           "DT_REGISTRO) values (?, ?, ?, ?)"),
+            {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)), QDate::currentDate()});
         return Sucesso;
     }
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
@@ -294,10 +271,11 @@ int Cli::project(const QStringList &a)
                 s.dm.pontos().CriarPontosD(ap, pr);
                 s.dm.pontos().CriarItensInfluencia(ap, pr);
             }
-            banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
-                                          "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
-                           {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
-                            categoria, QDate::currentDate(), Vocabulario::Ativo});
+            banco.executar(
+                QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
+                               "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
+                {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
+                 categoria, QDate::currentDate(), Vocabulario::Ativo});
         });
         // The saved project becomes the current one.
         s.contexto.AplicativoCorrente = ap;
@@ -320,8 +298,8 @@ int Cli::project(const QStringList &a)
     if (acao == QLatin1String("delete")) {
         s.dm.banco().transacao([&] {
             s.dm.ExcluirProjeto(ap, pr);
-            s.dm.banco().executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                                  {ap, pr});
+            s.dm.banco().executar(
+                QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {ap, pr});
         });
         return Sucesso;
     }
@@ -360,118 +338,14 @@ int Cli::functions(const QStringList &a)
     const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
     QFile arquivo(a.at(3));
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
-    QByteArray bytes = arquivo.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        throw Recusada{QStringLiteral("O arquivo %1 não está em UTF-8.").arg(a.at(3))};
-
+        throw Recusada{
+            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
     Sessao s;
-    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    guardaSituacao(projeto);
-    const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
-
-    struct Linha {
-        FuncaoAvaliada f;
-        QString descricao;
-        qint64 c1, c2;
-    };
-    QList<Linha> linhas;
-    const QStringList textoLinhas = texto.split(QLatin1Char('\n'));
-    bool cabecalho = false;
-    for (int n = 0; n < textoLinhas.size(); ++n) {
-        QString linha = textoLinhas.at(n);
-        if (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-        if (linha.trimmed().isEmpty())
-            continue;
-        const QString prefixo = QStringLiteral("Linha %1: ").arg(n + 1);
-        const QStringList c = camposCsv(linha);
-        if (!cabecalho) {
-            QStringList nomes;
-            for (const QString &x : c)
-                nomes << x.trimmed().toUpper();
-            if (nomes != QStringList{QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("CONTAGEM1"), QStringLiteral("CONTAGEM2")})
-                throw Recusada{prefixo + QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2.")};
-            cabecalho = true;
-            continue;
-        }
-        if (c.size() != 4)
-            throw Recusada{prefixo + QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.")
-                                         .arg(c.size())};
-        const QString funcao = c.at(0).trimmed().toUpper();
-        const bool dados = Vocabulario::ehFuncaoDados(funcao);
-        if (!dados && !Vocabulario::ehFuncaoTransacao(funcao))
-            throw Recusada{prefixo + QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
-                                         .arg(c.at(0).trimmed())};
-        const QString descricao = c.at(1).trimmed();
-        if (descricao.isEmpty())
-            throw Recusada{prefixo + QStringLiteral("O campo deve conter valor (DESCRICAO).")};
-        const int largura = Esquema::tabela(QStringLiteral("FUN_TD_D"))->coluna(QStringLiteral("DESCRICAO"))->tamanho;
-        if (descricao.size() > largura)
-            throw Recusada{prefixo + QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
-                                         .arg(descricao.size())
-                                         .arg(largura)};
-        qint64 contagens[2];
-        for (int i = 0; i < 2; ++i) {
-            bool ok = false;
-            const qint64 v = c.at(2 + i).trimmed().toLongLong(&ok);
-            if (!ok || v < 0 || v > 2147483647)
-                throw Recusada{prefixo + QStringLiteral("CONTAGEM%1 deve ser um número inteiro não negativo: \"%2\".")
-                                             .arg(i + 1)
-                                             .arg(c.at(2 + i).trimmed())};
-            contagens[i] = v;
-        }
-        Linha l{AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(), melhoria, contagens[0],
-                                   contagens[1]),
-                descricao, contagens[0], contagens[1]};
-        linhas << l;
-    }
-    if (!cabecalho)
-        throw Recusada{QStringLiteral("O arquivo %1 está vazio.").arg(a.at(3))};
-
-    int quantosDados = 0;
-    for (const Linha &l : linhas)
-        quantosDados += Vocabulario::ehFuncaoDados(l.f.funcao);
-    const QList<qint64> idsDados = s.dm.ProximosIds(QStringLiteral("FTD"), quantosDados);
-    const QList<qint64> idsTransacoes = s.dm.ProximosIds(QStringLiteral("FTT"), linhas.size() - quantosDados);
-    Banco &banco = s.dm.banco();
-    banco.transacao([&] {
-        int proximoDados = 0, proximaTransacao = 0;
-        for (const Linha &l : linhas) {
-            const bool dados = Vocabulario::ehFuncaoDados(l.f.funcao);
-            const qint64 id = dados ? idsDados.at(proximoDados++) : idsTransacoes.at(proximaTransacao++);
-            const QString tabela = QStringLiteral("FUN_%1_%2").arg(dados ? "TD" : "TT", melhoria ? "M" : "D");
-            const QString colunaId = dados ? QStringLiteral("ID_FTD") : QStringLiteral("ID_FTT");
-            const QString colunaContagem = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
-            QVariantList valores{id,
-                                 ap,
-                                 pr,
-                                 l.f.funcao,
-                                 l.descricao,
-                                 l.c1,
-                                 l.c2,
-                                 l.f.complexidade.nome,
-                                 l.f.complexidade.peso.toDouble()};
-            QString colunas = QStringLiteral("%1, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %2, ITENS_DADOS, "
-                                             "COMPLEXIDADE, PONTOS_FUNCAO")
-                                  .arg(colunaId, colunaContagem);
-            if (melhoria) {
-                colunas += QStringLiteral(", MELHORIA");
-                valores << l.f.melhoria;
-            }
-            QString marcadores = QStringLiteral("?");
-            for (int i = 1; i < valores.size(); ++i)
-                marcadores += QStringLiteral(", ?");
-            banco.executar(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas, marcadores),
-                           valores);
-        }
+    ImportarFuncoes importacao(s.dm.banco(), [&s](const QString &tipo, int quantidade) {
+        return s.dm.ProximosIds(tipo, quantidade);
     });
-    m_saida << QStringLiteral("%1 funções importadas.\n").arg(linhas.size());
+    const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
+    m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;
 }
 
@@ -489,8 +363,9 @@ int Cli::gsc(const QStringList &a)
         bool ok = false;
         const int g = partes.at(i).trimmed().toInt(&ok);
         if (!ok || g < 0 || g > 5)
-            return uso(QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
-                           .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
+            return uso(
+                QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
+                    .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
         itens.graus[i] = g;
     }
     itens.padroes = ItensInfluencia::padroesDosGraus(itens.graus);
@@ -566,7 +441,8 @@ int Cli::count(const QStringList &a)
     if (json) {
         QStringList pares;
         for (const Campo &c : campos)
-            pares << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
+            pares
+                << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
         pares << QStringLiteral("\"TAMANHO\": ") +
                      QString::fromUtf8(QJsonDocument(QJsonArray{r.tamanho}).toJson(QJsonDocument::Compact))
                          .mid(1)
@@ -583,12 +459,15 @@ int Cli::count(const QStringList &a)
     for (const Campo &c : campos)
         m_saida << QString::fromUtf8(c.legenda).leftJustified(32, QLatin1Char('.')) << ' '
                 << numeroTela(c.valor, c.decimais, QStringLiteral("..........")).rightJustified(10) << '\n';
-    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho << '\n';
+    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho
+            << '\n';
     for (int i = 0; i < 14; ++i)
-        m_saida << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
-                << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
-                << '\n';
+        m_saida
+            << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
+            << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
+            << '\n';
     m_saida << QStringLiteral("Total").leftJustified(32, QLatin1Char('.')) << ' '
-            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10) << '\n';
+            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10)
+            << '\n';
     return Sucesso;
 }
