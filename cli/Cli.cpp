@@ -2,12 +2,14 @@
 #include "cli/ComandosExportacao.h"
 
 #include "core/Contagem.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/Contexto.h"
 #include "core/ImportarFuncoes.h"
 #include "core/ItensInfluencia.h"
+#include "core/Utilitarios.h"
 #include "core/RegrasContagem.h"
 #include "core/Texto.h"
-#include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
@@ -18,14 +20,13 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonValue>
+#include <QJsonDocument>
+#include <QJsonArray>
 
 #include <memory>
 
-namespace
-{
+namespace {
 
 const char *const TextoUso =
     "Uso: zelmora-cli [--home PASTA] COMANDO ...\n"
@@ -65,10 +66,7 @@ struct Projeto {
     QString situacao;
 };
 
-QString codigo(const QString &texto)
-{
-    return texto.trimmed().toUpper();
-}
+QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
 
 void exigirCodigo(const QString &valor, const QString &tabela, const QString &coluna)
 {
@@ -81,30 +79,18 @@ void exigirCodigo(const QString &valor, const QString &tabela, const QString &co
         throw Recusada{QStringLiteral("O código \"%1\" tem mais de %2 caracteres.").arg(valor).arg(largura)};
 }
 
-void exigirAplicativo(Banco &banco, const QString &a)
-{
-    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
-        throw Recusada{QStringLiteral("Aplicativo não registrado!")};
-}
-
 Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
 {
-    exigirAplicativo(banco, a);
-    QSqlQuery q = banco.executar(
-        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-        {a, p});
-    if (!q.next())
-        throw Recusada{QStringLiteral("Projeto não registrado!")};
-    return {q.value(0).toString(), q.value(1).toString()};
+    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(banco).LerProjeto(a, p);
+    return {projeto.categoria, projeto.situacao};
 }
 
 // Commands that change counting data refuse finalized and suspended projects.
 void guardaSituacao(const Projeto &projeto)
 {
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
-    if (projeto.situacao == Vocabulario::Suspenso)
-        throw Recusada{QStringLiteral("O projeto está suspenso!")};
+    const QString recusa = OperacoesProjeto::VerificarEditavel(projeto.situacao);
+    if (!recusa.isEmpty())
+        throw Recusada{recusa};
 }
 
 // A number as the count screens show it: "%8.0f" or "%8.2n" without the padding.
@@ -177,8 +163,8 @@ int Cli::executar(QStringList a)
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
-            for (const QString &sql : Esquema::scriptCriacao(
-                     a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
+            for (const QString &sql :
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
                 m_saida << sql << ";\n";
             return Sucesso;
         }
@@ -205,8 +191,7 @@ int Cli::init()
     if (!Instalacao::garantir(PastaPrograma(), &erro, &criada))
         return recusa(erro);
     Sessao s;
-    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n")
-                       : QStringLiteral("Instalação existente em %1\n"))
+    m_saida << (criada ? QStringLiteral("Instalação criada em %1\n") : QStringLiteral("Instalação existente em %1\n"))
                    .arg(PastaPrograma());
     return Sucesso;
 }
@@ -222,20 +207,18 @@ int Cli::app(const QStringList &a)
         const auto ajustar = [](const char *coluna, const QString &v) {
             return Esquema::ajustarValor(QStringLiteral("APLICATI"), QString::fromLatin1(coluna), v);
         };
-        s.dm.banco().executar(
-            QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
-                           "DT_REGISTRO) values (?, ?, ?, ?)"),
-            {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)), QDate::currentDate()});
+        s.dm.banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
+                                             "DT_REGISTRO) values (?, ?, ?, ?)"),
+                              {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)),
+                               QDate::currentDate()});
         return Sucesso;
     }
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
         const QString co = codigo(a.at(1));
         Sessao s;
-        exigirAplicativo(s.dm.banco(), co);
-        s.dm.banco().transacao([&] {
-            s.dm.ExcluirAplicativo(co);
-            s.dm.banco().executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {co});
-        });
+        OperacoesProjeto(s.dm.banco()).ExcluirAplicativo(co);
+        // After the commit: the session forgets the deleted application's project.
+        s.dm.ProjetoCorrenteExcluido();
         return Sucesso;
     }
     return uso();
@@ -253,30 +236,10 @@ int Cli::project(const QStringList &a)
         if (titulo.isEmpty())
             throw Recusada{QStringLiteral("O campo deve conter valor")};
         Sessao s;
-        Banco &banco = s.dm.banco();
-        exigirAplicativo(banco, ap);
-        if (banco.existeLinha(QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and "
-                                             "CO_PROJETO = ?"),
-                              {ap, pr}))
-            throw Recusada{QStringLiteral("Projeto já registrado!")};
-        s.dm.LocalizarProjetoDesenvolvimento(ap);
-        const QString recusa = VerificarNovoProjeto(
-            categoria, {s.contexto.ProjetoDesenvolvimento, s.contexto.SituacaoDesenvolvimento});
-        if (!recusa.isEmpty())
-            throw Recusada{recusa};
-        banco.transacao([&] {
-            if (categoria == Vocabulario::Melhoria) {
-                s.dm.ciclo().PrepararProjetoMelhoria(ap, pr, s.contexto.ProjetoDesenvolvimento);
-            } else {
-                s.dm.pontos().CriarPontosD(ap, pr);
-                s.dm.pontos().CriarItensInfluencia(ap, pr);
-            }
-            banco.executar(
-                QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
-                               "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
-                {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
-                 categoria, QDate::currentDate(), Vocabulario::Ativo});
-        });
+        OperacoesProjeto(s.dm.banco())
+            .CriarProjeto(ap, pr,
+                          Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo).toString(),
+                          categoria);
         // The saved project becomes the current one.
         s.contexto.AplicativoCorrente = ap;
         s.contexto.ProjetoCorrente = pr;
@@ -293,37 +256,18 @@ int Cli::project(const QStringList &a)
         acao != QLatin1String("reactivate") && acao != QLatin1String("delete"))
         return uso(QStringLiteral("Ação desconhecida: %1").arg(acao));
     Sessao s;
-    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    QString novaSituacao;
+    OperacoesProjeto operacoes(s.dm.banco());
     if (acao == QLatin1String("delete")) {
-        s.dm.banco().transacao([&] {
-            s.dm.ExcluirProjeto(ap, pr);
-            s.dm.banco().executar(
-                QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {ap, pr});
-        });
+        operacoes.LerProjeto(ap, pr);
+        operacoes.ExcluirProjeto(ap, pr);
+        s.dm.ProjetoCorrenteExcluido();
         return Sucesso;
     }
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
-    if (acao == QLatin1String("suspend")) {
-        if (projeto.situacao != Vocabulario::Ativo)
-            throw Recusada{QStringLiteral("O projeto está suspenso!")};
-        s.dm.ciclo().SuspenderProjeto(ap, pr);
-        novaSituacao = Vocabulario::Suspenso;
-    } else if (acao == QLatin1String("reactivate")) {
-        if (projeto.situacao == Vocabulario::Ativo)
-            throw Recusada{QStringLiteral("O projeto está ativo!")};
-        s.dm.ciclo().ReativarProjeto(ap, pr);
-        novaSituacao = Vocabulario::Ativo;
-    } else if (projeto.categoria == Vocabulario::Desenvolvimento) {
-        s.dm.ciclo().FinalizarDesenvolvimento(ap, pr);
-        novaSituacao = Vocabulario::Finalizado;
-    } else if (projeto.categoria == Vocabulario::Melhoria) {
-        s.dm.ciclo().FinalizarMelhoria(ap, pr);
-        novaSituacao = Vocabulario::Finalizado;
-    } else {
-        throw Recusada{QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria)};
-    }
+    using Acao = OperacoesProjeto::Acao;
+    const Acao qual = acao == QLatin1String("suspend")      ? Acao::Suspender
+                      : acao == QLatin1String("reactivate") ? Acao::Reativar
+                                                            : Acao::Finalizar;
+    const QString novaSituacao = operacoes.MudarSituacao(ap, pr, qual);
     if (s.contexto.AplicativoCorrente == ap && s.contexto.ProjetoCorrente == pr) {
         s.contexto.SituacaoCorrente = novaSituacao;
         s.dm.GravarContexto();
@@ -338,12 +282,10 @@ int Cli::functions(const QStringList &a)
     const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
     QFile arquivo(a.at(3));
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Recusada{
-            QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
+        throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
     Sessao s;
-    ImportarFuncoes importacao(s.dm.banco(), [&s](const QString &tipo, int quantidade) {
-        return s.dm.ProximosIds(tipo, quantidade);
-    });
+    ImportarFuncoes importacao(s.dm.banco(),
+                               [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
     const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
     m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;
@@ -363,9 +305,8 @@ int Cli::gsc(const QStringList &a)
         bool ok = false;
         const int g = partes.at(i).trimmed().toInt(&ok);
         if (!ok || g < 0 || g > 5)
-            return uso(
-                QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
-                    .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
+            return uso(QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
+                           .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
         itens.graus[i] = g;
     }
     itens.padroes = ItensInfluencia::padroesDosGraus(itens.graus);
@@ -441,8 +382,7 @@ int Cli::count(const QStringList &a)
     if (json) {
         QStringList pares;
         for (const Campo &c : campos)
-            pares
-                << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
+            pares << QStringLiteral("\"%1\": %2").arg(QLatin1String(c.chave), numeroJson(c.valor, c.decimais));
         pares << QStringLiteral("\"TAMANHO\": ") +
                      QString::fromUtf8(QJsonDocument(QJsonArray{r.tamanho}).toJson(QJsonDocument::Compact))
                          .mid(1)
@@ -459,15 +399,12 @@ int Cli::count(const QStringList &a)
     for (const Campo &c : campos)
         m_saida << QString::fromUtf8(c.legenda).leftJustified(32, QLatin1Char('.')) << ' '
                 << numeroTela(c.valor, c.decimais, QStringLiteral("..........")).rightJustified(10) << '\n';
-    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho
-            << '\n';
+    m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho << '\n';
     for (int i = 0; i < 14; ++i)
-        m_saida
-            << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
-            << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
-            << '\n';
+        m_saida << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))
+                << ' ' << (r.itens[i] ? QString::number(*r.itens[i]) : QStringLiteral(".....")).rightJustified(10)
+                << '\n';
     m_saida << QStringLiteral("Total").leftJustified(32, QLatin1Char('.')) << ' '
-            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10)
-            << '\n';
+            << (r.totalItens ? QString::number(*r.totalItens) : QStringLiteral(".....")).rightJustified(10) << '\n';
     return Sucesso;
 }

@@ -232,7 +232,7 @@ bool percorrer(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&r
             continue;
         if (!soAscii(linha)) {
             utf8.resetState();
-            (void)utf8.decode(linha);
+            const QString decodificada = utf8.decode(linha);
             if (utf8.hasError()) {
                 recusar(numero, QStringLiteral("o texto não está em UTF-8."));
                 if (!cabecalho)

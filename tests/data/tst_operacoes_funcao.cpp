@@ -347,6 +347,12 @@ void TestOperacoesFuncao::larguraDaDescricaoIgualAoEsquema()
 {
     for (const char *t : {"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M"})
         QCOMPARE(Esquema::tabela(t)->coluna("DESCRICAO")->tamanho, OperacoesFuncao::LarguraDescricao);
+    // The schema's cut counts characters too and keeps them whole.
+    QString emoji;
+    for (int i = 0; i < 50; ++i)
+        emoji += QString::fromUtf8("😀");
+    QCOMPARE(Esquema::ajustarValor("FUN_TD_D", "DESCRICAO", emoji).toString(), emoji);
+    QCOMPARE(Esquema::ajustarValor("FUN_TD_D", "DESCRICAO", "a" + emoji).toString(), "a" + emoji.left(98));
 }
 
 void TestOperacoesFuncao::excluir()
