@@ -6,6 +6,7 @@
 #include "core/Vocabulario.h"
 #include "counting/ConsultasContagem.h"
 #include "counting/ExportarLista.h"
+#include "counting/TfImportarFuncoes.h"
 #include "counting/TotaisFuncoes.h"
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
@@ -18,14 +19,17 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,6 +134,11 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     definirOrdemPadrao(consulta.ordem);
     ocultarBotao(btnReport);
     connect(btnExcel, &QToolButton::clicked, this, [this] { btnExcelClick(); });
+    btnImportar =
+        criarBotao("btnImportar", QStringLiteral("Importar..."),
+                   QStringLiteral("Importar funções de um arquivo CSV"), QStyle::SP_DialogOpenButton);
+    ToolBar->insertWidget(m_acaoSaida, btnImportar);
+    connect(btnImportar, &QToolButton::clicked, this, [this] { btnImportarClick(); });
     if (melhoria)
         DBGrid->setItemDelegate(new DelegadoExclusao(c, DBGrid));
 
@@ -363,6 +372,7 @@ bool TfFuncaoRegistrar::situacaoPermite()
 void TfFuncaoRegistrar::ModoEdicao()
 {
     TfPadraoCadastro::ModoEdicao();
+    btnImportar->setEnabled(false);
     edtDescricao->setReadOnly(false);
     edtContagem1->setReadOnly(false);
     edtItensDados->setReadOnly(false);
@@ -371,6 +381,7 @@ void TfFuncaoRegistrar::ModoEdicao()
 void TfFuncaoRegistrar::ModoNavegacao()
 {
     TfPadraoCadastro::ModoNavegacao();
+    btnImportar->setEnabled(true);
     edtFuncao->setEnabled(false);
     edtDescricao->setReadOnly(true);
     edtContagem1->setReadOnly(true);
@@ -580,6 +591,46 @@ void TfFuncaoRegistrar::btnExcelClick()
         CarregarLista();
     ExportarListaTela(*this, *conjunto(), m_sessao,
                       m_grupo == GrupoFuncao::Dados ? QStringLiteral("DADOS") : QStringLiteral("TRANSACAO"));
+}
+
+void TfFuncaoRegistrar::btnImportarClick()
+{
+    if (editando() || !situacaoPermite())
+        return;
+    const QString nome =
+        Dialogo::abrirArquivo(this, QStringLiteral("Importar Funções"), pastaPerfis(),
+                              QStringLiteral("Funções separadas por ponto e vírgula (*.csv)"));
+    if (nome.isEmpty())
+        return;
+    QFile arquivo(nome);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        Dialogo::mensagem(
+            this, QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(nome, arquivo.errorString()));
+        return;
+    }
+    TfDMZor *d = &dm();
+    ImportarFuncoes importacao(dm().banco(),
+                               [d](const QString &tipo, int n) { return d->ProximosIds(tipo, n); });
+    try {
+        OpcoesImportacao previa;
+        previa.somenteValidar = true;
+        const ResultadoImportacao r = importacao.Importar(alvo(), arquivo, previa);
+        TfImportarFuncoes dialogo(nome, r, this);
+        if (Dialogo::executar(dialogo) != QDialog::Accepted || !r.aceito())
+            return;
+        arquivo.seek(0);
+        const ResultadoImportacao gravado = importacao.Importar(alvo(), arquivo);
+        Dialogo::mensagem(this, QStringLiteral("%1 funções importadas.").arg(gravado.importadas));
+    } catch (const Recusa &r) {
+        QApplication::beep();
+        Dialogo::mensagem(this, r.mensagem());
+        return;
+    } catch (const ErroBanco &e) {
+        MostrarErroBanco(e);
+        return;
+    }
+    m_idMostrar = 0;
+    CarregarLista();
 }
 
 void TfFuncaoRegistrar::closeEvent(QCloseEvent *evento)

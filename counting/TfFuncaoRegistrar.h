@@ -41,6 +41,7 @@ protected:
     bool btnSaveClick() override;
     void btnCancelClick() override;
     void btnExcelClick();
+    void btnImportarClick();
     void btnDadosOriginaisClick();
     void boxFiltraAlteracoesClick();
     void ModoNavegacao() override;
@@ -83,6 +84,7 @@ private:
     QCheckBox *boxFiltraAlteracoes = nullptr;
     QPushButton *btnDadosOriginais = nullptr;
     QLabel *lblTotais;
+    QToolButton *btnImportar;
 };
 
 class TfFuncaoTipoDadosDRegistrar : public TfFuncaoRegistrar

@@ -19,10 +19,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +52,7 @@ private slots:
     void ficaNoProjetoAberto();
     void perguntaAoFechar();
     void exportarLista();
+    void importarComPrevia();
 
 private:
     Contexto sessao(const QString &projeto, const QString &categoria, const QString &situacao = "A");
@@ -471,6 +474,54 @@ void TestFuncoesRegistrar::exportarLista()
     Gestos::clicar(*k, "btnExcel");
     QCOMPARE(m_respostas->mensagensMostradas().size(), 2);
     QVERIFY(m_respostas->mensagensMostradas().last().startsWith("Erro no Excel"));
+}
+
+void TestFuncoesRegistrar::importarComPrevia()
+{
+    QTemporaryDir pasta;
+    auto escrever = [&](const QByteArray &conteudo) {
+        const QString nome = pasta.filePath("funcoes.csv");
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return nome;
+    };
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    // A refused line: listed with its number and reason, nothing can be imported.
+    m_respostas->responderArquivo(
+        escrever("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Fornecedor;1;4\nALI;Conta;x;3\n"));
+    QStringList recusadas;
+    bool habilitado = true;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *l = w.findChild<QListWidget *>("lstRecusadas");
+        for (int i = 0; i < l->count(); ++i)
+            recusadas << l->item(i)->text();
+        habilitado = w.findChild<QPushButton *>("btnImportar")->isEnabled();
+        QTest::mouseClick(w.findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    QCOMPARE(recusadas.size(), 1);
+    QVERIFY(recusadas.first().startsWith("Linha 3: "));
+    QVERIFY(!habilitado);
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 2);
+
+    // A good file: the preview shows the rows as they will be stored, Importar saves them.
+    m_respostas->responderArquivo(
+        escrever("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Fornecedor;1;4\nEEC;Migração;1;5\n"));
+    QStringList previa;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *g = w.findChild<QTableWidget *>("grdPrevia");
+        for (int i = 0; i < g->rowCount(); ++i)
+            previa << g->item(i, 1)->text() + "/" + g->item(i, 7)->text();
+        QTest::mouseClick(w.findChild<QPushButton *>("btnImportar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    QCOMPARE(previa, (QStringList{"ALI/INCLUSÃO", "EE/CONVERSÃO"}));
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"2 funções importadas."});
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 3);
+    QCOMPARE(m_ambiente.contar("FUN_TT_M", "CO_PROJETO = 'M1' and MELHORIA = ?", {"CONVERSÃO"}), 1);
+    QCOMPARE(Gestos::linhas(*j), 3);
+    QVERIFY(j->textoTotais().contains("(3 funções)"));
 }
 
 QTEST_MAIN(TestFuncoesRegistrar)
