@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/ComandosExportacao.h"
 
 #include "core/Contagem.h"
 #include "core/OperacoesProjeto.h"
@@ -148,6 +149,8 @@ int Cli::executar(QStringList a)
             return app(a);
         if (comando == QLatin1String("project"))
             return project(a);
+        if ((comando == QLatin1String("functions") || comando == QLatin1String("structure")) && a.value(0) == QLatin1String("export"))
+            return executarComandoExportacao(comando, a, m_saida, m_erros);
         if (comando == QLatin1String("functions"))
             return functions(a);
         if (comando == QLatin1String("gsc"))

@@ -1,5 +1,6 @@
 #include "shell/CatalogoCompleto.h"
 
+#include "counting/JanelasContagem.h"
 #include "registers/JanelasCadastros.h"
 #include "tools/JanelasFerramentas.h"
 
@@ -7,6 +8,7 @@ CatalogoJanelas CatalogoCompleto()
 {
     CatalogoJanelas catalogo;
     catalogo += JanelasCadastros();
+    catalogo += JanelasContagem();
     catalogo += JanelasFerramentas();
     return catalogo;
 }
