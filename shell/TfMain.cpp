@@ -8,6 +8,12 @@
 #include "registers/TfAplicativoRegistrar.h"
 #include "registers/TfProjetoPesquisar.h"
 #include "registers/TfProjetoRegistrar.h"
+#include "security/Seguranca.h"
+#include "security/TfAcesso.h"
+#include "security/TfCriarNivelSeguranca.h"
+#include "security/TfGrupoRegistrar.h"
+#include "security/TfUsuarioRegistrar.h"
+#include "security/TfUsuariosAtividade.h"
 #include "settings/Configuracao.h"
 #include "shell/ComandosSistema.h"
 #include "shell/TfPreferencias.h"
@@ -20,6 +26,7 @@
 #include "widgets/TfFormPadrao.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLayout>
 #include <QMdiArea>
@@ -29,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -203,7 +211,7 @@ void TfMain::criarComandos()
              {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "Us", 29,
               R::Nenhum, &TfMain::mnuUsuarioClick, Desabilitado},
              {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "Gr", 31, R::Nenhum,
-              nullptr, Desabilitado | Separador},
+              &TfMain::mnuGrupoClick, Desabilitado | Separador},
              {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "X", -1, R::Nenhum, &TfMain::mnuSairClick, 0},
          }},
         {"mnuAnalise",
@@ -260,9 +268,9 @@ void TfMain::criarComandos()
          CorFerramentas,
          {
              {"mnuNivelSeguranca", "Criar Nível de Segurança", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, nullptr, 0},
-             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr,
-              Desabilitado | Separador},
+              R::Nenhum, &TfMain::mnuNivelSegurancaClick, 0},
+             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuNovoAcessoClick, Desabilitado | Separador},
              {"mnuIndexar", "Indexar Tabelas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
              {"mnuBackup", "Backup", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
              {"mnuVerificarEstruturaBaseDados", "Verificar Estrutura da Base de Dados", nullptr, nullptr,
@@ -292,7 +300,7 @@ void TfMain::criarComandos()
              {"mnuStatusBar", "Barra de Mensagens", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
               &TfMain::mnuStatusBarClick, Marcavel | Marcado | Separador},
              {"mnuUsuariosAtividade", "Usuários em Atividade", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, nullptr, 0},
+              R::Nenhum, &TfMain::mnuUsuariosAtividadeClick, 0},
          }},
         {"mnuAjuda",
          "Aj&uda",
@@ -539,7 +547,8 @@ void TfMain::FormShow()
     m_contexto.ProjetoCorrente = c.valor(C::Projeto);
     m_contexto.CategoriaCorrente = c.valor(C::Categoria);
     CarregarProjetoCorrente(m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente);
-    SolicitarAcesso();
+    if (!SolicitarAcesso())
+        return; // the program is ending
 
     m_area->setBackground(c.CorPrincipal());
     setWindowTitle(tituloProjeto());
@@ -602,25 +611,153 @@ void TfMain::CarregarProjetoCorrente(const QString &aplicativo, const QString &p
     }
 }
 
-void TfMain::SolicitarAcesso()
+bool TfMain::SolicitarAcesso()
 {
-    // The login belongs to the users and access screens, which this version
-    // does not have yet: nothing is asked, and a refresh that follows an
-    // identification ("Sem acesso") asks nothing either.
+    if (m_contexto.EstadoAcesso == SemAcesso)
+        return true;
+    try {
+        if (!TesteUsuarios()) {
+            m_contexto.EstadoAcesso = QStringLiteral("Liberar opções");
+            return true;
+        }
+        TfAcesso acesso(m_dm, this);
+        Dialogo::executar(acesso);
+        const Seguranca::Identificacao id = acesso.identificado() ? acesso.identificacao() : Seguranca::Identificacao{};
+        const QString motivo = Seguranca::MotivoEncerramento(m_contexto.EstadoAcesso, id.nome, id.status);
+        if (!motivo.isEmpty()) {
+            encerrarPrograma(motivo.trimmed());
+            return false;
+        }
+        Seguranca::Entrar(m_dm, id);
+        papelDoUsuarioNoProjeto();
+        gravarConfiguracao();
+        MontarMenuFerramentas();
+    } catch (const ErroBanco &e) {
+        // Security could not be checked: nobody works unidentified.
+        Dialogo::erro(this, e.mensagem());
+        encerrarPrograma({});
+        return false;
+    }
+    return true;
+}
+
+void TfMain::papelDoUsuarioNoProjeto()
+{
+    // The supervisor has no roles: he keeps the remembered project.
+    if (m_contexto.CodigoUsuario.isEmpty() || m_contexto.CodigoUsuario == QLatin1String("0"))
+        return;
+    m_contexto.PapelProjeto = Seguranca::PapelDoUsuario(m_dm.banco(), m_contexto.AplicativoCorrente,
+                                                        m_contexto.ProjetoCorrente, m_contexto.CodigoUsuario);
+    if (m_contexto.PapelProjeto.isEmpty())
+        m_contexto.limparProjeto();
+}
+
+void TfMain::encerrarPrograma(const QString &mensagem)
+{
+    if (!mensagem.isEmpty())
+        Dialogo::mensagem(this, mensagem);
+    m_encerrando = true;
+    // Nothing of the window stays usable while the program ends.
+    for (QAction *a : std::as_const(m_comandos))
+        a->setEnabled(false);
+    QTimer::singleShot(0, this, [this] {
+        close();
+        QCoreApplication::quit();
+    });
+}
+
+bool TfMain::fecharJanelas()
+{
+    m_area->closeAllSubWindows();
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->isVisible())
+            return false;
+    for (const QPointer<QWidget> &janela : std::as_const(m_janelas))
+        if (janela && janela->isWindow())
+            janela->close();
+    return true;
+}
+
+void TfMain::mnuNovoAcessoClick()
+{
+    if (!TesteUsuarios()) {
+        m_contexto.EstadoAcesso = QStringLiteral("Liberar opções");
+        return;
+    }
+    // The windows of the previous user close before anyone else works; a
+    // window the user keeps open (pending changes) keeps the user too.
+    if (!fecharJanelas()) {
+        Dialogo::mensagem(this, QStringLiteral("Feche as janelas abertas antes de um novo acesso."));
+        return;
+    }
+    const QString anterior = m_contexto.CodigoUsuario;
+    TfAcesso acesso(m_dm, this);
+    Dialogo::executar(acesso);
+    if (m_contexto.EstadoAcesso == QLatin1String("Acesso cancelado")) {
+        m_contexto.EstadoAcesso.clear();
+        return;
+    }
+    const Seguranca::Identificacao id = acesso.identificado() ? acesso.identificacao() : Seguranca::Identificacao{};
+    const QString motivo = Seguranca::MotivoEncerramento(m_contexto.EstadoAcesso, id.nome, id.status);
+    if (!motivo.isEmpty()) {
+        encerrarPrograma(motivo.trimmed());
+        return;
+    }
+    if (!anterior.isEmpty())
+        Seguranca::MarcarConexao(m_dm.banco(), anterior, false);
+    Seguranca::Entrar(m_dm, id);
+    papelDoUsuarioNoProjeto();
+    gravarConfiguracao();
+    m_contexto.EstadoAcesso = SemAcesso;
+    FormShow();
+}
+
+void TfMain::abrirSecundaria(const QString &classe, const std::function<TfFormPadrao *()> &criar)
+{
+    QPointer<QWidget> &janela = m_janelas[classe];
+    if (!janela) {
+        TfFormPadrao *nova = criar();
+        nova->setAttribute(Qt::WA_DeleteOnClose);
+        janela = nova;
+        nova->AplicarPosicao();
+    }
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+}
+
+void TfMain::mnuNivelSegurancaClick()
+{
+    abrirSecundaria(QStringLiteral("TfCriarNivelSeguranca"), [this] {
+        auto *janela = new TfCriarNivelSeguranca(m_dm, this);
+        janela->setWindowFlag(Qt::Window);
+        connect(janela, &TfCriarNivelSeguranca::criada, this, [this] {
+            // The supervisor is the session's user and no project is current.
+            gravarConfiguracao();
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        return janela;
+    });
+}
+
+void TfMain::mnuUsuariosAtividadeClick()
+{
+    abrirSecundaria(QStringLiteral("TfUsuariosAtividade"), [this] {
+        auto *janela = new TfUsuariosAtividade(m_dm, this);
+        janela->setWindowFlag(Qt::Window);
+        return janela;
+    });
 }
 
 bool TfMain::TesteUsuarios()
 {
-    Banco &b = m_dm.banco();
-    return b.existeTabela(QStringLiteral("Usuario")) &&
-           b.existeLinha(QStringLiteral("select CO_USUARIO from Usuario"));
+    return Seguranca::TesteUsuarios(m_dm.banco());
 }
 
 bool TfMain::TesteGrupo()
 {
-    // A new database has every table of the schema, the group table among
-    // them: it counts as present only once security exists (users).
-    return m_dm.banco().existeTabela(QStringLiteral("Grupo")) && TesteUsuarios();
+    return Seguranca::TesteGrupo(m_dm.banco());
 }
 
 void TfMain::AplicarNivelAcesso()
@@ -703,8 +840,7 @@ void TfMain::closeEvent(QCloseEvent *evento)
         }
     try {
         if (!m_contexto.CodigoUsuario.isEmpty() && m_dm.banco().existeTabela(QStringLiteral("Usuario")))
-            m_dm.banco().executar(QStringLiteral("update Usuario set CONEXAO = ? where CO_USUARIO = ?"),
-                                  {QString(), m_contexto.CodigoUsuario.toLongLong()});
+            Seguranca::MarcarConexao(m_dm.banco(), m_contexto.CodigoUsuario, false);
         // Network drive letters do not exist on this system: "MappedLetter" is ignored.
         m_dm.RemoverEstacao();
     } catch (const ErroBanco &e) {
@@ -755,7 +891,12 @@ void TfMain::mnuUsuarioClick()
 {
     if (!TesteUsuarios())
         return;
-    aindaNaoDisponivel();
+    abrirJanela(QStringLiteral("TfUsuarioRegistrar"), 29, [this] { return new TfUsuarioRegistrar(m_dm); });
+}
+
+void TfMain::mnuGrupoClick()
+{
+    abrirJanela(QStringLiteral("TfGrupoRegistrar"), 31, [this] { return new TfGrupoRegistrar(m_dm); });
 }
 
 void TfMain::mnuSairClick()
@@ -774,12 +915,8 @@ void TfMain::mnuProjetoSelecionarClick()
     m_contexto.CategoriaCorrente = pesquisa.valor(QStringLiteral("CATEGORIA")).toString();
     m_contexto.SituacaoCorrente = pesquisa.valor(QStringLiteral("SITUACAO")).toString();
     if (!m_contexto.CodigoUsuario.isEmpty() && m_contexto.CodigoUsuario != QLatin1String("0")) {
-        const QVariant papel = m_dm.banco().valor(
-            QStringLiteral(
-                "select PAPEL from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
-            {m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente,
-             m_contexto.CodigoUsuario.toLongLong()});
-        m_contexto.PapelProjeto = papel.toString();
+        m_contexto.PapelProjeto = Seguranca::PapelDoUsuario(m_dm.banco(), m_contexto.AplicativoCorrente,
+                                                            m_contexto.ProjetoCorrente, m_contexto.CodigoUsuario);
         if (m_contexto.PapelProjeto.isEmpty()) {
             Dialogo::mensagem(this, QStringLiteral("Projeto não designado ao usuário!"));
             m_contexto.limparProjeto();

@@ -70,6 +70,8 @@ public:
     // later calls bring the same window to the front unchanged.
     QWidget *abrirJanela(const QString &classe, int imagem, const std::function<TfFormPadrao *()> &criar);
     QWidget *janelaAberta(const QString &classe) const { return m_janelas.value(classe); }
+    // True once the login step or "Novo Acesso" has ended the program.
+    bool encerrando() const { return m_encerrando; }
 
     // The project required test: with no current application, the message,
     // then the project selection. True when there is a current application.
@@ -101,7 +103,14 @@ private:
     bool TesteUsuarios();
     bool TesteGrupo();
     void AplicarNivelAcesso();
-    void SolicitarAcesso();
+    // The login step: false when the program is ending.
+    bool SolicitarAcesso();
+    void papelDoUsuarioNoProjeto();
+    // Shows `mensagem` (when not empty) and ends the program.
+    void encerrarPrograma(const QString &mensagem);
+    // Closes every child and secondary window; false when one stays open.
+    bool fecharJanelas();
+    void abrirSecundaria(const QString &classe, const std::function<TfFormPadrao *()> &criar);
     void abrirSituacao(int modo);
     void iniciarFerramenta(int slot);
 
@@ -109,6 +118,10 @@ private:
     void mnuAplicativoClick();
     void mnuProjetoClick();
     void mnuUsuarioClick();
+    void mnuGrupoClick();
+    void mnuNivelSegurancaClick();
+    void mnuNovoAcessoClick();
+    void mnuUsuariosAtividadeClick();
     void mnuSairClick();
     void mnuProjetoSelecionarClick();
     void mnuProjetoSuspenderClick();
@@ -143,4 +156,5 @@ private:
     QHash<QString, QPointer<QWidget>> m_janelas;
     bool m_mostrada = false;
     bool m_recalculando = false;
+    bool m_encerrando = false;
 };
