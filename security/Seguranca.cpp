@@ -131,7 +131,7 @@ QString Criar(TfDMZor &dm)
         banco.executar(QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
                                       "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
                        {0, QStringLiteral("Supervisor"), hash, QString(), Supervisao, QStringLiteral("A"),
-                        TfDMZor::dataHoraTexto()});
+                        QString()});
     });
     if (recusada)
         return QStringLiteral("O nível de segurança já existe: há usuários registrados.");

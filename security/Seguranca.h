@@ -50,7 +50,8 @@ QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &p
 // password `senhaInicial`, checked again inside its own transaction:
 // refused when users exist, never replacing existing tables or users. On
 // success the current project is cleared and the supervisor becomes the
-// session's user (after the commit).
+// session's user (after the commit); he is not marked connected here (the
+// command line creates security without anyone logging in).
 QString Criar(TfDMZor &dm);
 // The confirmation text shown after the creation.
 QString textoCriado(const QString &senhaInicial);

@@ -733,6 +733,7 @@ void TfMain::mnuNivelSegurancaClick()
         janela->setWindowFlag(Qt::Window);
         connect(janela, &TfCriarNivelSeguranca::criada, this, [this] {
             // The supervisor is the session's user and no project is current.
+            Seguranca::MarcarConexao(m_dm.banco(), m_contexto.CodigoUsuario, true);
             gravarConfiguracao();
             m_contexto.EstadoAcesso = SemAcesso;
             FormShow();

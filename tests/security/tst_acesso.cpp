@@ -80,9 +80,9 @@ const QStringList Gerencia{"btnFase", "btnUsuario", "btnGrupo"};
 
 void TestAcesso::initTestCase_data()
 {
+    // One engine per executable (MOTOR_TESTE): the database is made once.
     QTest::addColumn<QString>("motor");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("firebird") << "firebird";
+    QTest::newRow(MOTOR_TESTE) << MOTOR_TESTE;
 }
 
 void TestAcesso::init()
