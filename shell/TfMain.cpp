@@ -1,20 +1,19 @@
 #include "shell/TfMain.h"
 
 #include "core/Contexto.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
-#include "registers/TfAplicativoRegistrar.h"
 #include "registers/TfProjetoPesquisar.h"
-#include "registers/TfProjetoRegistrar.h"
 #include "security/Seguranca.h"
 #include "security/TfAcesso.h"
 #include "security/TfCriarNivelSeguranca.h"
-#include "security/TfGrupoRegistrar.h"
-#include "security/TfUsuarioRegistrar.h"
 #include "security/TfUsuariosAtividade.h"
 #include "settings/Configuracao.h"
+#include "shell/CatalogoCompleto.h"
 #include "shell/ComandosSistema.h"
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
@@ -40,6 +39,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <memory>
 
 #include <vector>
 
@@ -160,11 +161,15 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
                                  "border-bottom: 1px solid palette(dark); }"));
 
     criarComandos();
+    m_catalogo = CatalogoCompleto();
 
     // Messages of the data module (the restructuring warning, the manual's
     // messages) appear in a box over this window.
     m_dm.definirAviso([this](const QString &texto) { Dialogo::mensagem(this, texto); });
-    connect(&m_dm, &TfDMZor::tituloAlterado, this, &QWidget::setWindowTitle);
+    connect(&m_dm, &TfDMZor::tituloAlterado, this, [this](const QString &titulo) {
+        setWindowTitle(titulo);
+        verificarTrocaProjeto();
+    });
 
     // FormCreate. The whole screen also without a window manager that
     // honours the maximized state.
@@ -197,9 +202,9 @@ void TfMain::criarComandos()
          CorArquivos,
          {
              {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo", "Ap",
-              0, R::Nenhum, &TfMain::mnuAplicativoClick, 0},
+              0, R::Nenhum, nullptr, 0},
              {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "Pj", 1,
-              R::Nenhum, &TfMain::mnuProjetoClick, 0},
+              R::Nenhum, nullptr, 0},
              {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "Fa", 36, R::Projeto,
               nullptr, Separador},
              {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "Am", 2,
@@ -211,7 +216,7 @@ void TfMain::criarComandos()
              {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "Us", 29,
               R::Nenhum, &TfMain::mnuUsuarioClick, Desabilitado},
              {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "Gr", 31, R::Nenhum,
-              &TfMain::mnuGrupoClick, Desabilitado | Separador},
+              nullptr, Desabilitado | Separador},
              {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "X", -1, R::Nenhum, &TfMain::mnuSairClick, 0},
          }},
         {"mnuAnalise",
@@ -383,15 +388,80 @@ void TfMain::executar(const Comando &c)
         if ((c.marcas & PorCategoria) && categoria != Vocabulario::Desenvolvimento &&
             categoria != Vocabulario::Melhoria)
             return;
-        if (c.acao)
+        if (c.acao) {
             (this->*c.acao)();
-        else
+        } else if (const DescricaoJanela *d =
+                       LocalizarJanela(m_catalogo, QString::fromLatin1(c.nome), categoria)) {
+            abrirDoCatalogo(*d, c.imagem);
+        } else {
             aindaNaoDisponivel();
+        }
+    } catch (const Recusa &r) {
+        Dialogo::mensagem(this, r.mensagem());
     } catch (const ErroBanco &e) {
         Dialogo::erro(this, e.mensagem());
     } catch (const std::exception &e) {
         Dialogo::erro(this, QString::fromLocal8Bit(e.what()));
     }
+}
+
+QWidget *TfMain::abrirDoCatalogo(const DescricaoJanela &d, int imagem)
+{
+    if (d.modal) {
+        std::unique_ptr<TfFormPadrao> janela(d.criar(m_dm, m_contexto));
+        janela->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(janela.get(), &TfFormPadrao::sessaoAlterada, this, [this] {
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        janela->exibirModal();
+        return nullptr;
+    }
+    const bool nova = !m_janelas.value(d.classe);
+    QWidget *janela = abrirJanela(d.classe, imagem, [&] {
+        TfFormPadrao *criada = d.criar(m_dm, m_contexto);
+        // The saved or deleted project changes the session: the refresh
+        // must not ask for a login again.
+        connect(criada, &TfFormPadrao::sessaoAlterada, this, [this] {
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        return criada;
+    });
+    if (nova && janela && d.requisito != RequisitoJanela::Nenhum)
+        m_vinculadas << janela;
+    return janela;
+}
+
+void TfMain::verificarTrocaProjeto()
+{
+    if (m_contexto.AplicativoCorrente == m_aplicativoVinculado && m_contexto.ProjetoCorrente == m_projetoVinculado)
+        return;
+    m_aplicativoVinculado = m_contexto.AplicativoCorrente;
+    m_projetoVinculado = m_contexto.ProjetoCorrente;
+    // A window that shows or writes a project's data works on the project it
+    // was opened for: it closes now (asking about pending changes; kept open
+    // it stays bound to its own project).
+    const QList<QPointer<QWidget>> vinculadas = m_vinculadas;
+    m_vinculadas.clear();
+    for (const QPointer<QWidget> &janela : vinculadas) {
+        if (!janela)
+            continue;
+        QWidget *moldura = janela->parentWidget() ? janela->parentWidget() : janela.data();
+        moldura->close();
+        if (janela && janela->isVisible())
+            m_vinculadas << janela;
+    }
+    emit projetoAlterado();
+}
+
+bool TfMain::fecharJanelas()
+{
+    m_area->closeAllSubWindows();
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->isVisible())
+            return false;
+    return true;
 }
 
 void TfMain::aindaNaoDisponivel()
@@ -588,6 +658,7 @@ void TfMain::FormShow()
     } catch (const ErroBanco &e) {
         Dialogo::erro(this, e.mensagem());
     }
+    verificarTrocaProjeto();
     recalcularLayout();
 }
 
@@ -666,18 +737,6 @@ void TfMain::encerrarPrograma(const QString &mensagem)
     });
 }
 
-bool TfMain::fecharJanelas()
-{
-    m_area->closeAllSubWindows();
-    for (QMdiSubWindow *sub : m_area->subWindowList())
-        if (sub->isVisible())
-            return false;
-    for (const QPointer<QWidget> &janela : std::as_const(m_janelas))
-        if (janela && janela->isWindow())
-            janela->close();
-    return true;
-}
-
 void TfMain::mnuNovoAcessoClick()
 {
     if (!TesteUsuarios()) {
@@ -690,6 +749,9 @@ void TfMain::mnuNovoAcessoClick()
         Dialogo::mensagem(this, QStringLiteral("Feche as janelas abertas antes de um novo acesso."));
         return;
     }
+    for (const char *classe : {"TfCriarNivelSeguranca", "TfUsuariosAtividade"})
+        if (QWidget *janela = m_janelas.value(QString::fromLatin1(classe)))
+            janela->close();
     const QString anterior = m_contexto.CodigoUsuario;
     TfAcesso acesso(m_dm, this);
     Dialogo::executar(acesso);
@@ -833,12 +895,10 @@ void TfMain::closeEvent(QCloseEvent *evento)
 {
     // Child windows close first; one that refuses (pending changes kept)
     // keeps the program open.
-    m_area->closeAllSubWindows();
-    for (QMdiSubWindow *sub : m_area->subWindowList())
-        if (sub->isVisible()) {
-            evento->ignore();
-            return;
-        }
+    if (!fecharJanelas()) {
+        evento->ignore();
+        return;
+    }
     try {
         if (!m_contexto.CodigoUsuario.isEmpty() && m_dm.banco().existeTabela(QStringLiteral("Usuario")))
             Seguranca::MarcarConexao(m_dm.banco(), m_contexto.CodigoUsuario, false);
@@ -869,35 +929,13 @@ void TfMain::aplicarBotoesPlanos(bool planos)
 
 // Commands.
 
-void TfMain::mnuAplicativoClick()
-{
-    abrirJanela(QStringLiteral("TfAplicativoRegistrar"), 0,
-                [this] { return new TfAplicativoRegistrar(m_dm); });
-}
-
-void TfMain::mnuProjetoClick()
-{
-    abrirJanela(QStringLiteral("TfProjetoRegistrar"), 1, [this] {
-        auto *janela = new TfProjetoRegistrar(m_dm);
-        // The saved project is current: the refresh must not ask for a login again.
-        connect(janela, &TfProjetoRegistrar::projetoTornadoCorrente, this, [this] {
-            m_contexto.EstadoAcesso = SemAcesso;
-            FormShow();
-        });
-        return janela;
-    });
-}
-
 void TfMain::mnuUsuarioClick()
 {
+    // The user register opens only once users exist.
     if (!TesteUsuarios())
         return;
-    abrirJanela(QStringLiteral("TfUsuarioRegistrar"), 29, [this] { return new TfUsuarioRegistrar(m_dm); });
-}
-
-void TfMain::mnuGrupoClick()
-{
-    abrirJanela(QStringLiteral("TfGrupoRegistrar"), 31, [this] { return new TfGrupoRegistrar(m_dm); });
+    if (const DescricaoJanela *d = LocalizarJanela(m_catalogo, QStringLiteral("mnuUsuario"), {}))
+        abrirDoCatalogo(*d, 29);
 }
 
 void TfMain::mnuSairClick()
@@ -933,17 +971,13 @@ void TfMain::abrirSituacao(int modo)
     const auto m = static_cast<TfProjetoFinalizar::Modo>(modo);
     if (!ProjetoSelecionado())
         return;
-    const QString &situacao = m_contexto.SituacaoCorrente;
-    if (situacao == Vocabulario::Finalizado) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto já foi finalizado!"));
-        return;
-    }
-    if (m == TfProjetoFinalizar::Modo::Suspender && situacao != Vocabulario::Ativo) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto está suspenso!"));
-        return;
-    }
-    if (m == TfProjetoFinalizar::Modo::Reativar && situacao == Vocabulario::Ativo) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto está ativo!"));
+    using Acao = OperacoesProjeto::Acao;
+    const Acao acao = m == TfProjetoFinalizar::Modo::Suspender  ? Acao::Suspender
+                      : m == TfProjetoFinalizar::Modo::Reativar ? Acao::Reativar
+                                                                : Acao::Finalizar;
+    const QString recusa = OperacoesProjeto::VerificarAcao(acao, m_contexto.SituacaoCorrente);
+    if (!recusa.isEmpty()) {
+        Dialogo::mensagem(this, recusa);
         return;
     }
     TfProjetoFinalizar janela(m_dm, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/CatalogoJanelas.h"
 #include "widgets/JanelaPrincipal.h"
 
 #include <QHash>
@@ -72,6 +73,14 @@ public:
     QWidget *janelaAberta(const QString &classe) const { return m_janelas.value(classe); }
     // True once the login step or "Novo Acesso" has ended the program.
     bool encerrando() const { return m_encerrando; }
+    // Opens the catalogue's window: modal, or a child window once per class.
+    // The window receives a copy of the session; a window bound to a project
+    // is closed when the current project changes.
+    QWidget *abrirDoCatalogo(const DescricaoJanela &descricao, int imagem = -1);
+    const CatalogoJanelas &catalogo() const { return m_catalogo; }
+    // Closes every child window (after "Novo Acesso": the previous user's
+    // windows). False when one refused to close (pending changes kept).
+    bool fecharJanelas();
 
     // The project required test: with no current application, the message,
     // then the project selection. True when there is a current application.
@@ -83,6 +92,9 @@ public:
 signals:
     // The layout figures changed (resize, toolbar toggles).
     void layoutAlterado();
+    // The current project changed (another one selected, the current one
+    // deleted); the windows bound to the previous one were closed first.
+    void projetoAlterado();
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -95,6 +107,9 @@ private:
     void criarComandos();
     void executar(const Comando &comando);
     void aindaNaoDisponivel();
+    // Closes the windows bound to a project when the session's project is no
+    // longer the one they were opened under.
+    void verificarTrocaProjeto();
     void recalcularLayout();
     void aplicarBarrasRealcadas(bool realcadas);
     void aplicarBotoesPlanos(bool planos);
@@ -108,17 +123,12 @@ private:
     void papelDoUsuarioNoProjeto();
     // Shows `mensagem` (when not empty) and ends the program.
     void encerrarPrograma(const QString &mensagem);
-    // Closes every child and secondary window; false when one stays open.
-    bool fecharJanelas();
     void abrirSecundaria(const QString &classe, const std::function<TfFormPadrao *()> &criar);
     void abrirSituacao(int modo);
     void iniciarFerramenta(int slot);
 
     // Handlers of the commands.
-    void mnuAplicativoClick();
-    void mnuProjetoClick();
     void mnuUsuarioClick();
-    void mnuGrupoClick();
     void mnuNivelSegurancaClick();
     void mnuNovoAcessoClick();
     void mnuUsuariosAtividadeClick();
@@ -154,6 +164,9 @@ private:
     QAction *m_configura = nullptr;
     QHash<QString, QAction *> m_comandos;
     QHash<QString, QPointer<QWidget>> m_janelas;
+    CatalogoJanelas m_catalogo;
+    QList<QPointer<QWidget>> m_vinculadas; // windows bound to the project they were opened for
+    QString m_aplicativoVinculado, m_projetoVinculado;
     bool m_mostrada = false;
     bool m_recalculando = false;
     bool m_encerrando = false;
