@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -59,6 +60,7 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
     edtPapel->setObjectName(QStringLiteral("edtPapel"));
     edtPapel->setEditable(true);
     edtPapel->setInsertPolicy(QComboBox::NoInsert);
+    edtPapel->setMinimumWidth(150);
     edtNoUsuario = new EditCampo(c, QStringLiteral("NO_USUARIO"), pnlCadastre);
     edtNoUsuario->setObjectName(QStringLiteral("edtNoUsuario"));
     edtNoUsuario->definirSomenteLeitura(true);
@@ -76,16 +78,23 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
         auto *l = new QLabel(rotulo, pnlCadastre);
         l->setBuddy(controle);
         grade->addWidget(l, linha, 0, Qt::AlignRight);
-        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-        if (extra)
-            grade->addWidget(extra, linha, 2);
+        if (extra) {
+            // The hint or the name right after its box.
+            auto *junto = new QHBoxLayout;
+            junto->addWidget(controle);
+            junto->addWidget(extra);
+            junto->addStretch(1);
+            grade->addLayout(junto, linha, 1);
+        } else {
+            grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+        }
         ++linha;
     };
     par(QStringLiteral("Cód. Aplicativo"), edtCoAplicativo);
     par(QStringLiteral("Cód. Projeto"), edtCoProjeto);
     par(QStringLiteral("Cód. Usuário"), edtCoUsuario, edtNoUsuario);
     par(QStringLiteral("Papel"), edtPapel);
-    grade->setColumnStretch(2, 1);
+    grade->setColumnStretch(1, 1);
     grade->setRowStretch(linha, 1);
     lblSearchField->clear();
 }

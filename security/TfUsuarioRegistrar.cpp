@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -67,9 +68,16 @@ TfUsuarioRegistrar::TfUsuarioRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
         auto *l = new QLabel(rotulo, pnlCadastre);
         l->setBuddy(controle);
         grade->addWidget(l, linha, 0, Qt::AlignRight);
-        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-        if (extra)
-            grade->addWidget(extra, linha, 2, Qt::AlignLeft);
+        if (extra) {
+            // The hint or the name right after its box.
+            auto *junto = new QHBoxLayout;
+            junto->addWidget(controle);
+            junto->addWidget(extra);
+            junto->addStretch(1);
+            grade->addLayout(junto, linha, 1);
+        } else {
+            grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+        }
         ++linha;
     };
     par(QStringLiteral("Código"), edtCoUsuario);
@@ -81,7 +89,7 @@ TfUsuarioRegistrar::TfUsuarioRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     auto *dica = new QLabel(QStringLiteral("<<-- \"A\" para Ativo e \"I\" para Inativo"), pnlCadastre);
     dica->setObjectName(QStringLiteral("lblStatus"));
     par(QStringLiteral("Situação"), edtStatus, dica);
-    grade->setColumnStretch(2, 1);
+    grade->setColumnStretch(1, 1);
     grade->setRowStretch(linha, 1);
     lblSearchField->clear();
 }
