@@ -9,14 +9,15 @@
 namespace
 {
 
-const char *const TextoUso = "Uso:\n"
-                             "  zelmora-cli security create [--password-stdin]\n"
-                             "  zelmora-cli user add CODIGO NOME Supervisão|Gerência|Técnico --password-stdin\n"
-                             "  zelmora-cli user passwd CODIGO --password-stdin\n"
-                             "  zelmora-cli user disable CODIGO\n"
-                             "  zelmora-cli user list\n"
-                             "  zelmora-cli role add APLICATIVO PROJETO USUARIO Liderança|Análise\n"
-                             "A senha é lida da primeira linha da entrada padrão, nunca da linha de comando.\n";
+const char *const TextoUso =
+    "Uso:\n"
+    "  zelmora-cli security create [--password-stdin]\n"
+    "  zelmora-cli user add CODIGO NOME Supervisão|Gerência|Técnico --password-stdin\n"
+    "  zelmora-cli user passwd CODIGO --password-stdin\n"
+    "  zelmora-cli user disable CODIGO\n"
+    "  zelmora-cli user list\n"
+    "  zelmora-cli role add APLICATIVO PROJETO USUARIO Liderança|Análise\n"
+    "A senha é lida da primeira linha da entrada padrão, nunca da linha de comando.\n";
 
 struct Uso {
     QString detalhe;
@@ -104,9 +105,10 @@ int user(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida
         const QString senha = lerSenha(entrada);
         Sessao s;
         if (!Seguranca::TesteUsuarios(s.dm.banco()))
-            throw Recusada{QStringLiteral("O nível de segurança não existe: execute antes \"security create\".")};
-        const Seguranca::Recusa r =
-            Seguranca::GravarUsuario(s.dm.banco(), {a.at(1), a.at(2), nivel, QStringLiteral("A"), senha}, true);
+            throw Recusada{
+                QStringLiteral("O nível de segurança não existe: execute antes \"security create\".")};
+        const Seguranca::Recusa r = Seguranca::GravarUsuario(
+            s.dm.banco(), {a.at(1), a.at(2), nivel, QStringLiteral("A"), senha}, true);
         exigir(r.mensagem);
         saida << QStringLiteral("Usuário %1 registrado.\n").arg(a.at(1).trimmed());
         return 0;
@@ -133,7 +135,8 @@ int user(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida
         if (!s.dm.banco().existeTabela(QStringLiteral("Usuario")))
             return 0;
         for (const Seguranca::LinhaUsuario &u : Seguranca::ListarUsuarios(s.dm.banco()))
-            saida << u.codigo << '\t' << u.nome << '\t' << u.acesso << '\t' << u.status << '\t' << u.conexao << '\n';
+            saida << u.codigo << '\t' << u.nome << '\t' << u.acesso << '\t' << u.status << '\t' << u.conexao
+                  << '\n';
         return 0;
     }
     throw Uso{};

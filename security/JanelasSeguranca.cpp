@@ -7,9 +7,17 @@ CatalogoJanelas JanelasSeguranca()
 {
     using R = RequisitoJanela;
     return {
-        {QStringLiteral("mnuUsuario"), {}, QStringLiteral("TfUsuarioRegistrar"), R::Nenhum, false,
+        {QStringLiteral("mnuUsuario"),
+         {},
+         QStringLiteral("TfUsuarioRegistrar"),
+         R::Nenhum,
+         false,
          [](TfDMZor &dm, const Contexto &) { return new TfUsuarioRegistrar(dm); }},
-        {QStringLiteral("mnuGrupo"), {}, QStringLiteral("TfGrupoRegistrar"), R::Nenhum, false,
+        {QStringLiteral("mnuGrupo"),
+         {},
+         QStringLiteral("TfGrupoRegistrar"),
+         R::Nenhum,
+         false,
          [](TfDMZor &dm, const Contexto &) { return new TfGrupoRegistrar(dm); }},
     };
 }

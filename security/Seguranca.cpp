@@ -85,13 +85,15 @@ bool TesteGrupo(Banco &banco)
     return banco.existeTabela(QStringLiteral("Grupo")) && TesteUsuarios(banco);
 }
 
-QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &projeto, const QString &usuario)
+QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &projeto,
+                       const QString &usuario)
 {
     qint64 codigo = 0;
     if (!codigoValido(usuario, &codigo))
         return {};
     return banco
-        .valor(QStringLiteral("select PAPEL from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
+        .valor(QStringLiteral(
+                   "select PAPEL from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
                {aplicativo, projeto, codigo})
         .toString();
 }
@@ -128,10 +130,10 @@ QString Criar(TfDMZor &dm)
             recusada = true;
             return;
         }
-        banco.executar(QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
-                                      "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {0, QStringLiteral("Supervisor"), hash, QString(), Supervisao, QStringLiteral("A"),
-                        QString()});
+        banco.executar(
+            QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
+                           "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
+            {0, QStringLiteral("Supervisor"), hash, QString(), Supervisao, QStringLiteral("A"), QString()});
     });
     if (recusada)
         return QStringLiteral("O nível de segurança já existe: há usuários registrados.");
@@ -169,7 +171,8 @@ Recusa GravarUsuario(Banco &banco, DadosUsuario d, bool inclusao)
     if (codigo == 0 && d.status != QLatin1String("A"))
         return {QStringLiteral("Usuário \"Supervisor\" não pode ser desativado!"), CampoUsuario::Status};
     if (codigo == 0 && d.acesso != Supervisao)
-        return {QStringLiteral("Usuário \"Supervisor\" deve ter o acesso \"Supervisão\"!"), CampoUsuario::Acesso};
+        return {QStringLiteral("Usuário \"Supervisor\" deve ter o acesso \"Supervisão\"!"),
+                CampoUsuario::Acesso};
 
     QString hash;
     if (!d.senha.isEmpty()) {
@@ -179,9 +182,10 @@ Recusa GravarUsuario(Banco &banco, DadosUsuario d, bool inclusao)
     }
     const QVariant nome = ajustar(Usuario, "NO_USUARIO", d.nome);
     if (inclusao) {
-        banco.executar(QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
-                                      "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
-                       {codigo, nome, hash, QString(), d.acesso, d.status, QString()});
+        banco.executar(
+            QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
+                           "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
+            {codigo, nome, hash, QString(), d.acesso, d.status, QString()});
         return {};
     }
     TUsuario u(banco);
@@ -233,7 +237,8 @@ QString ExcluirUsuario(Banco &banco, const QString &codigo)
     int linhas = 0;
     banco.transacao([&] {
         banco.executar(QStringLiteral("delete from Grupo where CO_USUARIO = ?"), {c});
-        linhas = banco.executar(QStringLiteral("delete from Usuario where CO_USUARIO = ?"), {c}).numRowsAffected();
+        linhas =
+            banco.executar(QStringLiteral("delete from Usuario where CO_USUARIO = ?"), {c}).numRowsAffected();
     });
     return linhas > 0 ? QString() : UsuarioNaoRegistrado;
 }
@@ -241,8 +246,8 @@ QString ExcluirUsuario(Banco &banco, const QString &codigo)
 QList<LinhaUsuario> ListarUsuarios(Banco &banco)
 {
     QList<LinhaUsuario> r;
-    QSqlQuery q = banco.executar(
-        QStringLiteral("select CO_USUARIO, NO_USUARIO, ACESSO, STATUS, CONEXAO from Usuario order by CO_USUARIO"));
+    QSqlQuery q = banco.executar(QStringLiteral(
+        "select CO_USUARIO, NO_USUARIO, ACESSO, STATUS, CONEXAO from Usuario order by CO_USUARIO"));
     while (q.next())
         r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                   q.value(4).toString()});
@@ -251,8 +256,9 @@ QList<LinhaUsuario> ListarUsuarios(Banco &banco)
 
 bool ProjetoRegistrado(Banco &banco, const QString &aplicativo, const QString &projeto)
 {
-    return banco.existeLinha(QStringLiteral("select CO_PROJETO from Projeto where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                             {aplicativo, projeto});
+    return banco.existeLinha(
+        QStringLiteral("select CO_PROJETO from Projeto where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+        {aplicativo, projeto});
 }
 
 QString NomeDoUsuario(Banco &banco, const QString &codigo)
@@ -274,8 +280,9 @@ QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplica
     if (!codigoValido(usuario, &u))
         return QStringLiteral("Usuário não registrado");
     if (operacao == QLatin1String("Exclui")) {
-        banco.executar(QStringLiteral("delete from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
-                       {a, p, u});
+        banco.executar(
+            QStringLiteral("delete from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
+            {a, p, u});
         return {};
     }
     if (papel.trimmed().isEmpty())
@@ -295,9 +302,10 @@ QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplica
     if (operacao == QLatin1String("Altera")) {
         const int linhas =
             banco
-                .executar(QStringLiteral("update Grupo set PAPEL = ? where CO_APLICATIVO = ? and CO_PROJETO = ? "
-                                         "and CO_USUARIO = ?"),
-                          {ajustar(QStringLiteral("Grupo"), "PAPEL", papel), a, p, u})
+                .executar(
+                    QStringLiteral("update Grupo set PAPEL = ? where CO_APLICATIVO = ? and CO_PROJETO = ? "
+                                   "and CO_USUARIO = ?"),
+                    {ajustar(QStringLiteral("Grupo"), "PAPEL", papel), a, p, u})
                 .numRowsAffected();
         return linhas > 0 ? QString() : QStringLiteral("Papel não registrado para o usuário neste projeto.");
     }
@@ -306,12 +314,15 @@ QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplica
 
 Identificacao ConferirAcesso(Banco &banco, const QString &codigo, const QString &senha)
 {
+    // Made before the lookup, whatever the code: the first attempt of a
+    // known code costs what the first attempt of an unknown one costs.
+    const QString &ficticio = hashFicticio();
     Identificacao r;
     TUsuario u(banco);
     u.DefinirCodigo(codigo);
     if (!codigoValido(codigo, nullptr) || !u.Carregar()) {
         // Same work as a wrong password: nobody learns which codes exist.
-        Senha::conferir(hashFicticio(), senha);
+        Senha::conferir(ficticio, senha);
         return r;
     }
     if (!u.ConferirSenha(senha))

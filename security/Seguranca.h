@@ -43,7 +43,8 @@ bool TesteUsuarios(Banco &banco);
 bool TesteGrupo(Banco &banco);
 
 // The role of a user in a project ("Liderança", "Análise"); empty when none.
-QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &projeto, const QString &usuario);
+QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &projeto,
+                       const QString &usuario);
 
 // Creates security ("Cria"): the user and group tables when missing and the
 // supervisor (code 0, "Supervisor", "Supervisão", status "A") with the

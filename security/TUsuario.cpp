@@ -74,8 +74,8 @@ int TUsuario::Gravar()
     const auto ajustar = [](const char *coluna, const QString &valor) {
         return Esquema::ajustarValor(QStringLiteral("Usuario"), QString::fromLatin1(coluna), valor);
     };
-    QVariantList valores{ajustar("NO_USUARIO", m_nome), ajustar("ACESSO", m_acesso), ajustar("STATUS", m_status),
-                         ajustar("CONEXAO", m_conexao)};
+    QVariantList valores{ajustar("NO_USUARIO", m_nome), ajustar("ACESSO", m_acesso),
+                         ajustar("STATUS", m_status), ajustar("CONEXAO", m_conexao)};
     QString sql = QStringLiteral("update Usuario set NO_USUARIO = ?, ACESSO = ?, STATUS = ?, CONEXAO = ?");
     if (m_senhaAlterada) {
         // The old scramble's key column has no use with a one-way hash.
@@ -97,8 +97,9 @@ int TUsuario::GravarConexao()
     if (!ok)
         return 0;
     return m_banco
-        .executar(QStringLiteral("update Usuario set CONEXAO = ? where CO_USUARIO = ?"),
-                  {Esquema::ajustarValor(QStringLiteral("Usuario"), QStringLiteral("CONEXAO"), m_conexao), codigo})
+        .executar(
+            QStringLiteral("update Usuario set CONEXAO = ? where CO_USUARIO = ?"),
+            {Esquema::ajustarValor(QStringLiteral("Usuario"), QStringLiteral("CONEXAO"), m_conexao), codigo})
         .numRowsAffected();
 }
 

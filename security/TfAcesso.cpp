@@ -35,7 +35,8 @@ TfAcesso::TfAcesso(TfDMZor &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
 
-    auto *produto = nomeado(new QLabel(QStringLiteral("Zelmora - Análise de Pontos de Função"), this), "lblProduto");
+    auto *produto =
+        nomeado(new QLabel(QStringLiteral("Zelmora - Análise de Pontos de Função"), this), "lblProduto");
     QFont f = produto->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
@@ -142,9 +143,9 @@ bool TfAcesso::eventFilter(QObject *objeto, QEvent *evento)
     const bool saida = evento->type() == QEvent::FocusOut &&
                        static_cast<QFocusEvent *>(evento)->reason() != Qt::ActiveWindowFocusReason &&
                        static_cast<QFocusEvent *>(evento)->reason() != Qt::PopupFocusReason;
-    const bool enter = evento->type() == QEvent::KeyPress &&
-                       (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Return ||
-                        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Enter);
+    const bool enter =
+        evento->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Return ||
+                                               static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Enter);
     if (objeto == edCoUsuario && (saida || enter)) {
         edCoUsuarioExit();
         if (enter) {

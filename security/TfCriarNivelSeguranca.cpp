@@ -52,6 +52,7 @@ void TfCriarNivelSeguranca::btnCriaClick()
         Dialogo::mensagem(this, erro);
         return;
     }
-    memoResult->appendPlainText(Seguranca::textoCriado(dm().configuracao().valor(Configuracao::SenhaInicial)));
+    memoResult->appendPlainText(
+        Seguranca::textoCriado(dm().configuracao().valor(Configuracao::SenhaInicial)));
     emit criada();
 }

@@ -33,8 +33,9 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
                          {QStringLiteral("PAPEL"), QStringLiteral("Papel")},
                          {QStringLiteral("NO_USUARIO"), QStringLiteral("Nome Usuário")}});
     definirSelectBase(QStringLiteral(" select g.*, u.NO_USUARIO from Grupo g, Usuario u, Projeto p "));
-    definirFiltro(QStringLiteral(" where  g.CO_APLICATIVO = p.CO_APLICATIVO and g.CO_PROJETO = p.CO_PROJETO    "
-                                 "and  g.CO_USUARIO = u.CO_USUARIO "));
+    definirFiltro(
+        QStringLiteral(" where  g.CO_APLICATIVO = p.CO_APLICATIVO and g.CO_PROJETO = p.CO_PROJETO    "
+                       "and  g.CO_USUARIO = u.CO_USUARIO "));
     definirOrdemPadrao(QStringLiteral(" order by g.CO_APLICATIVO, g.CO_PROJETO, g.CO_USUARIO "));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
@@ -51,10 +52,10 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
     edtCoProjeto->definirMaiusculas(true);
     edtCoUsuario = campo("edtCoUsuario", "CO_USUARIO");
     const QIcon lupa = style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    connect(edtCoProjeto->adicionarBotao(lupa, QStringLiteral("Selecionar Projeto")), &QAction::triggered, this,
-            &TfGrupoRegistrar::escolherProjeto);
-    connect(edtCoUsuario->adicionarBotao(lupa, QStringLiteral("Selecionar Usuário")), &QAction::triggered, this,
-            &TfGrupoRegistrar::escolherUsuario);
+    connect(edtCoProjeto->adicionarBotao(lupa, QStringLiteral("Selecionar Projeto")), &QAction::triggered,
+            this, &TfGrupoRegistrar::escolherProjeto);
+    connect(edtCoUsuario->adicionarBotao(lupa, QStringLiteral("Selecionar Usuário")), &QAction::triggered,
+            this, &TfGrupoRegistrar::escolherUsuario);
     // A choice of the list or a typed text; the roles operation judges it.
     edtPapel = new ComboCampo(c, QStringLiteral("PAPEL"), Seguranca::papeis(), pnlCadastre);
     edtPapel->setObjectName(QStringLiteral("edtPapel"));
@@ -125,7 +126,8 @@ void TfGrupoRegistrar::btnChangeClick()
 
 void TfGrupoRegistrar::btnExcludeClick()
 {
-    if (edtCoProjeto->text().trimmed().isEmpty() || !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro?")))
+    if (edtCoProjeto->text().trimmed().isEmpty() ||
+        !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro?")))
         return;
     if (GravarGrupo(QStringLiteral("Exclui")))
         CarregarLista();

@@ -83,7 +83,8 @@ TfUsuarioRegistrar::TfUsuarioRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     par(QStringLiteral("Código"), edtCoUsuario);
     par(QStringLiteral("Nome"), edtNoUsuario);
     par(QStringLiteral("Acesso"), edtAcesso);
-    auto *dicaSenha = new QLabel(QStringLiteral("(em branco na alteração: mantém a senha atual)"), pnlCadastre);
+    auto *dicaSenha =
+        new QLabel(QStringLiteral("(em branco na alteração: mantém a senha atual)"), pnlCadastre);
     dicaSenha->setObjectName(QStringLiteral("lblSenha"));
     par(QStringLiteral("Senha"), edtSenha, dicaSenha);
     auto *dica = new QLabel(QStringLiteral("<<-- \"A\" para Ativo e \"I\" para Inativo"), pnlCadastre);

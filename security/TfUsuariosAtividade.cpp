@@ -19,7 +19,8 @@ TfUsuariosAtividade::TfUsuariosAtividade(TfDMZor &dm, QWidget *parent) : TfFormP
 {
     setObjectName(QStringLiteral("fUsuariosAtividade"));
     setWindowTitle(QStringLiteral("ZOR"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMinMaxButtonsHint);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *titulo = new QLabel(QStringLiteral("Usuários em Atividade"), this);
@@ -61,10 +62,10 @@ TfUsuariosAtividade::TfUsuariosAtividade(TfDMZor &dm, QWidget *parent) : TfFormP
         connect(botao, &QToolButton::clicked, this, [this, nome] {
             const int atual = DBGrid->currentIndex().isValid() ? DBGrid->currentIndex().row() : 0;
             const int ultima = m_modelo->rowCount() - 1;
-            irPara(nome == QLatin1String("btnFirst")  ? 0
+            irPara(nome == QLatin1String("btnFirst")   ? 0
                    : nome == QLatin1String("btnPrior") ? atual - 1
                    : nome == QLatin1String("btnNext")  ? atual + 1
-                                                        : ultima);
+                                                       : ultima);
         });
     }
     navegador->addStretch(1);

@@ -67,17 +67,18 @@ QString AcessoTeste::hashBarato(const QString &senha)
         return {};
     const QByteArray s = senha.toUtf8();
     char saida[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(saida, s.constData(), static_cast<unsigned long long>(s.size()), crypto_pwhash_OPSLIMIT_MIN,
-                          crypto_pwhash_MEMLIMIT_MIN) != 0)
+    if (crypto_pwhash_str(saida, s.constData(), static_cast<unsigned long long>(s.size()),
+                          crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN) != 0)
         return {};
     feitos.insert(senha, QString::fromLatin1(saida));
     return feitos.value(senha);
 }
 
-void AcessoTeste::inserirUsuario(Banco &banco, const QString &codigo, const QString &nome, const QString &nivel,
-                                 const QString &senha, const QString &status)
+void AcessoTeste::inserirUsuario(Banco &banco, const QString &codigo, const QString &nome,
+                                 const QString &nivel, const QString &senha, const QString &status)
 {
-    banco.executar(QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, CONEXAO) "
-                                  "values (?, ?, ?, ?, ?, ?, ?)"),
-                   {codigo.toLongLong(), nome, hashBarato(senha), QString(), nivel, status, QString()});
+    banco.executar(
+        QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, CONEXAO) "
+                       "values (?, ?, ?, ?, ?, ?, ?)"),
+        {codigo.toLongLong(), nome, hashBarato(senha), QString(), nivel, status, QString()});
 }

@@ -11,9 +11,9 @@
 #include <QAction>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -72,9 +72,10 @@ private:
 
 namespace
 {
-const QStringList Tecnico{"btnAplicativo",      "btnProjeto",          "btnRecurso",         "btnEquipe",
-                          "btnCustoProjetoEstimar", "btnDetalharFases", "btnDetalharCustos", "btnProjetoSuspender",
-                          "btnProjetoReativar", "btnFase",             "btnUsuario",         "btnGrupo"};
+const QStringList Tecnico{
+    "btnAplicativo",          "btnProjeto",       "btnRecurso",        "btnEquipe",
+    "btnCustoProjetoEstimar", "btnDetalharFases", "btnDetalharCustos", "btnProjetoSuspender",
+    "btnProjetoReativar",     "btnFase",          "btnUsuario",        "btnGrupo"};
 const QStringList Gerencia{"btnFase", "btnUsuario", "btnGrupo"};
 } // namespace
 
@@ -129,7 +130,8 @@ void TestAcesso::cleanup()
     m_respostas.reset();
 }
 
-void TestAcesso::usuario(const QString &codigo, const QString &nivel, const QString &senha, const QString &status)
+void TestAcesso::usuario(const QString &codigo, const QString &nivel, const QString &senha,
+                         const QString &status)
 {
     AcessoTeste::inserirUsuario(m_ambiente.banco(), codigo, "Usuário " + codigo, nivel, senha, status);
 }
@@ -168,7 +170,9 @@ QStringList ordenada(QStringList l)
 
 QString TestAcesso::conexao(const QString &codigo)
 {
-    return m_ambiente.banco().valor("select CONEXAO from Usuario where CO_USUARIO = ?", {codigo.toInt()}).toString();
+    return m_ambiente.banco()
+        .valor("select CONEXAO from Usuario where CO_USUARIO = ?", {codigo.toInt()})
+        .toString();
 }
 
 void TestAcesso::comandosPorNivel_data()
@@ -184,14 +188,23 @@ void TestAcesso::comandosPorNivel_data()
     tecnicoAnalista << "btnProjetoFinalizar";
     QStringList gerenteAnalista = Gerencia;
     gerenteAnalista << "btnProjetoFinalizar";
-    QTest::newRow("Técnico líder finaliza; depois Supervisão libera tudo")
-        << "5" << "tec5" << "P1" << Tecnico << "0" << "Chefe#01" << QStringList{};
-    QTest::newRow("Técnico analista não finaliza; depois Gerência analista")
-        << "5" << "tec5" << "P2" << tecnicoAnalista << "6" << "ger6" << QStringList{};
-    QTest::newRow("Gerência analista não finaliza; depois Técnico líder")
-        << "6" << "ger6" << "P1" << gerenteAnalista << "5" << "tec5" << Tecnico;
+    QTest::newRow("Técnico líder finaliza; depois Supervisão libera tudo") << "5"
+                                                                           << "tec5"
+                                                                           << "P1" << Tecnico << "0"
+                                                                           << "Chefe#01" << QStringList{};
+    QTest::newRow("Técnico analista não finaliza; depois Gerência analista") << "5"
+                                                                             << "tec5"
+                                                                             << "P2" << tecnicoAnalista << "6"
+                                                                             << "ger6" << QStringList{};
+    QTest::newRow("Gerência analista não finaliza; depois Técnico líder") << "6"
+                                                                          << "ger6"
+                                                                          << "P1" << gerenteAnalista << "5"
+                                                                          << "tec5" << Tecnico;
     QTest::newRow("Supervisão finaliza qualquer projeto; depois Técnico líder")
-        << "0" << "Chefe#01" << "P1" << QStringList{} << "5" << "tec5" << Tecnico;
+        << "0"
+        << "Chefe#01"
+        << "P1" << QStringList{} << "5"
+        << "tec5" << Tecnico;
 }
 
 void TestAcesso::comandosPorNivel()
@@ -249,9 +262,9 @@ void TestAcesso::limiteDeTentativas_data()
 {
     QTest::addColumn<QStringList>("senhas");
     QTest::addColumn<QStringList>("mensagens");
-    QTest::newRow("duas erradas e a terceira certa") << QStringList{"x1", "x2", "tec5"}
-                                                   << QStringList{"Usuário não registrado!", "Usuário não registrado!",
-                                                                  "Limite esgotado!"};
+    QTest::newRow("duas erradas e a terceira certa")
+        << QStringList{"x1", "x2", "tec5"}
+        << QStringList{"Usuário não registrado!", "Usuário não registrado!", "Limite esgotado!"};
     QTest::newRow("a certa conta como tentativa")
         << QStringList{"tec5", "tec5", "tec5"} << QStringList{"Limite esgotado!"};
 }
@@ -540,8 +553,9 @@ void TestAcesso::senhaNuncaGravadaEmClaro()
             QVERIFY2(!m.contains(s), qPrintable("mensagem com a senha: " + m));
         // The settings file, the window files, the registry store and, on
         // SQLite, the database with its journal: all under these folders.
-        for (const QString &pasta : {QFileInfo(m_ambiente.arquivoIni()).absolutePath(),
-                                     qEnvironmentVariable("ZELMORA_HOME"), qEnvironmentVariable("XDG_CONFIG_HOME")})
+        for (const QString &pasta :
+             {QFileInfo(m_ambiente.arquivoIni()).absolutePath(), qEnvironmentVariable("ZELMORA_HOME"),
+              qEnvironmentVariable("XDG_CONFIG_HOME")})
             if (!pasta.isEmpty())
                 QCOMPARE(arquivosCom(pasta, s), QStringList{});
         // Every text column of the user table.
@@ -552,8 +566,7 @@ void TestAcesso::senhaNuncaGravadaEmClaro()
     }
     if (motor == "firebird") {
         // The database file, when the server's folder is readable from here.
-        const QString arquivo =
-            m_ambiente.banco().db().databaseName().section(QLatin1Char(':'), -1);
+        const QString arquivo = m_ambiente.banco().db().databaseName().section(QLatin1Char(':'), -1);
         QFile f(arquivo);
         if (f.open(QIODevice::ReadOnly)) {
             const QByteArray conteudo = f.readAll();

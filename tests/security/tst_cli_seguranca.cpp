@@ -41,7 +41,8 @@ TestCliSeguranca::Resultado TestCliSeguranca::cli(const QStringList &args, const
     p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         return {-1, {}, "timeout"};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 void TestCliSeguranca::init()
@@ -114,25 +115,27 @@ void TestCliSeguranca::recusas_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("mensagem");
     const QStringList seguranca{"security create --password-stdin"};
-    QTest::newRow("senha na linha de comando") << QStringList{} << QStringList{"user", "add", "6", "Bia", "T", "--password=abc"}
-                                               << 2 << "A senha nunca vai na linha de comando";
-    QTest::newRow("user add sem --password-stdin") << seguranca << QStringList{"user", "add", "6", "Bia", "T"} << 2
-                                                   << "user add precisa de --password-stdin.";
-    QTest::newRow("usuário antes da segurança") << QStringList{}
-                                                << QStringList{"user", "add", "6", "Bia", "T", "--password-stdin"} << 1
-                                                << "O nível de segurança não existe";
-    QTest::newRow("segurança criada duas vezes") << seguranca << QStringList{"security", "create"} << 1
-                                                 << "O nível de segurança já existe";
-    QTest::newRow("nível inválido") << seguranca << QStringList{"user", "add", "6", "Bia", "Chefe", "--password-stdin"}
+    QTest::newRow("senha na linha de comando")
+        << QStringList{} << QStringList{"user", "add", "6", "Bia", "T", "--password=abc"} << 2
+        << "A senha nunca vai na linha de comando";
+    QTest::newRow("user add sem --password-stdin") << seguranca << QStringList{"user", "add", "6", "Bia", "T"}
+                                                   << 2 << "user add precisa de --password-stdin.";
+    QTest::newRow("usuário antes da segurança")
+        << QStringList{} << QStringList{"user", "add", "6", "Bia", "T", "--password-stdin"} << 1
+        << "O nível de segurança não existe";
+    QTest::newRow("segurança criada duas vezes")
+        << seguranca << QStringList{"security", "create"} << 1 << "O nível de segurança já existe";
+    QTest::newRow("nível inválido") << seguranca
+                                    << QStringList{"user", "add", "6", "Bia", "Chefe", "--password-stdin"}
                                     << 1 << "Valor inválido para o campo!";
     QTest::newRow("senha vazia") << seguranca << QStringList{"user", "passwd", "0", "--password-stdin"} << 1
                                  << "Forneça a senha!";
     QTest::newRow("supervisor não se desativa") << seguranca << QStringList{"user", "disable", "0"} << 1
                                                 << "Usuário \"Supervisor\" não pode ser desativado!";
-    QTest::newRow("papel inválido") << seguranca << QStringList{"role", "add", "SIS", "P1", "0", "Chefia"} << 1
-                                    << "Valor inválido para o campo!";
-    QTest::newRow("projeto inexistente") << seguranca << QStringList{"role", "add", "SIS", "P9", "0", "L"} << 1
-                                         << "Projeto não registrado";
+    QTest::newRow("papel inválido") << seguranca << QStringList{"role", "add", "SIS", "P1", "0", "Chefia"}
+                                    << 1 << "Valor inválido para o campo!";
+    QTest::newRow("projeto inexistente")
+        << seguranca << QStringList{"role", "add", "SIS", "P9", "0", "L"} << 1 << "Projeto não registrado";
 }
 
 void TestCliSeguranca::recusas()

@@ -163,7 +163,8 @@ void TestJanelasSeguranca::cadastroDeUsuario()
     Gestos::clicar(*j, "btnSave");
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{});
     QCOMPARE(banco().valor("select SENHA from Usuario where CO_USUARIO = 12").toString(), hash);
-    QCOMPARE(banco().valor("select NO_USUARIO from Usuario where CO_USUARIO = 12").toString(), QString("Ana L. Souza"));
+    QCOMPARE(banco().valor("select NO_USUARIO from Usuario where CO_USUARIO = 12").toString(),
+             QString("Ana L. Souza"));
     QCOMPARE(Gestos::coluna(*j, 1), (QStringList{"Supervisor", "Ana L. Souza"}));
 }
 
@@ -174,11 +175,24 @@ void TestJanelasSeguranca::cadastroDeUsuarioRecusas_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("foco");
-    QTest::newRow("situação X") << "12" << "s" << "X" << "Valor inválido para o campo!" << "edtStatus";
-    QTest::newRow("sem senha") << "12" << "" << "A" << "O campo deve conter valor" << "edtSenha";
-    QTest::newRow("código com letras") << "1a" << "s" << "A" << "O código do usuário deve ser um número inteiro."
+    QTest::newRow("situação X") << "12"
+                                << "s"
+                                << "X"
+                                << "Valor inválido para o campo!"
+                                << "edtStatus";
+    QTest::newRow("sem senha") << "12"
+                               << ""
+                               << "A"
+                               << "O campo deve conter valor"
+                               << "edtSenha";
+    QTest::newRow("código com letras") << "1a"
+                                       << "s"
+                                       << "A"
+                                       << "O código do usuário deve ser um número inteiro."
                                        << "edtCoUsuario";
-    QTest::newRow("código repetido") << "5" << "s" << "A"
+    QTest::newRow("código repetido") << "5"
+                                     << "s"
+                                     << "A"
                                      << "Registro duplicado..."
                                      << "";
 }
@@ -207,7 +221,8 @@ void TestJanelasSeguranca::cadastroDeUsuarioRecusas()
     QVERIFY(j->emEdicao());
     QCOMPARE(Gestos::texto(*j, "edtNoUsuario"), QString("Ana"));
     if (!foco.isEmpty())
-        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : j->focusWidget()->objectName(),
+        QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                             : j->focusWidget()->objectName(),
                  foco);
     QCOMPARE(m_ambiente.contar("Usuario"), 2);
 }
@@ -237,10 +252,22 @@ void TestJanelasSeguranca::cadastroDeGrupo_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("papel");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("Liderança") << "P1" << "5" << "Liderança" << "";
-    QTest::newRow("papel digitado fora da lista") << "P1" << "5" << "Chefia" << "Valor inválido para o campo!";
-    QTest::newRow("projeto não registrado") << "P9" << "5" << "Análise" << "Projeto não registrado";
-    QTest::newRow("usuário não registrado") << "P1" << "77" << "Análise" << "Usuário não registrado";
+    QTest::newRow("Liderança") << "P1"
+                               << "5"
+                               << "Liderança"
+                               << "";
+    QTest::newRow("papel digitado fora da lista") << "P1"
+                                                  << "5"
+                                                  << "Chefia"
+                                                  << "Valor inválido para o campo!";
+    QTest::newRow("projeto não registrado") << "P9"
+                                            << "5"
+                                            << "Análise"
+                                            << "Projeto não registrado";
+    QTest::newRow("usuário não registrado") << "P1"
+                                            << "77"
+                                            << "Análise"
+                                            << "Usuário não registrado";
 }
 
 void TestJanelasSeguranca::cadastroDeGrupo()

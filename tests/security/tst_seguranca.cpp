@@ -91,7 +91,8 @@ void TestSeguranca::criarUmaVezSo()
     // A second run (another station, a stale window) changes nothing.
     QCOMPARE(Seguranca::AlterarSenha(banco(), "0", "Trocada1"), QString());
     const QString hash = senhaGuardada(0);
-    QCOMPARE(Seguranca::Criar(m_ambiente.dm()), QString("O nível de segurança já existe: há usuários registrados."));
+    QCOMPARE(Seguranca::Criar(m_ambiente.dm()),
+             QString("O nível de segurança já existe: há usuários registrados."));
     QCOMPARE(senhaGuardada(0), hash);
     QCOMPARE(m_ambiente.contar("Usuario"), 1);
 }
@@ -136,17 +137,18 @@ void TestSeguranca::gravarUsuarioRecusas_data()
     QTest::addColumn<QString>("mensagem");
     QTest::newRow("situação X") << QStringList{"5", "Ana", "Técnico", "X", "s"} << true
                                 << "Valor inválido para o campo!";
-    QTest::newRow("nível fora da lista") << QStringList{"5", "Ana", "Chefe", "A", "s"} << true
-                                         << "Valor inválido para o campo!";
+    QTest::newRow("nível fora da lista")
+        << QStringList{"5", "Ana", "Chefe", "A", "s"} << true << "Valor inválido para o campo!";
     QTest::newRow("código não numérico") << QStringList{"5a", "Ana", "Técnico", "A", "s"} << true
                                          << "O código do usuário deve ser um número inteiro.";
     QTest::newRow("código negativo") << QStringList{"-3", "Ana", "Técnico", "A", "s"} << true
                                      << "O código do usuário deve ser um número inteiro.";
-    QTest::newRow("nome vazio") << QStringList{"5", "  ", "Técnico", "A", "s"} << true << "O campo deve conter valor";
-    QTest::newRow("inclusão sem senha") << QStringList{"5", "Ana", "Técnico", "A", ""} << true
-                                        << "O campo deve conter valor";
-    QTest::newRow("alteração de usuário inexistente") << QStringList{"9", "Ana", "Técnico", "A", ""} << false
-                                                      << "Usuário não registrado!";
+    QTest::newRow("nome vazio") << QStringList{"5", "  ", "Técnico", "A", "s"} << true
+                                << "O campo deve conter valor";
+    QTest::newRow("inclusão sem senha")
+        << QStringList{"5", "Ana", "Técnico", "A", ""} << true << "O campo deve conter valor";
+    QTest::newRow("alteração de usuário inexistente")
+        << QStringList{"9", "Ana", "Técnico", "A", ""} << false << "Usuário não registrado!";
 }
 
 void TestSeguranca::gravarUsuarioRecusas()
@@ -166,7 +168,8 @@ void TestSeguranca::alteracaoSemSenhaMantemASenha()
     const QString hash = senhaGuardada(5);
     QVERIFY(Seguranca::GravarUsuario(banco(), {"5", "Ana Lima", "Gerência", "I", ""}, false).ok());
     QCOMPARE(senhaGuardada(5), hash);
-    QCOMPARE(banco().valor("select NO_USUARIO from Usuario where CO_USUARIO = 5").toString(), QString("Ana Lima"));
+    QCOMPARE(banco().valor("select NO_USUARIO from Usuario where CO_USUARIO = 5").toString(),
+             QString("Ana Lima"));
     QVERIFY(Seguranca::GravarUsuario(banco(), {"5", "Ana Lima", "Gerência", "A", "nova"}, false).ok());
     QVERIFY(Seguranca::ConferirAcesso(banco(), "5", "nova").conferido);
 }
@@ -178,10 +181,13 @@ void TestSeguranca::supervisorProtegido()
              QString("Usuário \"Supervisor\" não pode ser desativado!"));
     QCOMPARE(Seguranca::GravarUsuario(banco(), {"0", "Supervisor", "Técnico", "A", ""}, false).mensagem,
              QString("Usuário \"Supervisor\" deve ter o acesso \"Supervisão\"!"));
-    QCOMPARE(Seguranca::DesativarUsuario(banco(), "0"), QString("Usuário \"Supervisor\" não pode ser desativado!"));
-    QCOMPARE(Seguranca::ExcluirUsuario(banco(), "0"), QString("Usuário \"Supervisor\" não pode ser excluído!"));
+    QCOMPARE(Seguranca::DesativarUsuario(banco(), "0"),
+             QString("Usuário \"Supervisor\" não pode ser desativado!"));
+    QCOMPARE(Seguranca::ExcluirUsuario(banco(), "0"),
+             QString("Usuário \"Supervisor\" não pode ser excluído!"));
     QCOMPARE(banco().valor("select STATUS from Usuario where CO_USUARIO = 0").toString(), QString("A"));
-    QCOMPARE(banco().valor("select ACESSO from Usuario where CO_USUARIO = 0").toString(), QString("Supervisão"));
+    QCOMPARE(banco().valor("select ACESSO from Usuario where CO_USUARIO = 0").toString(),
+             QString("Supervisão"));
 }
 
 void TestSeguranca::excluirUsuarioLevaSeusPapeis()
@@ -207,14 +213,48 @@ void TestSeguranca::papeis_data()
     QTest::addColumn<QString>("papel");
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QString>("papelDepois");
-    QTest::newRow("inclui") << "Inclui" << "P1" << "5" << "Liderança" << "" << "Liderança";
-    QTest::newRow("papel livre recusado") << "Inclui" << "P1" << "5" << "Chefia" << "Valor inválido para o campo!"
+    QTest::newRow("inclui") << "Inclui"
+                            << "P1"
+                            << "5"
+                            << "Liderança"
+                            << ""
+                            << "Liderança";
+    QTest::newRow("papel livre recusado") << "Inclui"
+                                          << "P1"
+                                          << "5"
+                                          << "Chefia"
+                                          << "Valor inválido para o campo!"
                                           << "";
-    QTest::newRow("projeto inexistente") << "Inclui" << "P9" << "5" << "Análise" << "Projeto não registrado" << "";
-    QTest::newRow("usuário inexistente") << "Inclui" << "P1" << "9" << "Análise" << "Usuário não registrado" << "";
-    QTest::newRow("usuário não numérico") << "Inclui" << "P1" << "x" << "Análise" << "Usuário não registrado" << "";
-    QTest::newRow("altera") << "Altera" << "P1" << "6" << "Liderança" << "" << "Liderança";
-    QTest::newRow("exclui") << "Exclui" << "P1" << "6" << "" << "" << "";
+    QTest::newRow("projeto inexistente") << "Inclui"
+                                         << "P9"
+                                         << "5"
+                                         << "Análise"
+                                         << "Projeto não registrado"
+                                         << "";
+    QTest::newRow("usuário inexistente") << "Inclui"
+                                         << "P1"
+                                         << "9"
+                                         << "Análise"
+                                         << "Usuário não registrado"
+                                         << "";
+    QTest::newRow("usuário não numérico") << "Inclui"
+                                          << "P1"
+                                          << "x"
+                                          << "Análise"
+                                          << "Usuário não registrado"
+                                          << "";
+    QTest::newRow("altera") << "Altera"
+                            << "P1"
+                            << "6"
+                            << "Liderança"
+                            << ""
+                            << "Liderança";
+    QTest::newRow("exclui") << "Exclui"
+                            << "P1"
+                            << "6"
+                            << ""
+                            << ""
+                            << "";
 }
 
 void TestSeguranca::papeis()
@@ -239,12 +279,18 @@ void TestSeguranca::conferirAcesso_data()
     QTest::addColumn<QString>("codigo");
     QTest::addColumn<QString>("senha");
     QTest::addColumn<bool>("conferido");
-    QTest::newRow("certa") << "5" << "certa" << true;
-    QTest::newRow("com espaços no código") << " 5 " << "certa" << true;
-    QTest::newRow("errada") << "5" << "Certa" << false;
-    QTest::newRow("código desconhecido") << "77" << "certa" << false;
-    QTest::newRow("código não numérico") << "5 or 1=1" << "certa" << false;
-    QTest::newRow("código vazio") << "" << "certa" << false;
+    QTest::newRow("certa") << "5"
+                           << "certa" << true;
+    QTest::newRow("com espaços no código") << " 5 "
+                                           << "certa" << true;
+    QTest::newRow("errada") << "5"
+                            << "Certa" << false;
+    QTest::newRow("código desconhecido") << "77"
+                                         << "certa" << false;
+    QTest::newRow("código não numérico") << "5 or 1=1"
+                                         << "certa" << false;
+    QTest::newRow("código vazio") << ""
+                                  << "certa" << false;
 }
 
 void TestSeguranca::conferirAcesso()
@@ -279,11 +325,26 @@ void TestSeguranca::motivoEncerramento_data()
     QTest::addColumn<QString>("nome");
     QTest::addColumn<QString>("situacao");
     QTest::addColumn<QString>("motivo");
-    QTest::newRow("identificado") << "Tabela existe" << "Ana" << "A" << "";
-    QTest::newRow("Sair vence tudo") << "Sair" << "Ana" << "I" << " ";
-    QTest::newRow("limite") << "Limite esgotado" << "" << "" << "Limite esgotado!";
-    QTest::newRow("ninguém identificado") << "Acesso cancelado" << "" << "" << "Acesso não autorizado!";
-    QTest::newRow("inativo") << "" << "Ana" << "I" << "Usuário não está ativo!";
+    QTest::newRow("identificado") << "Tabela existe"
+                                  << "Ana"
+                                  << "A"
+                                  << "";
+    QTest::newRow("Sair vence tudo") << "Sair"
+                                     << "Ana"
+                                     << "I"
+                                     << " ";
+    QTest::newRow("limite") << "Limite esgotado"
+                            << ""
+                            << ""
+                            << "Limite esgotado!";
+    QTest::newRow("ninguém identificado") << "Acesso cancelado"
+                                          << ""
+                                          << ""
+                                          << "Acesso não autorizado!";
+    QTest::newRow("inativo") << ""
+                             << "Ana"
+                             << "I"
+                             << "Usuário não está ativo!";
 }
 
 void TestSeguranca::motivoEncerramento()
