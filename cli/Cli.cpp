@@ -14,6 +14,7 @@
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "cli/ComandosManutencao.h"
 #include "cli/ComandosSeguranca.h"
 #include "tools/ComandosBackup.h"
 
@@ -39,7 +40,9 @@ const char *const TextoUso =
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
     "  schema sqlite|firebird\n"
+    "  backup --database ARQUIVO [--level 0..3]\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
+    "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
     "  contents ARQUIVO\n"
     "  security create [--password-stdin]\n"
@@ -156,6 +159,8 @@ int Cli::executar(QStringList a)
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))
+            return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
             comando == QLatin1String("contents")) {
             m_saida.flush();
@@ -170,8 +175,13 @@ int Cli::executar(QStringList a)
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
             for (const QString &sql :
-                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
-                m_saida << sql << ";\n";
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird)) {
+                // A trigger's body holds semicolons: isql needs another terminator around it.
+                if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
+                    m_saida << "SET TERM ^ ;\n" << sql << "^\nSET TERM ; ^\n";
+                else
+                    m_saida << sql << ";\n";
+            }
             return Sucesso;
         }
         if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {

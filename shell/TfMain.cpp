@@ -18,6 +18,7 @@
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
 #include "shell/TfSplash.h"
+#include "tools/TfAjuda.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
 #include "widgets/Icones.h"
@@ -99,7 +100,7 @@ const char *const BotoesBarra[] = {
 } // namespace
 
 // One command of the menus: its item, caption, shortcut, toolbar button and
-// hint, badge and icon index, the test made before it runs and its handler
+// hint, icon (Icones::comando) and icon index, the test made before it runs and its handler
 // (none: its window is not part of this version).
 struct TfMain::Comando {
     const char *nome;
@@ -107,7 +108,7 @@ struct TfMain::Comando {
     const char *atalho;
     const char *botao;
     const char *dica;
-    const char *sigla;
+    const char *icone;
     int imagem;
     Requisito requisito;
     void (TfMain::*acao)();
@@ -131,6 +132,7 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Zelmora"));
     setWindowIcon(QIcon(Icones::logotipo(64)));
+    instalarAjudaF1(dm);
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -201,72 +203,75 @@ void TfMain::criarComandos()
          "&Arquivos",
          CorArquivos,
          {
-             {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo", "Ap",
-              0, R::Nenhum, nullptr, 0},
-             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "Pj", 1,
+             {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo",
+              "aplicativo", 0, R::Nenhum, nullptr, 0},
+             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "projeto", 1,
               R::Nenhum, nullptr, 0},
-             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "Fa", 36, R::Projeto,
+             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "fase", 36, R::Projeto,
               nullptr, Separador},
-             {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "Am", 2,
+             {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "ambiente",
+              2, R::Nenhum, nullptr, 0},
+             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "recurso", 3,
               R::Nenhum, nullptr, 0},
-             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "Rc", 3,
+             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "equipe", 4,
               R::Nenhum, nullptr, 0},
-             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "Eq", 4, R::Nenhum,
-              nullptr, 0},
-             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "Us", 29,
+             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "usuario", 29,
               R::Nenhum, &TfMain::mnuUsuarioClick, Desabilitado},
-             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "Gr", 31, R::Nenhum,
+             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "grupo", 31, R::Nenhum,
               nullptr, Desabilitado | Separador},
-             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "X", -1, R::Nenhum, &TfMain::mnuSairClick, 0},
+             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "application-exit", -1, R::Nenhum,
+              &TfMain::mnuSairClick, 0},
          }},
         {"mnuAnalise",
          "A&nálise",
          CorAnalise,
          {
              {"mnuFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnFuncoesTipoDados",
-              "Registrar Funções Tipo Dados", "FD", 5, R::Projeto, nullptr, PorCategoria},
+              "Registrar Funções Tipo Dados", "funcoes-dados", 5, R::Projeto, nullptr, PorCategoria},
              {"mnuFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnFuncoesTipoTransacao",
-              "Registrar Funções Tipo Transação", "FT", 6, R::ProjetoTransacao, nullptr, PorCategoria},
+              "Registrar Funções Tipo Transação", "funcoes-transacao", 6, R::ProjetoTransacao, nullptr,
+              PorCategoria},
              {"mnuItensInfluencia", "Itens de Influência", nullptr, "btnItensInfluenciaD",
-              "Registrar Itens Influência", "II", 7, R::Projeto, nullptr, 0},
+              "Registrar Itens Influência", "caracteristicas", 7, R::Projeto, nullptr, 0},
              {"mnuEstruturarProcessos", "Estruturar Processos", nullptr, "btnEstruturarProcessos",
-              "Estruturar Processos", "EP", 24, R::Projeto, nullptr, PorCategoria | Separador},
+              "Estruturar Processos", "processos", 24, R::Projeto, nullptr, PorCategoria | Separador},
              {"mnuContagemIndicativa", "Contagem Indicativa", "Ctrl+I", "btnContagemIndicativa",
-              "Contagem Indicativa", "CI", 28, R::ProjetoDesenvolvimento, nullptr, 0},
+              "Contagem Indicativa", "contagem-indicativa", 28, R::ProjetoDesenvolvimento, nullptr, 0},
              {"mnuContagemEstimada", "Contagem Estimada", "Ctrl+E", "btnContagemEstimada",
-              "Contagem Estimada", "CE", 9, R::ProjetoDesenvolvimento, nullptr, 0},
+              "Contagem Estimada", "contagem-estimada", 9, R::ProjetoDesenvolvimento, nullptr, 0},
              {"mnuContagemDetalhada", "Contagem Detalhada", "Ctrl+D", "btnContagemDetalhada",
-              "Contagem Detalhada", "CD", 8, R::Projeto, nullptr, PorCategoria | Separador},
+              "Contagem Detalhada", "contagem-detalhada", 8, R::Projeto, nullptr, PorCategoria | Separador},
              {"mnuCustoProjetoEstimar", "Estimar Custo de Projetos", "Ctrl+P", "btnCustoProjetoEstimar",
-              "Estimar Custo de Projetos", "R$", 10, R::Projeto, nullptr, PorCategoria},
-             {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases", "DF", 38,
-              R::Projeto, nullptr, 0},
-             {"mnuDetalharCustos", "Detalhar Custos", nullptr, "btnDetalharCustos", "Detalhar Custos", "DC",
-              37, R::Projeto, nullptr, 0},
+              "Estimar Custo de Projetos", "custo", 10, R::Projeto, nullptr, PorCategoria},
+             {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases",
+              "detalhar-fases", 38, R::Projeto, nullptr, 0},
+             {"mnuDetalharCustos", "Detalhar Custos", nullptr, "btnDetalharCustos", "Detalhar Custos",
+              "detalhar-custos", 37, R::Projeto, nullptr, 0},
          }},
         {"mnuProjetos",
          "&Projetos",
          CorProjetos,
          {
              {"mnuProjetoSelecionar", "Selecionar", nullptr, "btnProjetoSelecionar", "Selecionar Projeto",
-              "Se", -1, R::Nenhum, &TfMain::mnuProjetoSelecionarClick, 0},
-             {"mnuProjetoSuspender", "Suspender", nullptr, "btnProjetoSuspender", "Suspender Projeto", "Su",
-              -1, R::Nenhum, &TfMain::mnuProjetoSuspenderClick, 0},
-             {"mnuProjetoReativar", "Reativar", nullptr, "btnProjetoReativar", "Reativar Projeto", "Ra", -1,
-              R::Nenhum, &TfMain::mnuProjetoReativarClick, 0},
-             {"mnuProjetoFinalizar", "Finalizar", nullptr, "btnProjetoFinalizar", "Finalizar Projeto", "Fi",
-              -1, R::Nenhum, &TfMain::mnuProjetoFinalizarClick, 0},
+              "document-open", -1, R::Nenhum, &TfMain::mnuProjetoSelecionarClick, 0},
+             {"mnuProjetoSuspender", "Suspender", nullptr, "btnProjetoSuspender", "Suspender Projeto",
+              "media-playback-pause", -1, R::Nenhum, &TfMain::mnuProjetoSuspenderClick, 0},
+             {"mnuProjetoReativar", "Reativar", nullptr, "btnProjetoReativar", "Reativar Projeto",
+              "media-playback-start", -1, R::Nenhum, &TfMain::mnuProjetoReativarClick, 0},
+             {"mnuProjetoFinalizar", "Finalizar", nullptr, "btnProjetoFinalizar", "Finalizar Projeto",
+              "finalizar", -1, R::Nenhum, &TfMain::mnuProjetoFinalizarClick, 0},
          }},
         {"mnuRelatorios",
          "&Relatórios",
          CorRelatorios,
          {
              {"mnuRelFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnRelFuncoesTipoDados",
-              "Relatório Funções Tipo Dados", "RD", -1, R::Projeto, nullptr, PorCategoria},
+              "Relatório Funções Tipo Dados", "relatorio-dados", -1, R::Projeto, nullptr, PorCategoria},
              {"mnuRelFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnRelFuncoesTipoTransacao",
-              "Relatório Funções Tipo Transação", "RT", -1, R::Projeto, nullptr, PorCategoria},
-             {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos", "RP", -1,
-              R::Projeto, nullptr, 0},
+              "Relatório Funções Tipo Transação", "relatorio-transacao", -1, R::Projeto, nullptr,
+              PorCategoria},
+             {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos",
+              "relatorio-processos", -1, R::Projeto, nullptr, 0},
          }},
         {"mnuFerramentas",
          "&Ferramentas",
@@ -343,8 +348,8 @@ void TfMain::criarComandos()
             acao->setStatusTip(dica);
             if (c.atalho)
                 acao->setShortcut(QKeySequence(QString::fromLatin1(c.atalho)));
-            if (c.sigla)
-                acao->setIcon(Icones::emblema(QString::fromUtf8(c.sigla),
+            if (c.icone)
+                acao->setIcon(Icones::comando(QString::fromLatin1(c.icone),
                                               c.acao == &TfMain::mnuSairClick ? CorSair : m.cor));
             acao->setProperty("imagem", c.imagem);
             acao->setCheckable(c.marcas & Marcavel);
@@ -884,11 +889,9 @@ void TfMain::iniciarFerramenta(int slot)
     bool ok = registro.abrirChave(ChaveFerramentas, false);
     const QString caminho =
         ok ? registro.lerTexto(QStringLiteral("Path") + QString::number(slot), &ok) : QString();
-    if (!ok) {
+    // Started without a shell; a program that does not start is reported too.
+    if (!ok || !ComandosSistema::abrir(caminho))
         Dialogo::mensagem(this, QStringLiteral("Não foi possível executar o arquivo!"));
-        return;
-    }
-    ComandosSistema::abrir(caminho); // a program that does not start is not reported
 }
 
 void TfMain::closeEvent(QCloseEvent *evento)
