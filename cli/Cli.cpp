@@ -16,6 +16,7 @@
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
 #include "cli/ComandosManutencao.h"
+#include "cli/ComandosSeguranca.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -44,7 +45,11 @@ const char *const TextoUso =
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
     "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
-    "  contents ARQUIVO\n";
+    "  contents ARQUIVO\n"
+    "  security create [--password-stdin]\n"
+    "  user add CODIGO NOME NIVEL --password-stdin | user passwd CODIGO --password-stdin\n"
+    "  user disable CODIGO | user list\n"
+    "  role add APLICATIVO PROJETO USUARIO PAPEL\n";
 
 // A refusal of the system: its message reaches the user, exit status 1.
 struct Recusada {
@@ -164,6 +169,10 @@ int Cli::executar(QStringList a)
             m_saida.flush();
             m_erros.flush();
             return executarComandoBackup(comando, a);
+        }
+        if (comando == QLatin1String("security") || comando == QLatin1String("user") || comando == QLatin1String("role")) {
+            QTextStream entrada(stdin);
+            return executarComandoSeguranca(comando, a, entrada, m_saida, m_erros);
         }
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {

@@ -2,6 +2,7 @@
 
 #include "counting/JanelasContagem.h"
 #include "registers/JanelasCadastros.h"
+#include "security/JanelasSeguranca.h"
 #include "tools/JanelasFerramentas.h"
 
 CatalogoJanelas CatalogoCompleto()
@@ -10,5 +11,6 @@ CatalogoJanelas CatalogoCompleto()
     catalogo += JanelasCadastros();
     catalogo += JanelasContagem();
     catalogo += JanelasFerramentas();
+    catalogo += JanelasSeguranca();
     return catalogo;
 }
