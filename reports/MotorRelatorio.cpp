@@ -12,24 +12,13 @@ namespace {
 // Units of measure: 1200 per inch.
 constexpr double UnidadesPorMm = 1200.0 / 25.4;
 
-QFont fonteMedida(const FonteRelatorio &f)
-{
-    QFont fonte(MedidaTexto::familia());
-    fonte.setPixelSize(qRound(f.pontos * 1200.0 / 72.0));
-    fonte.setBold(f.negrito);
-    fonte.setItalic(f.italico);
-    fonte.setHintingPreference(QFont::PreferNoHinting);
-    fonte.setKerning(false);
-    return fonte;
-}
-
 const QFontMetricsF &metricas(const FonteRelatorio &f)
 {
     static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
     const QString chave = QStringLiteral("%1/%2/%3").arg(f.pontos).arg(f.negrito).arg(f.italico);
     auto &m = cache[chave];
     if (!m)
-        m = std::make_shared<QFontMetricsF>(fonteMedida(f));
+        m = std::make_shared<QFontMetricsF>(MedidaTexto::fonte(f));
     return *m;
 }
 
@@ -57,6 +46,20 @@ QImage logotipo()
 namespace MedidaTexto {
 
 QString familia() { return QStringLiteral("DejaVu Sans"); }
+
+QFont fonte(const FonteRelatorio &f)
+{
+    QFont fonte(familia());
+    fonte.setPixelSize(qRound(f.pontos * 1200.0 / 72.0));
+    fonte.setBold(f.negrito);
+    fonte.setItalic(f.italico);
+    fonte.setHintingPreference(QFont::PreferNoHinting);
+    fonte.setKerning(false);
+    // A letter spacing turns ligatures off: "fl" stays two letters, so the
+    // PDF's text is found by a search for "Influência".
+    fonte.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+    return fonte;
+}
 
 double alturaLinha(const FonteRelatorio &fonte) { return metricas(fonte).lineSpacing() / UnidadesPorMm; }
 
@@ -176,14 +179,17 @@ Banda DefinicaoRelatorio::cabecalhoPagina() const
     const double w = larguraUtil();
     Banda b;
     b.imagem(QRectF(0, 0, 10, 10), logotipo());
-    b.texto(QRectF(12, 1, w - 12 - 46, 0), titulo, FontesRelatorio::titulo(), Qt::AlignLeft,
-            QStringLiteral("lblTitulo"));
-    b.texto(QRectF(w - 45, 0, 45, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
+    // A title longer than its box takes a second line; the band grows.
+    const ElementoPagina &t =
+        b.textoQuebrado(QRectF(12, 1.5, w - 12 - 36, 0), titulo, FontesRelatorio::titulo(), QStringLiteral("lblTitulo"));
+    const double baseTitulo = t.retangulo.bottom();
+    b.texto(QRectF(w - 34, 0, 34, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
             QStringLiteral("QRSysData3"));
-    b.texto(QRectF(w - 45, 4.5, 45, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
+    b.texto(QRectF(w - 34, 4.5, 34, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
             QStringLiteral("QRSysData4"));
-    b.linha(11.5, 0, w, 0.6);
-    b.altura = 13;
+    const double linha = std::max(11.5, baseTitulo + 1);
+    b.linha(linha, 0, w, 0.6);
+    b.altura = linha + 1.5;
     return b;
 }
 

@@ -2,6 +2,7 @@
 
 #include "reports/PaginaRelatorio.h"
 
+#include <QFont>
 #include <QMarginsF>
 
 #include <functional>
@@ -32,6 +33,8 @@ public:
 // a fixed high resolution, so every device draws the same line breaks.
 namespace MedidaTexto {
 QString familia(); // "DejaVu Sans"
+// The font at 1200 units per inch (pixel size), for measuring and drawing.
+QFont fonte(const FonteRelatorio &fonte);
 // Height of one line of the font, in millimetres.
 double alturaLinha(const FonteRelatorio &fonte);
 double largura(const QString &texto, const FonteRelatorio &fonte);
@@ -78,5 +81,5 @@ namespace FontesRelatorio {
 inline FonteRelatorio normal() { return {8.5, false, false}; }
 inline FonteRelatorio negrito() { return {8.5, true, false}; }
 inline FonteRelatorio negritoItalico() { return {8.5, true, true}; }
-inline FonteRelatorio titulo() { return {13, true, false}; }
+inline FonteRelatorio titulo() { return {10, true, false}; }
 } // namespace FontesRelatorio

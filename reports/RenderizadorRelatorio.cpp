@@ -15,17 +15,6 @@ namespace {
 
 constexpr double UnidadesPorMm = 1200.0 / 25.4;
 
-QFont fonte(const FonteRelatorio &f)
-{
-    QFont fonte(MedidaTexto::familia());
-    fonte.setPixelSize(qRound(f.pontos * 1200.0 / 72.0));
-    fonte.setBold(f.negrito);
-    fonte.setItalic(f.italico);
-    fonte.setHintingPreference(QFont::PreferNoHinting);
-    fonte.setKerning(false);
-    return fonte;
-}
-
 QRectF unidades(const QRectF &mm)
 {
     return QRectF(mm.x() * UnidadesPorMm, mm.y() * UnidadesPorMm, mm.width() * UnidadesPorMm,
@@ -55,7 +44,7 @@ void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPor
             if (e.texto.isEmpty())
                 break;
             if (!(e.fonte == atual)) {
-                p.setFont(fonte(e.fonte));
+                p.setFont(MedidaTexto::fonte(e.fonte));
                 atual = e.fonte;
             }
             p.setPen(Qt::black);
