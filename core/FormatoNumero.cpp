@@ -13,8 +13,16 @@ const QLocale &localeBrasil()
     return l;
 }
 
-QChar virgula() { return localeBrasil().decimalPoint().at(0); }
-QChar separadorMilhar() { return localeBrasil().groupSeparator().at(0); }
+QChar virgula()
+{
+    static const QChar c = localeBrasil().decimalPoint().at(0);
+    return c;
+}
+QChar separadorMilhar()
+{
+    static const QChar c = localeBrasil().groupSeparator().at(0);
+    return c;
+}
 
 // |valor| rounded half away from zero to `decimais` decimals, on its shortest
 // 15-digit decimal form. Returns the integer digits and the decimal digits.
@@ -88,6 +96,17 @@ QString montar(double valor, int decimais, bool separadores)
     if (!std::isfinite(valor))
         return naoFinito(valor);
     decimais = std::clamp(decimais, 0, 18);
+    // Whole numbers (most figures of the reports) need no rounding.
+    if (valor == std::trunc(valor) && std::fabs(valor) < 1e15) {
+        const qint64 n = static_cast<qint64>(valor);
+        QString inteira = QString::number(n < 0 ? -n : n);
+        QString r = separadores ? agrupar(inteira) : inteira;
+        if (decimais > 0)
+            r += virgula() + QString(decimais, QLatin1Char('0'));
+        if (n < 0)
+            r.prepend(QLatin1Char('-'));
+        return r;
+    }
     QString inteira, fracao;
     arredondarDecimal(valor, decimais, inteira, fracao);
     const bool zero = inteira == QLatin1String("0") && fracao.count(QLatin1Char('0')) == fracao.size();

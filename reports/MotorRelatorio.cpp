@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -14,12 +15,17 @@ constexpr double UnidadesPorMm = 1200.0 / 25.4;
 
 const QFontMetricsF &metricas(const FonteRelatorio &f)
 {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString chave = QStringLiteral("%1/%2/%3").arg(f.pontos).arg(f.negrito).arg(f.italico);
-    auto &m = cache[chave];
-    if (!m)
-        m = std::make_shared<QFontMetricsF>(MedidaTexto::fonte(f));
-    return *m;
+    // Few fonts per report: a short list beats hashing a key on every call.
+    struct Entrada {
+        FonteRelatorio fonte;
+        std::unique_ptr<QFontMetricsF> metricas;
+    };
+    static std::vector<Entrada> cache;
+    for (const Entrada &e : cache)
+        if (e.fonte == f)
+            return *e.metricas;
+    cache.push_back({f, std::make_unique<QFontMetricsF>(MedidaTexto::fonte(f))});
+    return *cache.back().metricas;
 }
 
 QImage logotipo()
@@ -62,6 +68,8 @@ QFont fonte(const FonteRelatorio &f)
 }
 
 double alturaLinha(const FonteRelatorio &fonte) { return metricas(fonte).lineSpacing() / UnidadesPorMm; }
+
+double ascendente(const FonteRelatorio &fonte) { return metricas(fonte).ascent() / UnidadesPorMm; }
 
 double largura(const QString &texto, const FonteRelatorio &fonte)
 {

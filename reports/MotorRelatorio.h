@@ -38,6 +38,8 @@ QFont fonte(const FonteRelatorio &fonte);
 // Height of one line of the font, in millimetres.
 double alturaLinha(const FonteRelatorio &fonte);
 double largura(const QString &texto, const FonteRelatorio &fonte);
+// Distance from the top of a line to its baseline, in millimetres.
+double ascendente(const FonteRelatorio &fonte);
 QStringList quebrar(const QString &texto, const FonteRelatorio &fonte, double larguraMm);
 } // namespace MedidaTexto
 

@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -38,14 +39,32 @@ void ordenar(QList<QStringList> &linhas, int chaves)
     QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     c.setNumericMode(true);
-    std::stable_sort(linhas.begin(), linhas.end(), [&](const QStringList &a, const QStringList &b) {
-        for (int i = 0; i < chaves; ++i) {
-            const int r = c.compare(a.at(i), b.at(i));
+    // Sort keys once per text, then compare keys: far cheaper than collating pairs.
+    struct Linha {
+        std::vector<QCollatorSortKey> chaves;
+        qsizetype indice;
+    };
+    std::vector<Linha> ordem;
+    ordem.reserve(size_t(linhas.size()));
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        Linha l{{}, i};
+        for (int k = 0; k < chaves; ++k)
+            l.chaves.push_back(c.sortKey(linhas.at(i).at(k)));
+        ordem.push_back(std::move(l));
+    }
+    std::stable_sort(ordem.begin(), ordem.end(), [&](const Linha &a, const Linha &b) {
+        for (int k = 0; k < chaves; ++k) {
+            const int r = a.chaves[size_t(k)].compare(b.chaves[size_t(k)]);
             if (r != 0)
                 return r < 0;
         }
         return false;
     });
+    QList<QStringList> ordenadas;
+    ordenadas.reserve(linhas.size());
+    for (const Linha &l : ordem)
+        ordenadas << std::move(linhas[l.indice]);
+    linhas = std::move(ordenadas);
 }
 
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
