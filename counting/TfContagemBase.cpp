@@ -146,7 +146,7 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         m_grafico = new QChartView(chart, this);
         m_grafico->setObjectName(QStringLiteral("grfPontos"));
         m_grafico->setRenderHint(QPainter::Antialiasing);
-        m_grafico->setMinimumWidth(260);
+        m_grafico->setMinimumWidth(330);
         corpo->addWidget(m_grafico, 1);
     }
     raiz->addLayout(corpo, 1);

@@ -129,6 +129,11 @@ void TestContagensJanelas::detalhadaDExemplo()
     QVERIFY(w.findChild<QChartView *>("grfPontos"));
     QCOMPARE(w.pontosGrafico().value("ALI"), 14.0);
     QCOMPARE(w.pontosGrafico().value("EEC"), 4.0);
+    // ZOR_PASTA_TELAS keeps a picture of the window for a look.
+    if (qEnvironmentVariableIsSet("ZOR_PASTA_TELAS")) {
+        w.resize(1000, 560);
+        w.grab().save(qEnvironmentVariable("ZOR_PASTA_TELAS") + "/contagem_detalhada.png");
+    }
     // A new function and Calcular again: the totals follow.
     m_base.funcao(false, 5, "SIS", "D1", "SE", 5);
     clicar(&w, "btnCalcular");
