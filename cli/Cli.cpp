@@ -3,10 +3,14 @@
 #include "cli/ComandoRelatorio.h"
 
 #include "core/Contagem.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/Contexto.h"
+#include "core/ImportarFuncoes.h"
 #include "core/ItensInfluencia.h"
 #include "core/Utilitarios.h"
 #include "core/RegrasContagem.h"
+#include "core/Texto.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
 #include "data/Instalacao.h"
@@ -20,7 +24,6 @@
 #include <QJsonValue>
 #include <QJsonDocument>
 #include <QJsonArray>
-#include <QStringDecoder>
 
 #include <memory>
 
@@ -71,68 +74,25 @@ void exigirCodigo(const QString &valor, const QString &tabela, const QString &co
 {
     if (valor.isEmpty())
         throw Recusada{QStringLiteral("O campo deve conter valor")};
+    if (TemCaractereControle(valor))
+        throw Recusada{QStringLiteral("Valor inválido para o campo!")};
     const int largura = Esquema::tabela(tabela)->coluna(coluna)->tamanho;
-    if (valor.size() > largura)
+    if (ContarCaracteres(valor) > largura)
         throw Recusada{QStringLiteral("O código \"%1\" tem mais de %2 caracteres.").arg(valor).arg(largura)};
-}
-
-void exigirAplicativo(Banco &banco, const QString &a)
-{
-    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
-        throw Recusada{QStringLiteral("Aplicativo não registrado!")};
 }
 
 Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
 {
-    exigirAplicativo(banco, a);
-    QSqlQuery q = banco.executar(
-        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
-    if (!q.next())
-        throw Recusada{QStringLiteral("Projeto não registrado!")};
-    return {q.value(0).toString(), q.value(1).toString()};
+    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(banco).LerProjeto(a, p);
+    return {projeto.categoria, projeto.situacao};
 }
 
 // Commands that change counting data refuse finalized and suspended projects.
 void guardaSituacao(const Projeto &projeto)
 {
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
-    if (projeto.situacao == Vocabulario::Suspenso)
-        throw Recusada{QStringLiteral("O projeto está suspenso!")};
-}
-
-// Splits one line of the import file on ";", honouring double-quoted fields
-// (a doubled quote inside stands for one quote).
-QStringList camposCsv(const QString &linha)
-{
-    QStringList campos;
-    QString atual;
-    bool aspas = false;
-    for (int i = 0; i < linha.size(); ++i) {
-        const QChar c = linha.at(i);
-        if (aspas) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < linha.size() && linha.at(i + 1) == QLatin1Char('"')) {
-                    atual += c;
-                    ++i;
-                } else {
-                    aspas = false;
-                }
-            } else {
-                atual += c;
-            }
-        } else if (c == QLatin1Char('"') && atual.trimmed().isEmpty()) {
-            atual.clear();
-            aspas = true;
-        } else if (c == QLatin1Char(';')) {
-            campos << atual;
-            atual.clear();
-        } else {
-            atual += c;
-        }
-    }
-    campos << atual;
-    return campos;
+    const QString recusa = OperacoesProjeto::VerificarEditavel(projeto.situacao);
+    if (!recusa.isEmpty())
+        throw Recusada{recusa};
 }
 
 // A number as the count screens show it: "%8.0f" or "%8.2n" without the padding.
@@ -217,6 +177,8 @@ int Cli::executar(QStringList a)
         return uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
     } catch (const Recusada &r) {
         return recusa(r.mensagem);
+    } catch (const ::Recusa &r) {
+        return recusa(r.mensagem());
     } catch (const ErroBanco &e) {
         if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
             m_erros << e.sql() << "\n" << e.texto() << "\n";
@@ -256,11 +218,9 @@ int Cli::app(const QStringList &a)
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
         const QString co = codigo(a.at(1));
         Sessao s;
-        exigirAplicativo(s.dm.banco(), co);
-        s.dm.banco().transacao([&] {
-            s.dm.ExcluirAplicativo(co);
-            s.dm.banco().executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {co});
-        });
+        OperacoesProjeto(s.dm.banco()).ExcluirAplicativo(co);
+        // After the commit: the session forgets the deleted application's project.
+        s.dm.ProjetoCorrenteExcluido();
         return Sucesso;
     }
     return uso();
@@ -278,29 +238,10 @@ int Cli::project(const QStringList &a)
         if (titulo.isEmpty())
             throw Recusada{QStringLiteral("O campo deve conter valor")};
         Sessao s;
-        Banco &banco = s.dm.banco();
-        exigirAplicativo(banco, ap);
-        if (banco.existeLinha(QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and "
-                                             "CO_PROJETO = ?"),
-                              {ap, pr}))
-            throw Recusada{QStringLiteral("Projeto já registrado!")};
-        s.dm.LocalizarProjetoDesenvolvimento(ap);
-        const QString recusa = VerificarNovoProjeto(
-            categoria, {s.contexto.ProjetoDesenvolvimento, s.contexto.SituacaoDesenvolvimento});
-        if (!recusa.isEmpty())
-            throw Recusada{recusa};
-        banco.transacao([&] {
-            if (categoria == Vocabulario::Melhoria) {
-                s.dm.ciclo().PrepararProjetoMelhoria(ap, pr, s.contexto.ProjetoDesenvolvimento);
-            } else {
-                s.dm.pontos().CriarPontosD(ap, pr);
-                s.dm.pontos().CriarItensInfluencia(ap, pr);
-            }
-            banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
-                                          "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
-                           {ap, pr, Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo),
-                            categoria, QDate::currentDate(), Vocabulario::Ativo});
-        });
+        OperacoesProjeto(s.dm.banco())
+            .CriarProjeto(ap, pr,
+                          Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo).toString(),
+                          categoria);
         // The saved project becomes the current one.
         s.contexto.AplicativoCorrente = ap;
         s.contexto.ProjetoCorrente = pr;
@@ -317,37 +258,18 @@ int Cli::project(const QStringList &a)
         acao != QLatin1String("reactivate") && acao != QLatin1String("delete"))
         return uso(QStringLiteral("Ação desconhecida: %1").arg(acao));
     Sessao s;
-    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    QString novaSituacao;
+    OperacoesProjeto operacoes(s.dm.banco());
     if (acao == QLatin1String("delete")) {
-        s.dm.banco().transacao([&] {
-            s.dm.ExcluirProjeto(ap, pr);
-            s.dm.banco().executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                                  {ap, pr});
-        });
+        operacoes.LerProjeto(ap, pr);
+        operacoes.ExcluirProjeto(ap, pr);
+        s.dm.ProjetoCorrenteExcluido();
         return Sucesso;
     }
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusada{QStringLiteral("O projeto já foi finalizado!")};
-    if (acao == QLatin1String("suspend")) {
-        if (projeto.situacao != Vocabulario::Ativo)
-            throw Recusada{QStringLiteral("O projeto está suspenso!")};
-        s.dm.ciclo().SuspenderProjeto(ap, pr);
-        novaSituacao = Vocabulario::Suspenso;
-    } else if (acao == QLatin1String("reactivate")) {
-        if (projeto.situacao == Vocabulario::Ativo)
-            throw Recusada{QStringLiteral("O projeto está ativo!")};
-        s.dm.ciclo().ReativarProjeto(ap, pr);
-        novaSituacao = Vocabulario::Ativo;
-    } else if (projeto.categoria == Vocabulario::Desenvolvimento) {
-        s.dm.ciclo().FinalizarDesenvolvimento(ap, pr);
-        novaSituacao = Vocabulario::Finalizado;
-    } else if (projeto.categoria == Vocabulario::Melhoria) {
-        s.dm.ciclo().FinalizarMelhoria(ap, pr);
-        novaSituacao = Vocabulario::Finalizado;
-    } else {
-        throw Recusada{QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria)};
-    }
+    using Acao = OperacoesProjeto::Acao;
+    const Acao qual = acao == QLatin1String("suspend")      ? Acao::Suspender
+                      : acao == QLatin1String("reactivate") ? Acao::Reativar
+                                                            : Acao::Finalizar;
+    const QString novaSituacao = operacoes.MudarSituacao(ap, pr, qual);
     if (s.contexto.AplicativoCorrente == ap && s.contexto.ProjetoCorrente == pr) {
         s.contexto.SituacaoCorrente = novaSituacao;
         s.dm.GravarContexto();
@@ -363,117 +285,11 @@ int Cli::functions(const QStringList &a)
     QFile arquivo(a.at(3));
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
-    QByteArray bytes = arquivo.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString texto = utf8.decode(bytes);
-    if (utf8.hasError())
-        throw Recusada{QStringLiteral("O arquivo %1 não está em UTF-8.").arg(a.at(3))};
-
     Sessao s;
-    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    guardaSituacao(projeto);
-    const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
-
-    struct Linha {
-        FuncaoAvaliada f;
-        QString descricao;
-        qint64 c1, c2;
-    };
-    QList<Linha> linhas;
-    const QStringList textoLinhas = texto.split(QLatin1Char('\n'));
-    bool cabecalho = false;
-    for (int n = 0; n < textoLinhas.size(); ++n) {
-        QString linha = textoLinhas.at(n);
-        if (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-        if (linha.trimmed().isEmpty())
-            continue;
-        const QString prefixo = QStringLiteral("Linha %1: ").arg(n + 1);
-        const QStringList c = camposCsv(linha);
-        if (!cabecalho) {
-            QStringList nomes;
-            for (const QString &x : c)
-                nomes << x.trimmed().toUpper();
-            if (nomes != QStringList{QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"),
-                                     QStringLiteral("CONTAGEM1"), QStringLiteral("CONTAGEM2")})
-                throw Recusada{prefixo + QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2.")};
-            cabecalho = true;
-            continue;
-        }
-        if (c.size() != 4)
-            throw Recusada{prefixo + QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.")
-                                         .arg(c.size())};
-        const QString funcao = c.at(0).trimmed().toUpper();
-        const bool dados = Vocabulario::ehFuncaoDados(funcao);
-        if (!dados && !Vocabulario::ehFuncaoTransacao(funcao))
-            throw Recusada{prefixo + QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
-                                         .arg(c.at(0).trimmed())};
-        const QString descricao = c.at(1).trimmed();
-        if (descricao.isEmpty())
-            throw Recusada{prefixo + QStringLiteral("O campo deve conter valor (DESCRICAO).")};
-        const int largura = Esquema::tabela(QStringLiteral("FUN_TD_D"))->coluna(QStringLiteral("DESCRICAO"))->tamanho;
-        if (descricao.size() > largura)
-            throw Recusada{prefixo + QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
-                                         .arg(descricao.size())
-                                         .arg(largura)};
-        qint64 contagens[2];
-        for (int i = 0; i < 2; ++i) {
-            bool ok = false;
-            const qint64 v = c.at(2 + i).trimmed().toLongLong(&ok);
-            if (!ok || v < 0 || v > 2147483647)
-                throw Recusada{prefixo + QStringLiteral("CONTAGEM%1 deve ser um número inteiro não negativo: \"%2\".")
-                                             .arg(i + 1)
-                                             .arg(c.at(2 + i).trimmed())};
-            contagens[i] = v;
-        }
-        Linha l{AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(), melhoria, contagens[0],
-                                   contagens[1]),
-                descricao, contagens[0], contagens[1]};
-        linhas << l;
-    }
-    if (!cabecalho)
-        throw Recusada{QStringLiteral("O arquivo %1 está vazio.").arg(a.at(3))};
-
-    int quantosDados = 0;
-    for (const Linha &l : linhas)
-        quantosDados += Vocabulario::ehFuncaoDados(l.f.funcao);
-    const QList<qint64> idsDados = s.dm.ProximosIds(QStringLiteral("FTD"), quantosDados);
-    const QList<qint64> idsTransacoes = s.dm.ProximosIds(QStringLiteral("FTT"), linhas.size() - quantosDados);
-    Banco &banco = s.dm.banco();
-    banco.transacao([&] {
-        int proximoDados = 0, proximaTransacao = 0;
-        for (const Linha &l : linhas) {
-            const bool dados = Vocabulario::ehFuncaoDados(l.f.funcao);
-            const qint64 id = dados ? idsDados.at(proximoDados++) : idsTransacoes.at(proximaTransacao++);
-            const QString tabela = QStringLiteral("FUN_%1_%2").arg(dados ? "TD" : "TT", melhoria ? "M" : "D");
-            const QString colunaId = dados ? QStringLiteral("ID_FTD") : QStringLiteral("ID_FTT");
-            const QString colunaContagem = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
-            QVariantList valores{id,
-                                 ap,
-                                 pr,
-                                 l.f.funcao,
-                                 l.descricao,
-                                 l.c1,
-                                 l.c2,
-                                 l.f.complexidade.nome,
-                                 l.f.complexidade.peso.toDouble()};
-            QString colunas = QStringLiteral("%1, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %2, ITENS_DADOS, "
-                                             "COMPLEXIDADE, PONTOS_FUNCAO")
-                                  .arg(colunaId, colunaContagem);
-            if (melhoria) {
-                colunas += QStringLiteral(", MELHORIA");
-                valores << l.f.melhoria;
-            }
-            QString marcadores = QStringLiteral("?");
-            for (int i = 1; i < valores.size(); ++i)
-                marcadores += QStringLiteral(", ?");
-            banco.executar(QStringLiteral("insert into %1 (%2) values (%3)").arg(tabela, colunas, marcadores),
-                           valores);
-        }
-    });
-    m_saida << QStringLiteral("%1 funções importadas.\n").arg(linhas.size());
+    ImportarFuncoes importacao(s.dm.banco(),
+                               [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
+    const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
+    m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <cmath>
@@ -136,6 +137,24 @@ QString PastaPrograma()
     if (!home.isEmpty())
         return QDir(home).absolutePath();
     if (QCoreApplication::instance())
-        return QCoreApplication::applicationDirPath();
+        return PastaInstalacaoPara(QCoreApplication::applicationDirPath());
     return QDir::currentPath();
+}
+
+QString PastaInstalacaoPara(const QString &pastaExecutavel)
+{
+    const QDir programa(pastaExecutavel);
+    // A system-wide program folder (/usr/bin) is not the user's to write:
+    // each user keeps the settings and the embedded database in his own
+    // data folder. The setup program's installation keeps "Zelmora.ini"
+    // next to the program, and that file wins.
+    const bool sistema = programa.dirName() == QLatin1String("bin") &&
+                         !programa.exists(QStringLiteral("Zelmora.ini")) &&
+                         QFileInfo(programa.filePath(QStringLiteral("../share/zelmora"))).isDir();
+    if (!sistema)
+        return programa.absolutePath();
+    const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dados.isEmpty())
+        return programa.absolutePath();
+    return QDir(dados).filePath(QStringLiteral("Zelmora"));
 }

@@ -34,5 +34,11 @@ void ExcluirArquivos(const QString &pasta, const QString &mascara);
 QString NomeComputador();
 QString NomeUsuarioRede();
 QString PastaTemporaria();
-// The program's folder: $ZELMORA_HOME when set, else the folder of the program file.
+// The installation folder: $ZELMORA_HOME when set; else, for a program
+// installed in a system layout (its folder "bin" next to "share/zelmora"),
+// the user's data folder "Zelmora" (~/.local/share/Zelmora); else the folder
+// of the program file (a build tree, or an installation made by the setup
+// program, which keeps its settings next to the program).
 QString PastaPrograma();
+// The same rule for a program file in `pastaExecutavel`, without $ZELMORA_HOME.
+QString PastaInstalacaoPara(const QString &pastaExecutavel);

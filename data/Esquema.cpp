@@ -1,5 +1,7 @@
 #include "data/Esquema.h"
 
+#include "core/Texto.h"
+
 namespace Esquema {
 
 namespace {
@@ -265,7 +267,8 @@ QVariant ajustarValor(const QString &nomeTabela, const QString &nomeColuna, cons
     if (!c || c->tipo != Tipo::Texto || valor.isNull() || valor.typeId() != QMetaType::QString)
         return valor;
     const QString s = valor.toString();
-    return s.size() > c->tamanho ? QVariant(s.left(c->tamanho)) : valor;
+    // Widths count characters, as the engines do; a cut keeps characters whole.
+    return ContarCaracteres(s) > c->tamanho ? QVariant(CortarCaracteres(s, c->tamanho)) : valor;
 }
 
 } // namespace Esquema

@@ -210,17 +210,8 @@ bool TfDMZor::GravarContexto()
     return m_configuracao.GravarConfiguracao();
 }
 
-void TfDMZor::ExcluirProjeto(const QString &aplicativo, const QString &projeto)
+void TfDMZor::ProjetoCorrenteExcluido()
 {
-    ciclo().ExcluirProjeto(aplicativo, projeto);
-    m_contexto.limparProjeto();
-    GravarContexto();
-    emit tituloAlterado(m_contexto.titulo());
-}
-
-void TfDMZor::ExcluirAplicativo(const QString &aplicativo)
-{
-    ciclo().ExcluirAplicativo(aplicativo);
     m_contexto.limparProjeto();
     GravarContexto();
     emit tituloAlterado(m_contexto.titulo());

@@ -62,8 +62,10 @@ public:
 
     // Lifecycle operations that also change the session.
     void LocalizarProjetoDesenvolvimento(const QString &aplicativo);
-    void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
-    void ExcluirAplicativo(const QString &aplicativo);
+    // After a project or an application was deleted (the transaction
+    // committed): the session's project is cleared, the settings file
+    // rewritten and the title changed.
+    void ProjetoCorrenteExcluido();
     void ExcluirEstruturaDados(qint64 id) { ciclo().ExcluirEstruturaDados(id, m_contexto.CategoriaCorrente); }
     void ExcluirEstruturaTransacao(qint64 id)
     {

@@ -1,6 +1,7 @@
 #include "registers/TfAplicativoRegistrar.h"
 
 #include "data/Conjunto.h"
+#include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
 #include "registers/EditCampo.h"
 #include "widgets/Dialogo.h"
@@ -16,7 +17,8 @@ TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfP
     setWindowTitle(QStringLiteral("Registrar Aplicativo"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Conjunto *c = dm.consulta(QStringLiteral("qryAplicativo"));
+    // The window owns its dataset: another window never moves its record.
+    Conjunto *c = ConsultasCadastro::criarConsulta(QStringLiteral("qryAplicativo"), dm.banco(), this);
     definirConjunto(c);
     definirColunasGrade(QStringList{QStringLiteral("CO_APLICATIVO"), QStringLiteral("NO_APLICATIVO"),
                                     QStringLiteral("NO_USUARIO"), QStringLiteral("TELEFONES"),
@@ -93,7 +95,11 @@ void TfAplicativoRegistrar::btnExcludeClick()
     if (aplicativo.isEmpty() ||
         !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
         return;
-    excluirRegistro([&] { dm().ExcluirAplicativo(aplicativo); });
+    if (!excluirRegistro([&] { dm().ciclo().ExcluirAplicativo(aplicativo); }))
+        return;
+    // Only after the commit: a deletion that failed leaves the session as it was.
+    dm().ProjetoCorrenteExcluido();
+    emit sessaoAlterada();
 }
 
 bool TfAplicativoRegistrar::btnSaveClick()

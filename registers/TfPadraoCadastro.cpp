@@ -1,5 +1,7 @@
 #include "registers/TfPadraoCadastro.h"
 
+#include "core/Recusa.h"
+
 #include "core/ErroBanco.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
@@ -270,11 +272,12 @@ void TfPadraoCadastro::btnExcludeClick()
     excluirRegistro();
 }
 
-void TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
+bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
 {
     Conjunto *c = conjunto();
     if (!c || !c->aberto() || c->vazio())
-        return;
+        return false;
+    bool excluido = false;
     try {
         // No cursor stays open while the transaction writes.
         c->buscarTudo();
@@ -288,13 +291,19 @@ void TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
                     dependentes();
                 c->AplicarAtualizacoes();
             });
+            excluido = true;
         }
     } catch (const ErroBanco &e) {
         // The record reappears.
         c->CancelarAtualizacoes();
         MostrarErroBanco(e);
+    } catch (const Recusa &r) {
+        c->CancelarAtualizacoes();
+        QApplication::beep();
+        Dialogo::mensagem(this, r.mensagem());
     }
     ModoNavegacao();
+    return excluido;
 }
 
 bool TfPadraoCadastro::btnSaveClick()
@@ -331,6 +340,12 @@ bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
             if (c->estado() == Conjunto::Estado::Navegacao && c->linhaAtual() >= 0)
                 c->Alterar();
             MostrarErroBanco(e);
+            return false;
+        } catch (const Recusa &r) {
+            if (c->estado() == Conjunto::Estado::Navegacao && c->linhaAtual() >= 0)
+                c->Alterar();
+            QApplication::beep();
+            Dialogo::mensagem(this, r.mensagem());
             return false;
         }
     }

@@ -73,8 +73,9 @@ protected:
 
     // The base exclusion: the current record is deleted and applied; the
     // rows that depend on it, deleted by `dependentes`, go in the same
-    // transaction. On a database error nothing is deleted.
-    void excluirRegistro(const std::function<void()> &dependentes = {});
+    // transaction. On a database error nothing is deleted. True when the
+    // deletion was committed.
+    bool excluirRegistro(const std::function<void()> &dependentes = {});
     // The base save: the controls' values are written to the record, which
     // is posted and applied; the rows `dependentes` creates go in the same
     // transaction. True when saved.

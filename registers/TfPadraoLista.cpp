@@ -5,6 +5,7 @@
 #include "registers/ModeloLista.h"
 #include "settings/Configuracao.h"
 #include "widgets/Dialogo.h"
+#include "widgets/Icones.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -170,7 +171,7 @@ QToolButton *TfPadraoLista::criarBotao(const char *nome, const QString &texto, c
     b->setText(texto);
     b->setToolTip(dica);
     b->setStatusTip(dica);
-    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icone)));
+    b->setIcon(Icones::padrao(static_cast<QStyle::StandardPixmap>(icone), style()));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setMinimumWidth(58);

@@ -1,8 +1,11 @@
 #include "registers/TfProjetoRegistrar.h"
 
+#include "core/OperacoesProjeto.h"
+
 #include "core/CicloProjeto.h"
 #include "core/Vocabulario.h"
 #include "data/Conjunto.h"
+#include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
 #include "registers/ComboCampo.h"
 #include "registers/EditCampo.h"
@@ -39,7 +42,8 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     setWindowTitle(QStringLiteral("Registrar Projeto"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Conjunto *c = dm.consulta(QStringLiteral("qryProjeto"));
+    // The window owns its dataset: another window never moves its record.
+    Conjunto *c = ConsultasCadastro::criarConsulta(QStringLiteral("qryProjeto"), dm.banco(), this);
     definirConjunto(c);
     definirColunasGrade(QStringList{QStringLiteral("CO_APLICATIVO"), QStringLiteral("CO_PROJETO"),
                                     QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
@@ -146,7 +150,11 @@ void TfProjetoRegistrar::btnExcludeClick()
     if (projeto.isEmpty() ||
         !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
         return;
-    excluirRegistro([&] { dm().ExcluirProjeto(aplicativo, projeto); });
+    if (!excluirRegistro([&] { dm().ciclo().ExcluirProjeto(aplicativo, projeto); }))
+        return;
+    // Only after the commit: a deletion that failed leaves the session as it was.
+    dm().ProjetoCorrenteExcluido();
+    emit sessaoAlterada();
 }
 
 void TfProjetoRegistrar::btnCancelClick()
@@ -194,13 +202,10 @@ bool TfProjetoRegistrar::btnSaveClick()
 
     std::function<void()> dependentes;
     if (nova) {
-        dependentes = [this, aplicativo, projeto, categoria, d = desenvolvimento.projeto] {
-            if (categoria == Vocabulario::Melhoria) {
-                dm().ciclo().PrepararProjetoMelhoria(aplicativo, projeto, d);
-            } else if (categoria == Vocabulario::Desenvolvimento) {
-                dm().pontos().CriarPontosD(aplicativo, projeto);
-                dm().pontos().CriarItensInfluencia(aplicativo, projeto);
-            }
+        // The rules again, inside the transaction that writes the project:
+        // another station may have created a development project meanwhile.
+        dependentes = [this, aplicativo, projeto, categoria] {
+            OperacoesProjeto(dm().banco()).PrepararNovoProjeto(aplicativo, projeto, categoria);
         };
     }
     if (!gravarRegistro(dependentes))
@@ -218,6 +223,7 @@ bool TfProjetoRegistrar::btnSaveClick()
         Dialogo::mensagem(this, dm().configuracao().erro());
     ctx.EstadoAcesso = QStringLiteral("Sem acesso");
     emit projetoTornadoCorrente();
+    emit sessaoAlterada();
     return true;
 }
 

@@ -1,14 +1,15 @@
 #include "shell/TfMain.h"
 
 #include "core/Contexto.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
-#include "registers/TfAplicativoRegistrar.h"
 #include "registers/TfProjetoPesquisar.h"
-#include "registers/TfProjetoRegistrar.h"
 #include "settings/Configuracao.h"
+#include "shell/CatalogoCompleto.h"
 #include "shell/ComandosSistema.h"
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
@@ -32,6 +33,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+
+#include <memory>
 
 #include <vector>
 
@@ -90,7 +93,7 @@ const char *const BotoesBarra[] = {
 } // namespace
 
 // One command of the menus: its item, caption, shortcut, toolbar button and
-// hint, badge and icon index, the test made before it runs and its handler
+// hint, icon (Icones::comando) and icon index, the test made before it runs and its handler
 // (none: its window is not part of this version).
 struct TfMain::Comando {
     const char *nome;
@@ -98,7 +101,7 @@ struct TfMain::Comando {
     const char *atalho;
     const char *botao;
     const char *dica;
-    const char *sigla;
+    const char *icone;
     int imagem;
     Requisito requisito;
     void (TfMain::*acao)();
@@ -152,11 +155,15 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
                                  "border-bottom: 1px solid palette(dark); }"));
 
     criarComandos();
+    m_catalogo = CatalogoCompleto();
 
     // Messages of the data module (the restructuring warning, the manual's
     // messages) appear in a box over this window.
     m_dm.definirAviso([this](const QString &texto) { Dialogo::mensagem(this, texto); });
-    connect(&m_dm, &TfDMZor::tituloAlterado, this, &QWidget::setWindowTitle);
+    connect(&m_dm, &TfDMZor::tituloAlterado, this, [this](const QString &titulo) {
+        setWindowTitle(titulo);
+        verificarTrocaProjeto();
+    });
 
     // FormCreate. The whole screen also without a window manager that
     // honours the maximized state.
@@ -188,72 +195,75 @@ void TfMain::criarComandos()
          "&Arquivos",
          CorArquivos,
          {
-             {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo", "Ap",
-              0, R::Nenhum, &TfMain::mnuAplicativoClick, 0},
-             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "Pj", 1,
-              R::Nenhum, &TfMain::mnuProjetoClick, 0},
-             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "Fa", 36, R::Projeto,
+             {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo",
+              "aplicativo", 0, R::Nenhum, nullptr, 0},
+             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "projeto", 1,
+              R::Nenhum, nullptr, 0},
+             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "fase", 36, R::Projeto,
               nullptr, Separador},
-             {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "Am", 2,
+             {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "ambiente",
+              2, R::Nenhum, nullptr, 0},
+             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "recurso", 3,
               R::Nenhum, nullptr, 0},
-             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "Rc", 3,
+             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "equipe", 4,
               R::Nenhum, nullptr, 0},
-             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "Eq", 4, R::Nenhum,
-              nullptr, 0},
-             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "Us", 29,
+             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "usuario", 29,
               R::Nenhum, &TfMain::mnuUsuarioClick, Desabilitado},
-             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "Gr", 31, R::Nenhum,
+             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "grupo", 31, R::Nenhum,
               nullptr, Desabilitado | Separador},
-             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "X", -1, R::Nenhum, &TfMain::mnuSairClick, 0},
+             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "application-exit", -1, R::Nenhum,
+              &TfMain::mnuSairClick, 0},
          }},
         {"mnuAnalise",
          "A&nálise",
          CorAnalise,
          {
              {"mnuFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnFuncoesTipoDados",
-              "Registrar Funções Tipo Dados", "FD", 5, R::Projeto, nullptr, PorCategoria},
+              "Registrar Funções Tipo Dados", "funcoes-dados", 5, R::Projeto, nullptr, PorCategoria},
              {"mnuFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnFuncoesTipoTransacao",
-              "Registrar Funções Tipo Transação", "FT", 6, R::ProjetoTransacao, nullptr, PorCategoria},
+              "Registrar Funções Tipo Transação", "funcoes-transacao", 6, R::ProjetoTransacao, nullptr,
+              PorCategoria},
              {"mnuItensInfluencia", "Itens de Influência", nullptr, "btnItensInfluenciaD",
-              "Registrar Itens Influência", "II", 7, R::Projeto, nullptr, 0},
+              "Registrar Itens Influência", "caracteristicas", 7, R::Projeto, nullptr, 0},
              {"mnuEstruturarProcessos", "Estruturar Processos", nullptr, "btnEstruturarProcessos",
-              "Estruturar Processos", "EP", 24, R::Projeto, nullptr, PorCategoria | Separador},
+              "Estruturar Processos", "processos", 24, R::Projeto, nullptr, PorCategoria | Separador},
              {"mnuContagemIndicativa", "Contagem Indicativa", "Ctrl+I", "btnContagemIndicativa",
-              "Contagem Indicativa", "CI", 28, R::ProjetoDesenvolvimento, nullptr, 0},
+              "Contagem Indicativa", "contagem-indicativa", 28, R::ProjetoDesenvolvimento, nullptr, 0},
              {"mnuContagemEstimada", "Contagem Estimada", "Ctrl+E", "btnContagemEstimada",
-              "Contagem Estimada", "CE", 9, R::ProjetoDesenvolvimento, nullptr, 0},
+              "Contagem Estimada", "contagem-estimada", 9, R::ProjetoDesenvolvimento, nullptr, 0},
              {"mnuContagemDetalhada", "Contagem Detalhada", "Ctrl+D", "btnContagemDetalhada",
-              "Contagem Detalhada", "CD", 8, R::Projeto, nullptr, PorCategoria | Separador},
+              "Contagem Detalhada", "contagem-detalhada", 8, R::Projeto, nullptr, PorCategoria | Separador},
              {"mnuCustoProjetoEstimar", "Estimar Custo de Projetos", "Ctrl+P", "btnCustoProjetoEstimar",
-              "Estimar Custo de Projetos", "R$", 10, R::Projeto, nullptr, PorCategoria},
-             {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases", "DF", 38,
-              R::Projeto, nullptr, 0},
-             {"mnuDetalharCustos", "Detalhar Custos", nullptr, "btnDetalharCustos", "Detalhar Custos", "DC",
-              37, R::Projeto, nullptr, 0},
+              "Estimar Custo de Projetos", "custo", 10, R::Projeto, nullptr, PorCategoria},
+             {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases",
+              "detalhar-fases", 38, R::Projeto, nullptr, 0},
+             {"mnuDetalharCustos", "Detalhar Custos", nullptr, "btnDetalharCustos", "Detalhar Custos",
+              "detalhar-custos", 37, R::Projeto, nullptr, 0},
          }},
         {"mnuProjetos",
          "&Projetos",
          CorProjetos,
          {
              {"mnuProjetoSelecionar", "Selecionar", nullptr, "btnProjetoSelecionar", "Selecionar Projeto",
-              "Se", -1, R::Nenhum, &TfMain::mnuProjetoSelecionarClick, 0},
-             {"mnuProjetoSuspender", "Suspender", nullptr, "btnProjetoSuspender", "Suspender Projeto", "Su",
-              -1, R::Nenhum, &TfMain::mnuProjetoSuspenderClick, 0},
-             {"mnuProjetoReativar", "Reativar", nullptr, "btnProjetoReativar", "Reativar Projeto", "Ra", -1,
-              R::Nenhum, &TfMain::mnuProjetoReativarClick, 0},
-             {"mnuProjetoFinalizar", "Finalizar", nullptr, "btnProjetoFinalizar", "Finalizar Projeto", "Fi",
-              -1, R::Nenhum, &TfMain::mnuProjetoFinalizarClick, 0},
+              "document-open", -1, R::Nenhum, &TfMain::mnuProjetoSelecionarClick, 0},
+             {"mnuProjetoSuspender", "Suspender", nullptr, "btnProjetoSuspender", "Suspender Projeto",
+              "media-playback-pause", -1, R::Nenhum, &TfMain::mnuProjetoSuspenderClick, 0},
+             {"mnuProjetoReativar", "Reativar", nullptr, "btnProjetoReativar", "Reativar Projeto",
+              "media-playback-start", -1, R::Nenhum, &TfMain::mnuProjetoReativarClick, 0},
+             {"mnuProjetoFinalizar", "Finalizar", nullptr, "btnProjetoFinalizar", "Finalizar Projeto",
+              "finalizar", -1, R::Nenhum, &TfMain::mnuProjetoFinalizarClick, 0},
          }},
         {"mnuRelatorios",
          "&Relatórios",
          CorRelatorios,
          {
              {"mnuRelFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnRelFuncoesTipoDados",
-              "Relatório Funções Tipo Dados", "RD", -1, R::Projeto, nullptr, PorCategoria},
+              "Relatório Funções Tipo Dados", "relatorio-dados", -1, R::Projeto, nullptr, PorCategoria},
              {"mnuRelFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnRelFuncoesTipoTransacao",
-              "Relatório Funções Tipo Transação", "RT", -1, R::Projeto, nullptr, PorCategoria},
-             {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos", "RP", -1,
-              R::Projeto, nullptr, 0},
+              "Relatório Funções Tipo Transação", "relatorio-transacao", -1, R::Projeto, nullptr,
+              PorCategoria},
+             {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos",
+              "relatorio-processos", -1, R::Projeto, nullptr, 0},
          }},
         {"mnuFerramentas",
          "&Ferramentas",
@@ -330,8 +340,8 @@ void TfMain::criarComandos()
             acao->setStatusTip(dica);
             if (c.atalho)
                 acao->setShortcut(QKeySequence(QString::fromLatin1(c.atalho)));
-            if (c.sigla)
-                acao->setIcon(Icones::emblema(QString::fromUtf8(c.sigla),
+            if (c.icone)
+                acao->setIcon(Icones::comando(QString::fromLatin1(c.icone),
                                               c.acao == &TfMain::mnuSairClick ? CorSair : m.cor));
             acao->setProperty("imagem", c.imagem);
             acao->setCheckable(c.marcas & Marcavel);
@@ -375,15 +385,80 @@ void TfMain::executar(const Comando &c)
         if ((c.marcas & PorCategoria) && categoria != Vocabulario::Desenvolvimento &&
             categoria != Vocabulario::Melhoria)
             return;
-        if (c.acao)
+        if (c.acao) {
             (this->*c.acao)();
-        else
+        } else if (const DescricaoJanela *d =
+                       LocalizarJanela(m_catalogo, QString::fromLatin1(c.nome), categoria)) {
+            abrirDoCatalogo(*d, c.imagem);
+        } else {
             aindaNaoDisponivel();
+        }
+    } catch (const Recusa &r) {
+        Dialogo::mensagem(this, r.mensagem());
     } catch (const ErroBanco &e) {
         Dialogo::erro(this, e.mensagem());
     } catch (const std::exception &e) {
         Dialogo::erro(this, QString::fromLocal8Bit(e.what()));
     }
+}
+
+QWidget *TfMain::abrirDoCatalogo(const DescricaoJanela &d, int imagem)
+{
+    if (d.modal) {
+        std::unique_ptr<TfFormPadrao> janela(d.criar(m_dm, m_contexto));
+        janela->setAttribute(Qt::WA_DeleteOnClose, false);
+        connect(janela.get(), &TfFormPadrao::sessaoAlterada, this, [this] {
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        janela->exibirModal();
+        return nullptr;
+    }
+    const bool nova = !m_janelas.value(d.classe);
+    QWidget *janela = abrirJanela(d.classe, imagem, [&] {
+        TfFormPadrao *criada = d.criar(m_dm, m_contexto);
+        // The saved or deleted project changes the session: the refresh
+        // must not ask for a login again.
+        connect(criada, &TfFormPadrao::sessaoAlterada, this, [this] {
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        return criada;
+    });
+    if (nova && janela && d.requisito != RequisitoJanela::Nenhum)
+        m_vinculadas << janela;
+    return janela;
+}
+
+void TfMain::verificarTrocaProjeto()
+{
+    if (m_contexto.AplicativoCorrente == m_aplicativoVinculado && m_contexto.ProjetoCorrente == m_projetoVinculado)
+        return;
+    m_aplicativoVinculado = m_contexto.AplicativoCorrente;
+    m_projetoVinculado = m_contexto.ProjetoCorrente;
+    // A window that shows or writes a project's data works on the project it
+    // was opened for: it closes now (asking about pending changes; kept open
+    // it stays bound to its own project).
+    const QList<QPointer<QWidget>> vinculadas = m_vinculadas;
+    m_vinculadas.clear();
+    for (const QPointer<QWidget> &janela : vinculadas) {
+        if (!janela)
+            continue;
+        QWidget *moldura = janela->parentWidget() ? janela->parentWidget() : janela.data();
+        moldura->close();
+        if (janela && janela->isVisible())
+            m_vinculadas << janela;
+    }
+    emit projetoAlterado();
+}
+
+bool TfMain::fecharJanelas()
+{
+    m_area->closeAllSubWindows();
+    for (QMdiSubWindow *sub : m_area->subWindowList())
+        if (sub->isVisible())
+            return false;
+    return true;
 }
 
 void TfMain::aindaNaoDisponivel()
@@ -579,6 +654,7 @@ void TfMain::FormShow()
     } catch (const ErroBanco &e) {
         Dialogo::erro(this, e.mensagem());
     }
+    verificarTrocaProjeto();
     recalcularLayout();
 }
 
@@ -695,12 +771,10 @@ void TfMain::closeEvent(QCloseEvent *evento)
 {
     // Child windows close first; one that refuses (pending changes kept)
     // keeps the program open.
-    m_area->closeAllSubWindows();
-    for (QMdiSubWindow *sub : m_area->subWindowList())
-        if (sub->isVisible()) {
-            evento->ignore();
-            return;
-        }
+    if (!fecharJanelas()) {
+        evento->ignore();
+        return;
+    }
     try {
         if (!m_contexto.CodigoUsuario.isEmpty() && m_dm.banco().existeTabela(QStringLiteral("Usuario")))
             m_dm.banco().executar(QStringLiteral("update Usuario set CONEXAO = ? where CO_USUARIO = ?"),
@@ -731,25 +805,6 @@ void TfMain::aplicarBotoesPlanos(bool planos)
 }
 
 // Commands.
-
-void TfMain::mnuAplicativoClick()
-{
-    abrirJanela(QStringLiteral("TfAplicativoRegistrar"), 0,
-                [this] { return new TfAplicativoRegistrar(m_dm); });
-}
-
-void TfMain::mnuProjetoClick()
-{
-    abrirJanela(QStringLiteral("TfProjetoRegistrar"), 1, [this] {
-        auto *janela = new TfProjetoRegistrar(m_dm);
-        // The saved project is current: the refresh must not ask for a login again.
-        connect(janela, &TfProjetoRegistrar::projetoTornadoCorrente, this, [this] {
-            m_contexto.EstadoAcesso = SemAcesso;
-            FormShow();
-        });
-        return janela;
-    });
-}
 
 void TfMain::mnuUsuarioClick()
 {
@@ -795,17 +850,13 @@ void TfMain::abrirSituacao(int modo)
     const auto m = static_cast<TfProjetoFinalizar::Modo>(modo);
     if (!ProjetoSelecionado())
         return;
-    const QString &situacao = m_contexto.SituacaoCorrente;
-    if (situacao == Vocabulario::Finalizado) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto já foi finalizado!"));
-        return;
-    }
-    if (m == TfProjetoFinalizar::Modo::Suspender && situacao != Vocabulario::Ativo) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto está suspenso!"));
-        return;
-    }
-    if (m == TfProjetoFinalizar::Modo::Reativar && situacao == Vocabulario::Ativo) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto está ativo!"));
+    using Acao = OperacoesProjeto::Acao;
+    const Acao acao = m == TfProjetoFinalizar::Modo::Suspender  ? Acao::Suspender
+                      : m == TfProjetoFinalizar::Modo::Reativar ? Acao::Reativar
+                                                                : Acao::Finalizar;
+    const QString recusa = OperacoesProjeto::VerificarAcao(acao, m_contexto.SituacaoCorrente);
+    if (!recusa.isEmpty()) {
+        Dialogo::mensagem(this, recusa);
         return;
     }
     TfProjetoFinalizar janela(m_dm, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/CatalogoJanelas.h"
 #include "widgets/JanelaPrincipal.h"
 
 #include <QHash>
@@ -70,6 +71,14 @@ public:
     // later calls bring the same window to the front unchanged.
     QWidget *abrirJanela(const QString &classe, int imagem, const std::function<TfFormPadrao *()> &criar);
     QWidget *janelaAberta(const QString &classe) const { return m_janelas.value(classe); }
+    // Opens the catalogue's window: modal, or a child window once per class.
+    // The window receives a copy of the session; a window bound to a project
+    // is closed when the current project changes.
+    QWidget *abrirDoCatalogo(const DescricaoJanela &descricao, int imagem = -1);
+    const CatalogoJanelas &catalogo() const { return m_catalogo; }
+    // Closes every child window (after "Novo Acesso": the previous user's
+    // windows). False when one refused to close (pending changes kept).
+    bool fecharJanelas();
 
     // The project required test: with no current application, the message,
     // then the project selection. True when there is a current application.
@@ -81,6 +90,9 @@ public:
 signals:
     // The layout figures changed (resize, toolbar toggles).
     void layoutAlterado();
+    // The current project changed (another one selected, the current one
+    // deleted); the windows bound to the previous one were closed first.
+    void projetoAlterado();
 
 protected:
     void showEvent(QShowEvent *evento) override;
@@ -93,6 +105,9 @@ private:
     void criarComandos();
     void executar(const Comando &comando);
     void aindaNaoDisponivel();
+    // Closes the windows bound to a project when the session's project is no
+    // longer the one they were opened under.
+    void verificarTrocaProjeto();
     void recalcularLayout();
     void aplicarBarrasRealcadas(bool realcadas);
     void aplicarBotoesPlanos(bool planos);
@@ -106,8 +121,6 @@ private:
     void iniciarFerramenta(int slot);
 
     // Handlers of the commands.
-    void mnuAplicativoClick();
-    void mnuProjetoClick();
     void mnuUsuarioClick();
     void mnuSairClick();
     void mnuProjetoSelecionarClick();
@@ -141,6 +154,9 @@ private:
     QAction *m_configura = nullptr;
     QHash<QString, QAction *> m_comandos;
     QHash<QString, QPointer<QWidget>> m_janelas;
+    CatalogoJanelas m_catalogo;
+    QList<QPointer<QWidget>> m_vinculadas; // windows bound to the project they were opened for
+    QString m_aplicativoVinculado, m_projetoVinculado;
     bool m_mostrada = false;
     bool m_recalculando = false;
 };

@@ -1,5 +1,8 @@
 #include "shell/TfProjetoFinalizar.h"
 
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
+
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
@@ -122,52 +125,48 @@ void TfProjetoFinalizar::btnConfirmaClick()
 {
     const QString aplicativo = lblCodAplicativo->text();
     const QString projeto = lblCodProjeto->text();
+    using Acao = OperacoesProjeto::Acao;
+    Acao acao;
+    if (btnSuspender->isChecked())
+        acao = Acao::Suspender;
+    else if (btnReativar->isChecked())
+        acao = Acao::Reativar;
+    else if (btnFinalizar->isChecked())
+        acao = Acao::Finalizar;
+    else
+        return;
     const QString categoria = lblCatProjeto->text();
-    Contexto &contexto = dm().contexto();
-    Banco &banco = dm().banco();
+    if (acao == Acao::Finalizar && categoria != Vocabulario::Desenvolvimento && categoria != Vocabulario::Melhoria) {
+        // A project of no known category has nothing to finalize.
+        btnConfirma->setEnabled(false);
+        dm().GravarContexto();
+        return;
+    }
+    QString situacao;
     try {
-        if (btnSuspender->isChecked()) {
-            registrar(QStringLiteral("Suspendendo Projeto..."));
-            dm().ciclo().SuspenderProjeto(aplicativo, projeto);
-            contexto.SituacaoCorrente = Vocabulario::Suspenso;
-            registrar(QStringLiteral("Projeto suspenso!"));
-        } else if (btnReativar->isChecked()) {
-            registrar(QStringLiteral("Reativando Projeto..."));
-            dm().ciclo().ReativarProjeto(aplicativo, projeto);
-            contexto.SituacaoCorrente = Vocabulario::Ativo;
-            registrar(QStringLiteral("Projeto reativado!"));
-        } else if (btnFinalizar->isChecked() && categoria == Vocabulario::Desenvolvimento) {
-            // One transaction: a failure leaves the project as it was.
-            banco.transacao([&] {
-                registrar(QStringLiteral("Atualizando Pontos de Conversão..."));
-                CicloProjeto ciclo = dm().ciclo();
-                ciclo.ExcluirConversoes(aplicativo, projeto);
-                dm().pontos().RecalcularPontosTipo(aplicativo, projeto, Vocabulario::EEC);
-                registrar(QStringLiteral("Finalizando projeto..."));
-                ciclo.FinalizarProjeto(aplicativo, projeto);
-            });
-            registrar(QStringLiteral("Projeto finalizado!"));
-            contexto.SituacaoCorrente = Vocabulario::Finalizado;
-        } else if (btnFinalizar->isChecked() && categoria == Vocabulario::Melhoria) {
-            // The baseline changes and the enhancement is marked finalized
-            // together, or not at all.
-            banco.transacao([&] {
-                registrar(QStringLiteral("Atualizando Projeto de Desenvolvimento..."));
-                dm().LocalizarProjetoDesenvolvimento(aplicativo);
-                CicloProjeto ciclo = dm().ciclo();
-                ciclo.IncorporarMelhoria(aplicativo, projeto, contexto.ProjetoDesenvolvimento);
-                registrar(QStringLiteral("Atualizando Projeto de Melhoria..."));
-                ciclo.FinalizarProjeto(aplicativo, projeto);
-            });
-            registrar(QStringLiteral("Projeto finalizado!"));
-            contexto.SituacaoCorrente = Vocabulario::Finalizado;
-        }
-    } catch (const ErroBanco &e) {
+        situacao = OperacoesProjeto(dm().banco())
+                       .MudarSituacao(aplicativo, projeto, acao, [this](const QString &etapa) { registrar(etapa); });
+    } catch (const Recusa &r) {
         // The log stays as far as it got; Confirma stays enabled.
+        Dialogo::mensagem(this, r.mensagem());
+        return;
+    } catch (const ErroBanco &e) {
         Dialogo::erro(this, e.mensagem());
         return;
     }
     btnConfirma->setEnabled(false);
+    // The session follows only after the commit, and only for the project it holds.
+    Contexto &contexto = dm().contexto();
+    if (contexto.AplicativoCorrente != aplicativo || contexto.ProjetoCorrente != projeto)
+        return;
+    contexto.SituacaoCorrente = situacao;
+    if (acao == Acao::Finalizar && categoria == Vocabulario::Melhoria) {
+        try {
+            dm().LocalizarProjetoDesenvolvimento(aplicativo);
+        } catch (const ErroBanco &) {
+            // Only the session's note of the development project stays as it was.
+        }
+    }
     if (!dm().GravarContexto())
         Dialogo::erro(
             this,

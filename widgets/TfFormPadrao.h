@@ -83,6 +83,9 @@ public:
 signals:
     // The window has closed (after its placement was saved or forgotten).
     void fechada();
+    // The window changed the session values (the current project, after a
+    // save or a deletion was committed): the main window refreshes itself.
+    void sessaoAlterada();
 
 protected:
     // Lists restored after AplicarPosicao (register and search windows).

@@ -39,6 +39,7 @@ private slots:
     void contagensEstimadaEIndicativa();
     void contagemMelhoria();
     void idsConcorrentes();
+    void umDesenvolvimentoPorAplicativoConcorrente();
     void scriptDeCriacao();
 
 private:
@@ -308,6 +309,10 @@ void TestCli::importacaoRecusada_data()
     QTest::newRow("contagem com letras") << c + "EE;Incluir;1;dez\n" << "Linha 3: CONTAGEM2 deve ser";
     QTest::newRow("descrição longa demais") << c + "EE;" + QString(51, 'x') + ";1;1\n" << "Linha 3: a descrição tem 51";
     QTest::newRow("arquivo vazio") << "" << "está vazio";
+    QTest::newRow("NUL na contagem") << c + QString::fromUtf8("EE;Incluir;1\0" "999;1\n", 19)
+                                     << "Linha 3: CONTAGEM1 deve ser";
+    QTest::newRow("ponto na contagem") << c + "EE;Incluir;1.5;1\n" << "Linha 3: CONTAGEM1 deve ser";
+    QTest::newRow("aspas sem fechamento") << c + "EE;\"Incluir;1;1\n" << "Linha 3: aspas sem fechamento";
 }
 
 void TestCli::importacaoRecusada()
@@ -478,6 +483,39 @@ void TestCli::idsConcorrentes()
     QCOMPARE(valor("select count(distinct ID_FTD) from FUN_TD_D").toInt(), 900);
     QCOMPARE(valor("select count(distinct ID_FTT) from FUN_TT_D").toInt(), 900);
     QCOMPARE(valor("select FTD from SEQUENCI").toInt(), 900);
+}
+
+// Stations creating the application's development project at the same
+// moment: the rule is checked inside the transaction that writes the
+// project, so exactly one of them succeeds.
+void TestCli::umDesenvolvimentoPorAplicativoConcorrente()
+{
+    ok({"app", "add", "SIS", "Sistema", "Ana"});
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        QList<QProcess *> processos;
+        for (int i = 0; i < 4; ++i) {
+            auto *p = new QProcess(this);
+            p->setProgram(QStringLiteral(ZELMORA_CLI));
+            p->setArguments({"--home", m_home->path(), "project", "add", "SIS",
+                             QStringLiteral("D%1%2").arg(rodada).arg(i), "Desenvolvimento", "DESENVOLVIMENTO"});
+            processos << p;
+        }
+        for (QProcess *p : processos)
+            p->start();
+        int sucessos = 0;
+        for (QProcess *p : processos) {
+            QVERIFY(p->waitForFinished(120000));
+            const QByteArray erros = p->readAllStandardError();
+            if (p->exitCode() == 0)
+                ++sucessos;
+            else
+                QVERIFY2(p->exitCode() == 1 && !erros.isEmpty(), erros.constData());
+            delete p;
+        }
+        QCOMPARE(sucessos, rodada == 0 ? 1 : 0);
+        QCOMPARE(valor("select count(*) from PROJETO where CATEGORIA = 'DESENVOLVIMENTO'").toInt(), 1);
+        QCOMPARE(valor("select count(*) from PONTOS_D").toInt(), 1);
+    }
 }
 
 void TestCli::scriptDeCriacao()

@@ -69,49 +69,65 @@ void TestRegras::complexidade()
     QTEST(c.peso, "peso");
 }
 
-// Every cell of every matrix, with the counts at both edges of each band:
-// each name always carries its kind's single weight.
+// Every cell of every kind's matrix at both corners of the cell (the lowest
+// and the highest counts of its row and column bands), each expectation
+// written out by hand from the published tables, kind by kind: nothing here
+// is derived from a matrix shared with the program.
 void TestRegras::todasAsCelulas_data()
 {
     QTest::addColumn<QString>("funcao");
-    QTest::addColumn<QList<qint64>>("linhas");  // a first count from each row band
-    QTest::addColumn<QList<qint64>>("colunas"); // a second count from each column band
-    QTest::addColumn<QStringList>("pesos");     // Simples, Média, Complexa
-    QTest::newRow("ALI") << "ALI" << QList<qint64>{1, 2, 5, 6, 0} << QList<qint64>{0, 19, 20, 50, 51}
-                         << QStringList{"7", "10", "15"};
-    QTest::newRow("AIE") << "AIE" << QList<qint64>{1, 2, 5, 6, 0} << QList<qint64>{0, 19, 20, 50, 51}
-                         << QStringList{"5", "7", "10"};
-    QTest::newRow("EE") << "EE" << QList<qint64>{0, 1, 2, 2, 3} << QList<qint64>{0, 4, 5, 15, 16}
-                        << QStringList{"3", "4", "6"};
-    QTest::newRow("SE") << "SE" << QList<qint64>{0, 1, 2, 3, 4} << QList<qint64>{0, 5, 6, 19, 20}
-                        << QStringList{"4", "5", "7"};
-    QTest::newRow("CE") << "CE" << QList<qint64>{0, 1, 2, 3, 4} << QList<qint64>{0, 5, 6, 19, 20}
-                        << QStringList{"3", "4", "6"};
+    QTest::addColumn<qint64>("c1");
+    QTest::addColumn<qint64>("c2");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("peso");
+    // kind, first count, second count, name, weight
+    const char *const vetores[] = {
+        // ALI: records 1 | 2-5 | 0,6+ ; items 0-19 | 20-50 | 51+
+        "ALI 1 0 Simples 7", "ALI 1 19 Simples 7", "ALI 1 20 Simples 7", "ALI 1 50 Simples 7",
+        "ALI 1 51 Média 10", "ALI 1 4000000 Média 10",
+        "ALI 2 0 Simples 7", "ALI 5 19 Simples 7", "ALI 2 20 Média 10", "ALI 5 50 Média 10",
+        "ALI 2 51 Complexa 15", "ALI 5 900 Complexa 15",
+        "ALI 0 0 Média 10", "ALI 6 19 Média 10", "ALI 99 0 Média 10", "ALI 0 20 Complexa 15",
+        "ALI 6 50 Complexa 15", "ALI 0 51 Complexa 15", "ALI 7 999 Complexa 15",
+        // AIE: same bands as ALI, weights 5, 7, 10
+        "AIE 1 0 Simples 5", "AIE 1 50 Simples 5", "AIE 1 51 Média 7",
+        "AIE 2 19 Simples 5", "AIE 5 20 Média 7", "AIE 3 50 Média 7", "AIE 2 51 Complexa 10",
+        "AIE 0 19 Média 7", "AIE 6 0 Média 7", "AIE 0 50 Complexa 10", "AIE 6 20 Complexa 10",
+        "AIE 8 51 Complexa 10",
+        // EE: files 0-1 | 2 | 3+ ; items 0-4 | 5-15 | 16+ ; weights 3, 4, 6
+        "EE 0 0 Simples 3", "EE 1 4 Simples 3", "EE 0 5 Simples 3", "EE 1 15 Simples 3",
+        "EE 0 16 Média 4", "EE 1 300 Média 4",
+        "EE 2 0 Simples 3", "EE 2 4 Simples 3", "EE 2 5 Média 4", "EE 2 15 Média 4",
+        "EE 2 16 Complexa 6",
+        "EE 3 0 Média 4", "EE 40 4 Média 4", "EE 3 5 Complexa 6", "EE 9 15 Complexa 6",
+        "EE 3 16 Complexa 6",
+        // EEC is rated as EE
+        "EEC 1 15 Simples 3", "EEC 0 16 Média 4", "EEC 2 5 Média 4", "EEC 3 0 Média 4", "EEC 3 16 Complexa 6",
+        // SE: files 0-1 | 2-3 | 4+ ; items 0-5 | 6-19 | 20+ ; weights 4, 5, 7
+        "SE 0 0 Simples 4", "SE 1 5 Simples 4", "SE 0 6 Simples 4", "SE 1 19 Simples 4",
+        "SE 0 20 Média 5", "SE 1 88 Média 5",
+        "SE 2 0 Simples 4", "SE 3 5 Simples 4", "SE 2 6 Média 5", "SE 3 19 Média 5",
+        "SE 2 20 Complexa 7", "SE 3 20 Complexa 7",
+        "SE 4 0 Média 5", "SE 10 5 Média 5", "SE 4 6 Complexa 7", "SE 4 19 Complexa 7", "SE 5 20 Complexa 7",
+        // CE: same bands as SE, weights 3, 4, 6
+        "CE 0 0 Simples 3", "CE 1 19 Simples 3", "CE 1 20 Média 4",
+        "CE 2 5 Simples 3", "CE 3 6 Média 4", "CE 2 19 Média 4", "CE 3 20 Complexa 6",
+        "CE 4 5 Média 4", "CE 4 6 Complexa 6", "CE 7 19 Complexa 6", "CE 4 20 Complexa 6",
+    };
+    for (const char *v : vetores) {
+        const QStringList c = QString::fromUtf8(v).split(QLatin1Char(' '));
+        QTest::newRow(v) << c[0] << c[1].toLongLong() << c[2].toLongLong() << c[3] << c[4];
+    }
 }
 
 void TestRegras::todasAsCelulas()
 {
     QFETCH(QString, funcao);
-    QFETCH(QList<qint64>, linhas);
-    QFETCH(QList<qint64>, colunas);
-    QFETCH(QStringList, pesos);
-    // Band of each sample count; the matrix of names is the same for every kind.
-    const int faixaLinha[] = {0, 1, 1, 2, 2};
-    const int faixaLinhaTransacao[] = {0, 0, 1, 1, 2};
-    const int faixaColuna[] = {0, 0, 1, 1, 2};
-    const int matriz[3][3] = {{0, 0, 1}, {0, 1, 2}, {1, 2, 2}};
-    const QStringList nomes{"Simples", "Média", "Complexa"};
-    const bool dados = funcao == QLatin1String("ALI") || funcao == QLatin1String("AIE");
-    for (int i = 0; i < 5; ++i) {
-        for (int j = 0; j < 5; ++j) {
-            const int linha = dados ? faixaLinha[i] : faixaLinhaTransacao[i];
-            const int esperado = matriz[linha][faixaColuna[j]];
-            const Complexidade c = AvaliarFuncao(funcao, linhas[i], colunas[j]);
-            const QByteArray onde = QStringLiteral("%1 %2/%3").arg(funcao).arg(linhas[i]).arg(colunas[j]).toUtf8();
-            QVERIFY2(c.nome == nomes[esperado], onde);
-            QVERIFY2(c.peso == pesos[esperado], onde);
-        }
-    }
+    QFETCH(qint64, c1);
+    QFETCH(qint64, c2);
+    const Complexidade c = AvaliarFuncao(funcao, c1, c2);
+    QTEST(c.nome, "nome");
+    QTEST(c.peso, "peso");
 }
 
 void TestRegras::classeTamanho_data()

@@ -479,7 +479,9 @@ void TestDMZor::excluirProjeto()
     QString titulo;
     connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
 
-    m_dm->ExcluirProjeto("SIS", "M1");
+    m_dm->ciclo().ExcluirProjeto("SIS", "M1");
+    QCOMPARE(m_ctx.AplicativoCorrente, QStringLiteral("SIS")); // the session changes only after the commit
+    m_dm->ProjetoCorrenteExcluido();
     QCOMPARE(contar("FUN_TD_M") + contar("FUN_TT_M") + contar("PONTOS_M") + contar("ESTR_TT_M"), 0);
     QCOMPARE(contar("ITEM_INF"), 1);
     QCOMPARE(contar("ESTR_TT_D"), 1); // the baseline's structure stays with an enhancement's deletion
@@ -490,7 +492,7 @@ void TestDMZor::excluirProjeto()
     relida.CarregarConfiguracao();
     QCOMPARE(relida.valor(Configuracao::Aplicativo), QString());
 
-    m_dm->ExcluirProjeto("SIS", "P1");
+    m_dm->ciclo().ExcluirProjeto("SIS", "P1");
     QCOMPARE(contar("FUN_TD_D") + contar("FUN_TT_D") + contar("PONTOS_D") + contar("ITEM_INF"), 0);
     QCOMPARE(contar("ESTR_TT_D"), 0); // gone with the development project
 }
@@ -507,7 +509,8 @@ void TestDMZor::excluirAplicativo()
     QString titulo;
     connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
 
-    m_dm->ExcluirAplicativo("SIS");
+    m_dm->ciclo().ExcluirAplicativo("SIS");
+    m_dm->ProjetoCorrenteExcluido();
     QCOMPARE(contar("PROJETO"), 1);
     QCOMPARE(contar("FUN_TD_D"), 1);
     QCOMPARE(contar("FUN_TD_M") + contar("FUN_TT_M") + contar("FUN_TT_D") + contar("ESTR_TT_D"), 0);

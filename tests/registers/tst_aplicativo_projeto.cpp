@@ -4,6 +4,7 @@
 // becoming the current one, the checks on leaving the code boxes, the
 // application pick button and the cascade exclusions with their question.
 // SQLite always, Firebird when available.
+#include "RespostasVerificadas.h"
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
@@ -53,6 +54,7 @@ private slots:
     void excluirProjetoEmCascata();
     void excluirAplicativoEmCascata_data();
     void excluirAplicativoEmCascata();
+    void exclusaoQueFalhaNaoMudaSessao();
 
 private:
     TfProjetoRegistrar *abrirProjetos();
@@ -110,6 +112,8 @@ void TestAplicativoProjeto::init()
 
 void TestAplicativoProjeto::cleanup()
 {
+    if (m_respostas && !QTest::currentTestFailed())
+        ZOR_VERIFICAR_RESPONDIDAS(*m_respostas);
     m_corrente.reset();
     if (m_janela) {
         Dialogo::Respostas fechar;
@@ -300,7 +304,8 @@ void TestAplicativoProjeto::chaveDuplicadaNaoDeixaCopias()
     // The project code typed last: no box is left, so no warning before the save.
     preencher("SIS", "M1", "Repetida", "MELHORIA", true);
     Gestos::clicar(*j, "btnSave");
-    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Registro duplicado..."});
+    // The rules run again inside the save's transaction and see the project.
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Projeto já registrado!"});
     // Nothing of the refused project stays: the copies went with it.
     QCOMPARE(m_ambiente.contar("FUN_TD_M"), 0);
     QCOMPARE(m_ambiente.contar("FUN_TT_M"), 0);
@@ -536,4 +541,25 @@ void TestAplicativoProjeto::excluirAplicativoEmCascata()
 }
 
 QTEST_MAIN(TestAplicativoProjeto)
+// Another station removed the application after this window listed it: the
+// deletion fails, nothing of the cascade stays deleted, and the session and
+// the settings file keep the current project.
+void TestAplicativoProjeto::exclusaoQueFalhaNaoMudaSessao()
+{
+    baseFinalizada();
+    auto *j = new TfAplicativoRegistrar(m_ambiente.dm());
+    m_janela = j;
+    j->show();
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("SIS"));
+    m_ambiente.banco().executar("delete from APLICATI where CO_APLICATIVO = 'SIS'");
+    m_respostas->responderSim();
+    Gestos::clicar(*j, "btnExclude");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 2); // the question, then the failure
+    QCOMPARE(m_ambiente.contar("PROJETO", "CO_APLICATIVO = 'SIS'"), 1);
+    QCOMPARE(m_ambiente.contar("FUN_TD_D", "CO_APLICATIVO = 'SIS'"), 2);
+    QCOMPARE(m_ambiente.contexto().AplicativoCorrente, QString("ANTIGO"));
+    QCOMPARE(m_ambiente.valorIni("CurrentProject", "Aplicativo"), QString("ANTIGO"));
+}
+
 #include "tst_aplicativo_projeto.moc"
+

@@ -4,6 +4,7 @@
 // fields, bad input, database errors, the narrowing search, ordering, hidden
 // columns and their drop gestures, navigation, keys and the question about
 // pending updates at close. SQLite always, Firebird when available.
+#include "RespostasVerificadas.h"
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
@@ -185,6 +186,8 @@ void TestCadastroBase::init()
 
 void TestCadastroBase::cleanup()
 {
+    if (m_respostas && !QTest::currentTestFailed())
+        ZOR_VERIFICAR_RESPONDIDAS(*m_respostas);
     if (m_janela) {
         Dialogo::Respostas fechar;
         fechar.responderNao();
@@ -920,7 +923,8 @@ void TestCadastroBase::pendenciasAoFechar()
     QCOMPARE(m_respostas->perguntas(), QStringList{"Confirmar atualizações pendentes?"});
     QVERIFY(!j->isVisible());
     QCOMPARE(m_ambiente.contar("APLICATI", "CO_APLICATIVO = ?", {"PEND"}), sim ? 1 : 0);
-    QVERIFY(!m_ambiente.dm().consulta("qryAplicativo")->aberto());
+    // The window and its dataset are gone with the close.
+    QTRY_VERIFY(!m_janela);
 }
 
 void TestCadastroBase::informacoesDaJanelaLembradas()

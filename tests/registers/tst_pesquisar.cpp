@@ -2,6 +2,7 @@
 // what they return, their columns, their search and their reload when the
 // user comes back from another program. SQLite always, Firebird when
 // available.
+#include "RespostasVerificadas.h"
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
@@ -92,6 +93,8 @@ void TestPesquisar::init()
 
 void TestPesquisar::cleanup()
 {
+    if (m_respostas && !QTest::currentTestFailed())
+        ZOR_VERIFICAR_RESPONDIDAS(*m_respostas);
     m_respostas.reset();
 }
 

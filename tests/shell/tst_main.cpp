@@ -1,4 +1,5 @@
 #include "InstalacaoTeste.h"
+#include "RespostasVerificadas.h"
 
 #include "core/Utilitarios.h"
 #include "data/TfDMZor.h"
@@ -7,6 +8,7 @@
 #include "shell/TfMain.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
+#include "widgets/TfFormPadrao.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -16,20 +18,43 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <functional>
 #include <memory>
+
+// A window of the catalogue that keeps the project it was opened for and may
+// refuse to close (as a register with pending changes kept by the user).
+class JanelaDoProjeto : public TfFormPadrao
+{
+public:
+    JanelaDoProjeto(TfDMZor &dm, const Contexto &sessao) : TfFormPadrao(dm), projeto(sessao.ProjetoCorrente) {}
+    QString projeto;
+    bool recusarFechar = false;
+
+protected:
+    void closeEvent(QCloseEvent *evento) override
+    {
+        if (recusarFechar) {
+            evento->ignore();
+            return;
+        }
+        TfFormPadrao::closeEvent(evento);
+    }
+};
 
 // The main window driven through its real menu items and toolbar buttons,
 // over a temporary installation with its own settings file, database and
@@ -73,6 +98,7 @@ private slots:
     void preferenciasAplicar();
     void preferenciasCancelar();
     void janelaAbreUmaVez();
+    void janelasVinculadasFecham();
     void posicaoGuardadaEEsquecida();
     void fecharRemoveEstacao();
     void sobre();
@@ -102,7 +128,11 @@ private:
 void TestMain::init()
 {
     m_inst = std::make_unique<InstalacaoTeste>();
-    QVERIFY2(m_inst->preparar(), qPrintable(m_inst->erro()));
+    if (!m_inst->preparar()) {
+        if (m_inst->motorIndisponivel())
+            QSKIP(qPrintable(m_inst->erro()));
+        QFAIL(qPrintable(m_inst->erro()));
+    }
     // The running version has already checked this database.
     m_inst->gravarChave("CurrentVersion", "AppVersion", QStringLiteral(ZELMORA_VERSION));
     m_respostas = std::make_unique<Dialogo::Respostas>();
@@ -110,6 +140,8 @@ void TestMain::init()
 
 void TestMain::cleanup()
 {
+    if (m_respostas && !QTest::currentTestFailed())
+        ZOR_VERIFICAR_RESPONDIDAS(*m_respostas);
     m_main.reset();
     m_respostas.reset();
     m_inst.reset();
@@ -964,6 +996,55 @@ void TestMain::janelaAbreUmaVez()
     acao("mnuAplicativo")->trigger();
     QVERIFY(m_main->janelaAberta("TfAplicativoRegistrar"));
     QCOMPARE(abas->count(), 2);
+}
+
+// Windows opened for a project close when another project is selected; a
+// window that refuses to close keeps its own project; windows that need no
+// project stay.
+void TestMain::janelasVinculadasFecham()
+{
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_inst->projeto("SIS", "M1", "MELHORIA");
+    m_inst->lembrarProjeto("SIS", "P1", "DESENVOLVIMENTO");
+    abrirPrincipal();
+    QCOMPARE(m_inst->contexto().ProjetoCorrente, QString("P1"));
+    const auto descricao = [](const QString &classe, RequisitoJanela requisito) {
+        DescricaoJanela d;
+        d.comando = "mnu" + classe;
+        d.classe = classe;
+        d.requisito = requisito;
+        d.criar = [](TfDMZor &dm, const Contexto &sessao) { return new JanelaDoProjeto(dm, sessao); };
+        return d;
+    };
+    QPointer<QWidget> vinculada = m_main->abrirDoCatalogo(descricao("Vinculada", RequisitoJanela::Projeto));
+    QPointer<QWidget> teimosa = m_main->abrirDoCatalogo(descricao("Teimosa", RequisitoJanela::Projeto));
+    QPointer<QWidget> livre = m_main->abrirDoCatalogo(descricao("Livre", RequisitoJanela::Nenhum));
+    QVERIFY(vinculada && teimosa && livre);
+    static_cast<JanelaDoProjeto *>(teimosa.data())->recusarFechar = true;
+    QCOMPARE(static_cast<JanelaDoProjeto *>(vinculada.data())->projeto, QString("P1"));
+    QSignalSpy alterado(m_main.get(), &TfMain::projetoAlterado);
+
+    responderPesquisa([](QWidget &w) { escolherProjeto(w, "M1"); });
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjetoSelecionar"), Qt::LeftButton);
+    QCOMPARE(m_inst->contexto().ProjetoCorrente, QString("M1"));
+    QCOMPARE(alterado.size(), 1);
+    QTRY_VERIFY(!vinculada);
+    QVERIFY(teimosa && teimosa->isVisible());
+    QCOMPARE(static_cast<JanelaDoProjeto *>(teimosa.data())->projeto, QString("P1"));
+    QVERIFY(livre && livre->isVisible());
+
+    // Selecting the same project again changes nothing.
+    responderPesquisa([](QWidget &w) { escolherProjeto(w, "M1"); });
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjetoSelecionar"), Qt::LeftButton);
+    QCOMPARE(alterado.size(), 1);
+    // The kept window is still bound: the next change closes it once it agrees.
+    static_cast<JanelaDoProjeto *>(teimosa.data())->recusarFechar = false;
+    responderPesquisa([](QWidget &w) { escolherProjeto(w, "P1"); });
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnProjetoSelecionar"), Qt::LeftButton);
+    QCOMPARE(alterado.size(), 2);
+    QTRY_VERIFY(!teimosa);
+    QVERIFY(livre && livre->isVisible());
 }
 
 void TestMain::posicaoGuardadaEEsquecida()

@@ -1,4 +1,5 @@
 #include "InstalacaoTeste.h"
+#include "RespostasVerificadas.h"
 
 #include "data/TfDMZor.h"
 #include "shell/TfProjetoFinalizar.h"
@@ -27,6 +28,8 @@ private slots:
     void falhaNaoAlteraNadaEMantemConfirma_data();
     void falhaNaoAlteraNadaEMantemConfirma();
     void categoriaDesconhecidaNadaFaz();
+    void melhoriaSemDesenvolvimentoRecusada();
+    void situacaoMudadaPorOutraEstacao();
     void sairAntesDeConfirmarNaoMuda();
     void logLimpoAoReativarJanela();
 
@@ -52,7 +55,11 @@ private:
 void TestProjetoFinalizar::init()
 {
     m_inst = std::make_unique<InstalacaoTeste>();
-    QVERIFY2(m_inst->preparar(), qPrintable(m_inst->erro()));
+    if (!m_inst->preparar()) {
+        if (m_inst->motorIndisponivel())
+            QSKIP(qPrintable(m_inst->erro()));
+        QFAIL(qPrintable(m_inst->erro()));
+    }
     m_inst->aplicativo("SIS");
 }
 
@@ -198,6 +205,39 @@ void TestProjetoFinalizar::categoriaDesconhecidaNadaFaz()
     QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'X1'").toString(), QString("A"));
     QVERIFY(!confirmaHabilitado());
     QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString("X1"));
+}
+
+// The window finalizes through the same operation as zelmora-cli: an
+// enhancement of an application that lost its development project is
+// refused, and no baseline row is written without a project.
+void TestProjetoFinalizar::melhoriaSemDesenvolvimentoRecusada()
+{
+    m_inst->projeto("SIS", "M1", "MELHORIA");
+    funcaoDados("FUN_TD_M", 57, "M1", "Pedidos", "INCLUSÃO");
+    m_janela = abrir("M1", "MELHORIA", TfProjetoFinalizar::Modo::Finalizar);
+    QVERIFY(m_janela);
+    Dialogo::Respostas respostas;
+    confirmar();
+    QCOMPARE(respostas.mensagensMostradas(), QStringList{"Não existe projeto de desenvolvimento para o aplicativo!"});
+    QCOMPARE(valor("select count(*) from FUN_TD_D").toInt(), 0);
+    QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QString("A"));
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
+    QVERIFY(confirmaHabilitado());
+}
+
+// The situation is read again when Confirma runs: another station finalized
+// the project after the window opened.
+void TestProjetoFinalizar::situacaoMudadaPorOutraEstacao()
+{
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO");
+    m_janela = abrir("P1", "DESENVOLVIMENTO", TfProjetoFinalizar::Modo::Suspender);
+    QVERIFY(m_janela);
+    executar("update PROJETO set SITUACAO = 'F' where CO_PROJETO = 'P1'");
+    Dialogo::Respostas respostas;
+    confirmar();
+    QCOMPARE(respostas.mensagensMostradas(), QStringList{"O projeto já foi finalizado!"});
+    QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'P1'").toString(), QString("F"));
+    QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
 }
 
 void TestProjetoFinalizar::sairAntesDeConfirmarNaoMuda()

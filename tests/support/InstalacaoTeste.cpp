@@ -1,12 +1,16 @@
 #include "InstalacaoTeste.h"
 
+#include "BancoFirebirdTeste.h"
+
 #include "core/PontosProjeto.h"
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QRegularExpression>
 #include <QDir>
 
 InstalacaoTeste::InstalacaoTeste() : m_xdgAnterior(qgetenv("XDG_CONFIG_HOME"))
@@ -18,6 +22,12 @@ InstalacaoTeste::~InstalacaoTeste()
 {
     m_dm.reset();
     qputenv("XDG_CONFIG_HOME", m_xdgAnterior);
+}
+
+QString InstalacaoTeste::motor()
+{
+    return qEnvironmentVariable("ZOR_TESTE_MOTOR") == QLatin1String("firebird") ? QStringLiteral("firebird")
+                                                                                 : QStringLiteral("sqlite");
 }
 
 QString InstalacaoTeste::arquivoConfiguracao() const
@@ -38,6 +48,29 @@ bool InstalacaoTeste::preparar()
     }
     if (!Instalacao::garantir(m_pasta.path(), &m_erro))
         return false;
+    if (motor() == QLatin1String("firebird")) {
+        if (!BancoFirebirdTeste::disponivel()) {
+            m_erro = BancoFirebirdTeste::motivoIndisponivel();
+            m_motorIndisponivel = true;
+            return false;
+        }
+        // One fresh database per installation: tests never see each other's rows.
+        static int numero = 0;
+        const QString nome = QStringLiteral("inst_%1_%2_%3")
+                                 .arg(QCoreApplication::applicationName().remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_]"))))
+                                 .arg(QCoreApplication::applicationPid())
+                                 .arg(++numero);
+        const QString caminho = BancoFirebirdTeste::criar(nome, &m_erro);
+        if (caminho.isEmpty())
+            return false;
+        IniArquivo ini(arquivoConfiguracao());
+        ini.carregar();
+        BancoFirebirdTeste::configurar(ini, caminho);
+        if (!ini.gravar()) {
+            m_erro = QStringLiteral("não foi possível gravar %1").arg(arquivoConfiguracao());
+            return false;
+        }
+    }
     m_configuracao = std::make_unique<Configuracao>(arquivoConfiguracao());
     m_dm = std::make_unique<TfDMZor>(*m_configuracao, m_contexto);
     if (!m_dm->db_ZorBeforeConnect()) {

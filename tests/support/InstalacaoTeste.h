@@ -11,9 +11,12 @@ class Configuracao;
 class TfDMZor;
 
 // A working installation in a temporary folder for one test: settings file,
-// data folder and SQLite database, with the data module connected. Also
-// points the registry store of the current user at the folder, so that
-// nothing a test does reaches another test.
+// data folder and SQLite database, with the data module connected. With
+// ZOR_TESTE_MOTOR=firebird in the environment the installation works on a
+// fresh database of the Firebird test server instead (see BancoFirebirdTeste),
+// so that a whole test program runs once per engine. Also points the registry
+// store of the current user at the folder, so that nothing a test does
+// reaches another test.
 class InstalacaoTeste
 {
 public:
@@ -23,6 +26,11 @@ public:
     // False with the reason in erro() when the installation could not be made.
     bool preparar();
     QString erro() const { return m_erro; }
+    // True when preparar() failed only because the engine asked for is not
+    // available here (the test then skips).
+    bool motorIndisponivel() const { return m_motorIndisponivel; }
+    // "firebird" or "sqlite", as ZOR_TESTE_MOTOR chooses.
+    static QString motor();
 
     QString pasta() const { return m_pasta.path(); }
     QString arquivoConfiguracao() const;
@@ -50,4 +58,5 @@ private:
     std::unique_ptr<TfDMZor> m_dm;
     QByteArray m_xdgAnterior;
     QString m_erro;
+    bool m_motorIndisponivel = false;
 };

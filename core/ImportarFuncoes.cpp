@@ -1,0 +1,477 @@
+#include "core/ImportarFuncoes.h"
+
+#include "core/Banco.h"
+#include "core/ErroBanco.h"
+#include "core/Texto.h"
+#include "core/Vocabulario.h"
+
+#include <QIODevice>
+#include <QSqlError>
+#include <QStringDecoder>
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr int LinhasPorAviso = 4096;
+constexpr int IdsPorBloco = 65536;
+
+// Lines of a device, read through one fixed buffer. A line longer than the
+// buffer is skipped to its end and reported as too long.
+class LeitorLinhas
+{
+public:
+    explicit LeitorLinhas(QIODevice &d) : m_d(d), m_buf(256 * 1024, Qt::Uninitialized) {}
+
+    // The next line without its "\n" (and "\r"); false at the end.
+    bool proxima(QByteArrayView &linha, bool &longa)
+    {
+        for (;;) {
+            const char *inicio = m_buf.constData() + m_pos;
+            const auto *fim = static_cast<const char *>(std::memchr(inicio, '\n', size_t(m_fim - m_pos)));
+            if (fim || (m_eof && (m_pos < m_fim || m_descartando))) {
+                const qsizetype tamanho = fim ? fim - inicio : m_fim - m_pos;
+                m_pos += tamanho + (fim ? 1 : 0);
+                ++m_numero;
+                longa = m_descartando || tamanho > ImportarFuncoes::TamanhoMaximoLinha;
+                m_descartando = false;
+                linha = longa ? QByteArrayView() : QByteArrayView(inicio, tamanho);
+                if (linha.endsWith('\r'))
+                    linha.chop(1);
+                return true;
+            }
+            if (m_eof)
+                return false;
+            if (m_pos > 0) {
+                std::memmove(m_buf.data(), m_buf.constData() + m_pos, size_t(m_fim - m_pos));
+                m_fim -= m_pos;
+                m_pos = 0;
+            }
+            if (m_fim == m_buf.size()) { // no end of line in the whole buffer
+                m_descartando = true;
+                m_fim = 0;
+            }
+            const qint64 n = m_d.read(m_buf.data() + m_fim, m_buf.size() - m_fim);
+            if (n < 0)
+                throw Recusa(QStringLiteral("Não foi possível ler o arquivo: %1").arg(m_d.errorString()));
+            if (n == 0)
+                m_eof = true;
+            m_fim += n;
+            m_lidos += n;
+        }
+    }
+    qint64 numero() const { return m_numero; }
+    qint64 lidos() const { return m_lidos; }
+
+private:
+    QIODevice &m_d;
+    QByteArray m_buf;
+    qsizetype m_pos = 0, m_fim = 0;
+    qint64 m_numero = 0, m_lidos = 0;
+    bool m_eof = false, m_descartando = false;
+};
+
+// A value as a reason shows it: control characters written as \xNN.
+QString mostrar(const QString &valor)
+{
+    QString s;
+    for (const QChar c : valor) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            s += QStringLiteral("\\x") +
+                 QString::number(int(u), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            s += c;
+    }
+    return s;
+}
+
+bool espaco(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView aparar(QByteArrayView v)
+{
+    while (!v.isEmpty() && espaco(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && espaco(v.back()))
+        v.chop(1);
+    return v;
+}
+
+struct Campos {
+    int quantidade = 0;
+    QByteArrayView valor[4];
+    QByteArray copia[4]; // a quoted field with doubled quotes, undoubled
+};
+
+// Splits a line on ";"; returns the reason when the quotes are wrong.
+QString separar(QByteArrayView linha, Campos &c)
+{
+    c.quantidade = 0;
+    qsizetype i = 0;
+    const qsizetype n = linha.size();
+    for (;;) {
+        const int k = c.quantidade++;
+        qsizetype j = i;
+        while (j < n && espaco(linha[j]))
+            ++j;
+        QByteArrayView valor;
+        if (j < n && linha[j] == '"') {
+            qsizetype inicio = j + 1, p = inicio;
+            bool dobradas = false;
+            for (;;) {
+                const auto *aspa =
+                    static_cast<const char *>(std::memchr(linha.data() + p, '"', size_t(n - p)));
+                if (!aspa)
+                    return QStringLiteral("aspas sem fechamento no campo %1.").arg(k + 1);
+                p = aspa - linha.data();
+                if (p + 1 < n && linha[p + 1] == '"') {
+                    dobradas = true;
+                    p += 2;
+                    continue;
+                }
+                break;
+            }
+            valor = linha.sliced(inicio, p - inicio);
+            if (dobradas && k < 4) {
+                c.copia[k] = valor.toByteArray().replace("\"\"", "\"");
+                valor = c.copia[k];
+            }
+            i = p + 1;
+            while (i < n && espaco(linha[i]))
+                ++i;
+            if (i < n && linha[i] != ';')
+                return QStringLiteral("texto depois das aspas no campo %1.").arg(k + 1);
+        } else {
+            const auto *sep = static_cast<const char *>(std::memchr(linha.data() + i, ';', size_t(n - i)));
+            const qsizetype fim = sep ? sep - linha.data() : n;
+            valor = linha.sliced(i, fim - i);
+            if (valor.contains('"'))
+                return QStringLiteral(
+                           "aspas no meio do campo %1 (um campo com aspas começa e termina com elas).")
+                    .arg(k + 1);
+            i = fim;
+        }
+        if (k < 4)
+            c.valor[k] = valor;
+        if (i >= n)
+            return {};
+        ++i; // the ";"
+    }
+}
+
+bool soAscii(QByteArrayView v)
+{
+    for (const char c : v)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// A count: decimal digits only, spaces around allowed.
+bool lerContagem(QByteArrayView v, qint64 &valor)
+{
+    v = aparar(v);
+    if (v.isEmpty() || v.size() > 10)
+        return false;
+    qint64 r = 0;
+    for (const char c : v) {
+        if (c < '0' || c > '9')
+            return false;
+        r = r * 10 + (c - '0');
+    }
+    if (r > OperacoesFuncao::ContagemMaxima)
+        return false;
+    valor = r;
+    return true;
+}
+
+// The kinds as stored, shared by every line.
+const QString &tipoCanonico(const QString &funcao)
+{
+    for (const QString *t : {&Vocabulario::ALI, &Vocabulario::AIE, &Vocabulario::EE, &Vocabulario::EEC,
+                             &Vocabulario::SE, &Vocabulario::CE})
+        if (*t == funcao)
+            return *t;
+    return funcao;
+}
+
+// Reads every line of `arquivo`: `aceitar` gets each valid function line,
+// `recusar` each refused one (number, reason). Returns false when the file
+// has no header line. A wrong header is refused and ends the reading.
+template <typename Aceitar, typename Recusar, typename Avisar>
+bool percorrer(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&recusar, Avisar &&avisar)
+{
+    LeitorLinhas leitor(arquivo);
+    QByteArrayView linha;
+    bool longa = false;
+    bool cabecalho = false;
+    Campos c;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    LinhaImportada l;
+    qint64 contadas = 0;
+    while (leitor.proxima(linha, longa)) {
+        const qint64 numero = leitor.numero();
+        if (++contadas % LinhasPorAviso == 0)
+            avisar(leitor.lidos());
+        if (numero == 1 && linha.startsWith("\xEF\xBB\xBF"))
+            linha = linha.sliced(3);
+        if (longa) {
+            recusar(numero,
+                    QStringLiteral("a linha tem mais de %1 bytes.").arg(ImportarFuncoes::TamanhoMaximoLinha));
+            if (!cabecalho)
+                return true;
+            continue;
+        }
+        if (aparar(linha).isEmpty())
+            continue;
+        if (!soAscii(linha)) {
+            utf8.resetState();
+            const QString decodificada = utf8.decode(linha);
+            if (utf8.hasError()) {
+                recusar(numero, QStringLiteral("o texto não está em UTF-8."));
+                if (!cabecalho)
+                    return true;
+                continue;
+            }
+        }
+        const QString erro = separar(linha, c);
+        if (!cabecalho) {
+            cabecalho = true;
+            bool certo = erro.isEmpty() && c.quantidade == 4;
+            const char *nomes[4] = {"FUNCAO", "DESCRICAO", "CONTAGEM1", "CONTAGEM2"};
+            for (int i = 0; certo && i < 4; ++i)
+                certo = aparar(c.valor[i]).compare(QByteArrayView(nomes[i]), Qt::CaseInsensitive) == 0;
+            if (!certo) {
+                recusar(numero, QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2."));
+                return true;
+            }
+            continue;
+        }
+        if (!erro.isEmpty()) {
+            recusar(numero, erro);
+            continue;
+        }
+        if (c.quantidade != 4) {
+            recusar(
+                numero,
+                QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
+            continue;
+        }
+        const QString funcaoLida = QString::fromUtf8(aparar(c.valor[0]));
+        if (TemCaractereControle(funcaoLida)) {
+            recusar(numero,
+                    QStringLiteral("a função \"%1\" contém caractere de controle.").arg(mostrar(funcaoLida)));
+            continue;
+        }
+        const QString &funcao = tipoCanonico(funcaoLida.toUpper());
+        const auto grupo = OperacoesFuncao::GrupoDe(funcao);
+        if (!grupo) {
+            recusar(numero, QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
+                                .arg(mostrar(funcaoLida)));
+            continue;
+        }
+        const QString descricao = QString::fromUtf8(c.valor[1]).trimmed();
+        if (descricao.isEmpty()) {
+            recusar(numero, QStringLiteral("O campo deve conter valor (DESCRICAO)."));
+            continue;
+        }
+        if (TemCaractereControle(descricao)) {
+            recusar(
+                numero,
+                QStringLiteral("a descrição \"%1\" contém caractere de controle.").arg(mostrar(descricao)));
+            continue;
+        }
+        const qsizetype caracteres = ContarCaracteres(descricao);
+        if (caracteres > OperacoesFuncao::LarguraDescricao) {
+            recusar(numero, QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
+                                .arg(caracteres)
+                                .arg(OperacoesFuncao::LarguraDescricao));
+            continue;
+        }
+        qint64 contagens[2] = {0, 0};
+        bool contagensOk = true;
+        for (int i = 0; i < 2 && contagensOk; ++i) {
+            if (!lerContagem(c.valor[2 + i], contagens[i])) {
+                contagensOk = false;
+                recusar(numero, QStringLiteral(
+                                    "CONTAGEM%1 deve ser um número inteiro não negativo de até %2: \"%3\".")
+                                    .arg(i + 1)
+                                    .arg(OperacoesFuncao::ContagemMaxima)
+                                    .arg(mostrar(QString::fromUtf8(aparar(c.valor[2 + i])))));
+            }
+        }
+        if (!contagensOk)
+            continue;
+        const FuncaoAvaliada a = AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(),
+                                                    melhoria, contagens[0], contagens[1]);
+        l.numero = numero;
+        l.grupo = *grupo;
+        l.funcao = tipoCanonico(a.funcao);
+        l.melhoria = a.melhoria;
+        l.descricao = descricao;
+        l.contagem1 = contagens[0];
+        l.contagem2 = contagens[1];
+        l.complexidade = a.complexidade.nome;
+        l.pontos = a.complexidade.peso.toDouble();
+        aceitar(l);
+    }
+    avisar(leitor.lidos());
+    return cabecalho;
+}
+
+// Ids drawn for one group, kept as runs of consecutive values.
+class Ids
+{
+public:
+    void sortear(const SorteioIds &sorteio, const QString &tipo, qint64 quantidade)
+    {
+        while (quantidade > 0) {
+            const int bloco = int(std::min<qint64>(quantidade, IdsPorBloco));
+            const QList<qint64> ids = sorteio(tipo, bloco);
+            if (ids.size() != bloco)
+                throw Recusa(QStringLiteral("Não foi possível obter os identificadores das funções."));
+            for (const qint64 id : ids) {
+                if (!m_faixas.empty() && m_faixas.back().first + m_faixas.back().second == id)
+                    ++m_faixas.back().second;
+                else
+                    m_faixas.emplace_back(id, 1);
+            }
+            quantidade -= bloco;
+        }
+    }
+    std::optional<qint64> proximo()
+    {
+        if (m_faixa >= m_faixas.size())
+            return std::nullopt;
+        const qint64 id = m_faixas[m_faixa].first + m_usados;
+        if (++m_usados == m_faixas[m_faixa].second) {
+            ++m_faixa;
+            m_usados = 0;
+        }
+        return id;
+    }
+
+private:
+    std::vector<std::pair<qint64, qint64>> m_faixas; // first id, how many
+    size_t m_faixa = 0;
+    qint64 m_usados = 0;
+};
+
+} // namespace
+
+QString ImportarFuncoes::MensagemRecusa(const ResultadoImportacao &r, int maximoLinhas)
+{
+    QStringList partes;
+    for (int i = 0; i < r.recusadas.size() && i < maximoLinhas; ++i)
+        partes << QStringLiteral("Linha %1: %2").arg(r.recusadas.at(i).numero).arg(r.recusadas.at(i).motivo);
+    const qint64 mostradas = partes.size();
+    if (r.totalRecusadas > mostradas)
+        partes << QStringLiteral("... e mais %1 linhas recusadas.").arg(r.totalRecusadas - mostradas);
+    partes << QStringLiteral("Nenhuma função foi importada.");
+    return partes.join(QLatin1Char('\n'));
+}
+
+ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice &arquivo,
+                                              const OpcoesImportacao &opcoes)
+{
+    const ProjetoLido projeto = OperacoesFuncao::LerProjeto(m_banco, alvo);
+    OperacoesFuncao::VerificarSituacao(projeto);
+    const bool melhoria = projeto.melhoria();
+    const qint64 tamanho = arquivo.isSequential() ? -1 : arquivo.size();
+    const auto avisar = [&](EtapaImportacao etapa, qint64 lidos) {
+        if (opcoes.progresso && !opcoes.progresso(etapa, lidos, tamanho))
+            throw Recusa(QStringLiteral("Importação cancelada."));
+    };
+
+    // First pass: every line checked, nothing written.
+    ResultadoImportacao r;
+    const bool cabecalho = percorrer(
+        arquivo, melhoria,
+        [&](const LinhaImportada &l) {
+            ++r.linhas;
+            ++(l.grupo == GrupoFuncao::Dados ? r.dados : r.transacoes);
+            if (r.previa.size() < opcoes.limitePrevia)
+                r.previa << l;
+        },
+        [&](qint64 numero, const QString &motivo) {
+            ++r.linhas;
+            ++r.totalRecusadas;
+            if (r.recusadas.size() < opcoes.limiteRecusadas)
+                r.recusadas << LinhaRecusada{numero, motivo};
+        },
+        [&](qint64 lidos) { avisar(EtapaImportacao::Validando, lidos); });
+    if (!cabecalho)
+        throw Recusa(QStringLiteral("O arquivo está vazio."));
+    if (opcoes.somenteValidar)
+        return r;
+    if (!r.aceito())
+        throw Recusa(MensagemRecusa(r));
+    if (r.linhas == 0)
+        return r;
+
+    // Ids in blocks, each in a short transaction of its own: other stations
+    // keep saving functions meanwhile.
+    Ids idsDados, idsTransacoes;
+    idsDados.sortear(m_sorteio, QStringLiteral("FTD"), r.dados);
+    idsTransacoes.sortear(m_sorteio, QStringLiteral("FTT"), r.transacoes);
+
+    // Second pass: every line inserted in one transaction.
+    const QString mudou =
+        QStringLiteral("O arquivo mudou durante a importação. Nenhuma função foi importada.");
+    if (!arquivo.seek(0))
+        throw Recusa(QStringLiteral("Não foi possível reler o arquivo: %1").arg(arquivo.errorString()));
+    m_banco.transacao([&] {
+        OperacoesFuncao::VerificarSituacao(OperacoesFuncao::LerProjeto(m_banco, alvo));
+        QSqlQuery insercao[2] = {QSqlQuery(m_banco.db()), QSqlQuery(m_banco.db())};
+        for (const GrupoFuncao g : {GrupoFuncao::Dados, GrupoFuncao::Transacao}) {
+            const QString sql =
+                QStringLiteral(
+                    "insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, ITENS_DADOS, "
+                    "COMPLEXIDADE, PONTOS_FUNCAO%4) values (?, ?, ?, ?, ?, ?, ?, ?, ?%5)")
+                    .arg(OperacoesFuncao::Tabela(g, melhoria), OperacoesFuncao::ColunaId(g),
+                         OperacoesFuncao::ColunaContagem1(g),
+                         melhoria ? QStringLiteral(", MELHORIA") : QString(),
+                         melhoria ? QStringLiteral(", ?") : QString());
+            QSqlQuery &q = insercao[g == GrupoFuncao::Dados ? 0 : 1];
+            if (!q.prepare(sql))
+                throw ErroBanco::deQSqlError(q.lastError(), sql);
+        }
+        const QVariant aplicativo(alvo.aplicativo), codigoProjeto(alvo.projeto);
+        qint64 inseridas = 0;
+        percorrer(
+            arquivo, melhoria,
+            [&](const LinhaImportada &l) {
+                const bool dados = l.grupo == GrupoFuncao::Dados;
+                const auto id = (dados ? idsDados : idsTransacoes).proximo();
+                if (!id)
+                    throw Recusa(mudou);
+                QSqlQuery &q = insercao[dados ? 0 : 1];
+                q.bindValue(0, *id);
+                q.bindValue(1, aplicativo);
+                q.bindValue(2, codigoProjeto);
+                q.bindValue(3, l.funcao);
+                q.bindValue(4, l.descricao);
+                q.bindValue(5, l.contagem1);
+                q.bindValue(6, l.contagem2);
+                q.bindValue(7, l.complexidade);
+                q.bindValue(8, l.pontos);
+                if (melhoria)
+                    q.bindValue(9, l.melhoria);
+                if (!q.exec())
+                    throw ErroBanco::deQSqlError(q.lastError(), q.lastQuery());
+                ++inseridas;
+            },
+            [&](qint64, const QString &) { throw Recusa(mudou); },
+            [&](qint64 lidos) { avisar(EtapaImportacao::Gravando, lidos); });
+        if (inseridas != r.linhas)
+            throw Recusa(mudou);
+    });
+    r.importadas = r.linhas;
+    return r;
+}

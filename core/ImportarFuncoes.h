@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/OperacoesFuncao.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class Banco;
+class QIODevice;
+
+// Import of functions from a CSV file into one project: UTF-8 (a BOM is
+// skipped), ";" between fields, double quotes around a field that holds ";"
+// (a doubled quote inside stands for one), the header
+// FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2, one function a line, blank lines
+// skipped. Each line is saved as the function registers save a new function:
+// complexity and points by the counting rules, "INCLUSÃO" in an enhancement
+// project ("EEC" there becomes "EE" with "CONVERSÃO").
+//
+// A line is refused, with its number and the reason, when: the fields are not
+// four; a quote is not closed or is followed by anything but ";"; the text is
+// not UTF-8; the kind is unknown or holds a control character; the
+// description is blank, holds a control character or has more than
+// OperacoesFuncao::LarguraDescricao characters; a count is anything but
+// decimal digits (a sign, a NUL byte, a letter, a space inside) or exceeds
+// OperacoesFuncao::ContagemMaxima; the line is longer than TamanhoMaximoLinha
+// bytes. A file with any refused line saves nothing.
+//
+// The file is read twice and never held in memory: a first pass validates
+// every line, then the ids are drawn in blocks (short transactions of their
+// own), then a second pass inserts every line in one transaction with one
+// prepared statement per table. Only that last pass holds the write lock.
+struct LinhaImportada {
+    qint64 numero = 0; // line number in the file, from 1
+    GrupoFuncao grupo = GrupoFuncao::Dados;
+    QString funcao;   // kind as it will be stored
+    QString melhoria; // mark as it will be stored; null in a development project
+    QString descricao;
+    qint64 contagem1 = 0;
+    qint64 contagem2 = 0;
+    QString complexidade;
+    double pontos = 0;
+};
+
+struct LinhaRecusada {
+    qint64 numero = 0;
+    QString motivo;
+};
+
+struct ResultadoImportacao {
+    qint64 linhas = 0;     // function lines read (valid or not)
+    qint64 importadas = 0; // saved (0 when validating only or refused)
+    qint64 dados = 0;      // valid data function lines
+    qint64 transacoes = 0; // valid transaction function lines
+    qint64 totalRecusadas = 0;
+    QList<LinhaRecusada> recusadas; // the first OpcoesImportacao::limiteRecusadas
+    QList<LinhaImportada> previa;   // the first OpcoesImportacao::limitePrevia valid lines
+    bool aceito() const { return totalRecusadas == 0; }
+};
+
+enum class EtapaImportacao { Validando, Gravando };
+
+struct OpcoesImportacao {
+    // Reads and checks the file, fills `previa` and `recusadas`, saves nothing.
+    bool somenteValidar = false;
+    int limitePrevia = 1000;
+    int limiteRecusadas = 1000;
+    // Called every few thousand lines with the bytes read so far and the
+    // file's size (-1 when unknown). Returning false cancels: nothing is saved
+    // and Recusa("Importação cancelada.") is thrown.
+    std::function<bool(EtapaImportacao etapa, qint64 lidos, qint64 total)> progresso;
+};
+
+class ImportarFuncoes
+{
+public:
+    static constexpr int TamanhoMaximoLinha = 64 * 1024;
+
+    ImportarFuncoes(Banco &banco, SorteioIds sorteio) : m_banco(banco), m_sorteio(std::move(sorteio)) {}
+
+    // Validates `arquivo` (open for reading, seekable) for the project `alvo`
+    // and, unless opcoes.somenteValidar, saves its functions.
+    // Throws Recusa for the project ("Projeto não registrado!", the situation
+    // messages), an empty file ("O arquivo está vazio."), a cancellation, or
+    // when saving a file with refused lines: the message lists the first
+    // refused lines ("Linha 3: ...") and ends with "Nenhuma função foi
+    // importada.". With somenteValidar refused lines come back in the result
+    // instead. Database failures are thrown as ErroBanco; nothing is saved.
+    ResultadoImportacao Importar(const ProjetoAlvo &alvo, QIODevice &arquivo,
+                                 const OpcoesImportacao &opcoes = {});
+
+    // The refusal text of a result with refused lines.
+    static QString MensagemRecusa(const ResultadoImportacao &resultado, int maximoLinhas = 10);
+
+private:
+    Banco &m_banco;
+    SorteioIds m_sorteio;
+};

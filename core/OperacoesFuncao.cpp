@@ -1,0 +1,306 @@
+#include "core/OperacoesFuncao.h"
+
+#include "core/Banco.h"
+#include "core/Texto.h"
+#include "core/Vocabulario.h"
+
+namespace
+{
+
+const QString CampoObrigatorio = QStringLiteral("O campo deve conter valor");
+const QString ValorInvalido = QStringLiteral("Valor inválido para o campo!");
+const QString FuncaoInvalida = QStringLiteral("Valor inválido para a função!");
+
+QVariant textoOuNulo(const QString &texto)
+{
+    return texto.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(texto);
+}
+
+QString tipoSequencia(GrupoFuncao grupo)
+{
+    return grupo == GrupoFuncao::Dados ? QStringLiteral("FTD") : QStringLiteral("FTT");
+}
+
+// Complexity and points of `f` by the counting rules; in an enhancement
+// project "EEC" becomes "EE" with "CONVERSÃO".
+void avaliar(FuncaoGravada &f, bool melhoria)
+{
+    const FuncaoAvaliada a = AvaliarFuncaoSalva(f.funcao, f.melhoria, melhoria, f.contagem1, f.contagem2);
+    f.funcao = a.funcao;
+    f.melhoria = a.melhoria;
+    f.complexidade = a.complexidade.nome;
+    f.pontos = a.complexidade.peso.toDouble();
+}
+
+} // namespace
+
+bool ProjetoLido::melhoria() const
+{
+    return categoria == Vocabulario::Melhoria;
+}
+
+QString OperacoesFuncao::Tabela(GrupoFuncao grupo, bool melhoria)
+{
+    if (grupo == GrupoFuncao::Dados)
+        return melhoria ? QStringLiteral("FUN_TD_M") : QStringLiteral("FUN_TD_D");
+    return melhoria ? QStringLiteral("FUN_TT_M") : QStringLiteral("FUN_TT_D");
+}
+
+QString OperacoesFuncao::ColunaId(GrupoFuncao grupo)
+{
+    return grupo == GrupoFuncao::Dados ? QStringLiteral("ID_FTD") : QStringLiteral("ID_FTT");
+}
+
+QString OperacoesFuncao::ColunaContagem1(GrupoFuncao grupo)
+{
+    return grupo == GrupoFuncao::Dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
+}
+
+std::optional<GrupoFuncao> OperacoesFuncao::GrupoDe(const QString &funcao)
+{
+    if (Vocabulario::ehFuncaoDados(funcao))
+        return GrupoFuncao::Dados;
+    if (Vocabulario::ehFuncaoTransacao(funcao))
+        return GrupoFuncao::Transacao;
+    return std::nullopt;
+}
+
+void OperacoesFuncao::Validar(GrupoFuncao grupo, const EntradaFuncao &e)
+{
+    const QString funcao = e.funcao.trimmed().toUpper();
+    if (funcao.isEmpty())
+        throw Recusa(CampoObrigatorio, QStringLiteral("FUNCAO"));
+    if (GrupoDe(funcao) != grupo)
+        throw Recusa(FuncaoInvalida, QStringLiteral("FUNCAO"));
+    if (e.descricao.trimmed().isEmpty())
+        throw Recusa(CampoObrigatorio, QStringLiteral("DESCRICAO"));
+    if (TemCaractereControle(e.descricao))
+        throw Recusa(ValorInvalido, QStringLiteral("DESCRICAO"));
+    if (e.contagem1 < 0 || e.contagem1 > ContagemMaxima)
+        throw Recusa(ValorInvalido, ColunaContagem1(grupo));
+    if (e.contagem2 < 0 || e.contagem2 > ContagemMaxima)
+        throw Recusa(ValorInvalido, QStringLiteral("ITENS_DADOS"));
+}
+
+ProjetoLido OperacoesFuncao::LerProjeto(Banco &banco, const ProjetoAlvo &alvo)
+{
+    QSqlQuery q = banco.executar(
+        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+        {alvo.aplicativo, alvo.projeto});
+    if (q.next())
+        return {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"),
+                           {alvo.aplicativo}))
+        throw Recusa(QStringLiteral("Aplicativo não registrado!"));
+    throw Recusa(QStringLiteral("Projeto não registrado!"));
+}
+
+void OperacoesFuncao::VerificarSituacao(const ProjetoLido &projeto)
+{
+    if (projeto.situacao == Vocabulario::Finalizado)
+        throw Recusa(QStringLiteral("O projeto já foi finalizado!"));
+    if (projeto.situacao == Vocabulario::Suspenso)
+        throw Recusa(QStringLiteral("O projeto está suspenso!"));
+}
+
+std::optional<FuncaoGravada> OperacoesFuncao::ler(const QString &tabela, GrupoFuncao grupo, bool melhoria,
+                                                  const QString &condicao, const QVariantList &valores)
+{
+    QString sql = QStringLiteral("select %1, FUNCAO, DESCRICAO, %2, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO")
+                      .arg(ColunaId(grupo), ColunaContagem1(grupo));
+    if (melhoria)
+        sql += QStringLiteral(", MELHORIA, CO_PROJETO_D");
+    QSqlQuery q = m_banco.executar(sql + QStringLiteral(" from ") + tabela + condicao, valores);
+    if (!q.next())
+        return std::nullopt;
+    FuncaoGravada f;
+    f.id = q.value(0).toLongLong();
+    f.funcao = q.value(1).toString().trimmed();
+    f.descricao = q.value(2).toString();
+    f.contagem1 = q.value(3).toLongLong();
+    f.contagem2 = q.value(4).toLongLong();
+    f.complexidade = q.value(5).toString();
+    f.pontos = q.value(6).toDouble();
+    if (melhoria) {
+        const QVariant marca = q.value(7);
+        f.melhoria = marca.isNull() ? QString() : marca.toString().trimmed();
+        f.projetoD = q.value(8).toString().trimmed();
+    }
+    return f;
+}
+
+FuncaoGravada OperacoesFuncao::lerExistente(const ProjetoAlvo &alvo, GrupoFuncao grupo, bool melhoria,
+                                            qint64 id)
+{
+    const auto f =
+        ler(Tabela(grupo, melhoria), grupo, melhoria,
+            QStringLiteral(" where %1 = ? and CO_APLICATIVO = ? and CO_PROJETO = ?").arg(ColunaId(grupo)),
+            {id, alvo.aplicativo, alvo.projeto});
+    if (!f)
+        throw Recusa(QStringLiteral("A função %1 não está registrada neste projeto (outra estação pode tê-la "
+                                    "excluído).")
+                         .arg(id));
+    return *f;
+}
+
+void OperacoesFuncao::gravar(const ProjetoAlvo &alvo, GrupoFuncao grupo, bool melhoria,
+                             const FuncaoGravada &f, bool nova)
+{
+    const QString tabela = Tabela(grupo, melhoria);
+    QVariantList valores{f.funcao, f.descricao, f.contagem1, f.contagem2, f.complexidade, f.pontos};
+    if (melhoria)
+        valores << textoOuNulo(f.melhoria);
+    const QString colunas =
+        QStringLiteral("FUNCAO, DESCRICAO, %1, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO%2")
+            .arg(ColunaContagem1(grupo), melhoria ? QStringLiteral(", MELHORIA") : QString());
+    if (nova) {
+        valores << f.id << alvo.aplicativo << alvo.projeto;
+        QString marcadores = QStringLiteral("?");
+        for (int i = 1; i < valores.size(); ++i)
+            marcadores += QStringLiteral(", ?");
+        m_banco.executar(QStringLiteral("insert into %1 (%2, %3, CO_APLICATIVO, CO_PROJETO) values (%4)")
+                             .arg(tabela, colunas, ColunaId(grupo), marcadores),
+                         valores);
+        return;
+    }
+    QString atribuicoes = colunas;
+    atribuicoes.replace(QStringLiteral(", "), QStringLiteral(" = ?, "));
+    atribuicoes += QStringLiteral(" = ?");
+    valores << f.id << alvo.aplicativo << alvo.projeto;
+    m_banco.executar(QStringLiteral("update %1 set %2 where %3 = ? and CO_APLICATIVO = ? and CO_PROJETO = ?")
+                         .arg(tabela, atribuicoes, ColunaId(grupo)),
+                     valores);
+}
+
+FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo, const EntradaFuncao &e)
+{
+    Validar(grupo, e);
+    FuncaoGravada f;
+    f.funcao = e.funcao.trimmed().toUpper();
+    f.descricao = CortarCaracteres(e.descricao.trimmed(), LarguraDescricao);
+    f.contagem1 = e.contagem1;
+    f.contagem2 = e.contagem2;
+    m_banco.transacao([&] {
+        const ProjetoLido projeto = LerProjeto(m_banco, alvo);
+        VerificarSituacao(projeto);
+        const bool melhoria = projeto.melhoria();
+        const bool nova = e.id == 0;
+        if (nova) {
+            if (e.dadosOriginais)
+                throw Recusa(QStringLiteral("Uma função nova não tem dados originais."));
+            if (melhoria)
+                f.melhoria = Vocabulario::Inclusao;
+        } else {
+            const FuncaoGravada atual = lerExistente(alvo, grupo, melhoria, e.id);
+            f.id = atual.id;
+            f.projetoD = atual.projetoD;
+            if (!melhoria) {
+                if (e.dadosOriginais)
+                    throw Recusa(
+                        QStringLiteral("Uma função do projeto de desenvolvimento não tem dados originais."));
+            } else if (!atual.projetoD.isEmpty()) {
+                // A baseline function keeps its kind: finalizing the project
+                // applies the change to the baseline row of the same id.
+                if (f.funcao != atual.funcao)
+                    throw Recusa(QStringLiteral("A função de um item da base não pode ser trocada (%1).")
+                                     .arg(atual.funcao),
+                                 QStringLiteral("FUNCAO"));
+                if (e.dadosOriginais) {
+                    const auto original = DadosOriginais(alvo, grupo, e.id);
+                    if (!original)
+                        throw Recusa(QStringLiteral("Os dados originais da função %1 não foram encontrados.")
+                                         .arg(e.id));
+                    f.descricao = original->descricao;
+                    f.contagem1 = original->contagem1;
+                    f.contagem2 = original->contagem2;
+                    f.melhoria = QString();
+                } else {
+                    f.melhoria = Vocabulario::Alteracao;
+                }
+            } else {
+                if (e.dadosOriginais)
+                    throw Recusa(
+                        QStringLiteral("A função foi criada neste projeto: não há dados originais."));
+                // A conversion stays a conversion while it keeps an external
+                // input kind; otherwise a function of the project is an inclusion.
+                const bool conversao = atual.melhoria == Vocabulario::Conversao &&
+                                       (f.funcao == Vocabulario::EE || f.funcao == Vocabulario::EEC);
+                f.melhoria = conversao ? Vocabulario::Conversao : Vocabulario::Inclusao;
+            }
+        }
+        avaliar(f, melhoria);
+        if (nova) {
+            const QList<qint64> ids = m_sorteio(tipoSequencia(grupo), 1);
+            if (ids.isEmpty())
+                throw Recusa(QStringLiteral("Não foi possível obter o identificador da função."));
+            f.id = ids.first();
+        }
+        gravar(alvo, grupo, melhoria, f, nova);
+    });
+    return f;
+}
+
+std::optional<FuncaoGravada> OperacoesFuncao::DadosOriginais(const ProjetoAlvo &alvo, GrupoFuncao grupo,
+                                                             qint64 id)
+{
+    return ler(Tabela(grupo, false), grupo, false,
+               QStringLiteral(" where %1 = ? and CO_APLICATIVO = ?").arg(ColunaId(grupo)),
+               {id, alvo.aplicativo});
+}
+
+OperacoesFuncao::Exclusao OperacoesFuncao::ExclusaoPrevista(const ProjetoAlvo &alvo, GrupoFuncao grupo,
+                                                            qint64 id)
+{
+    const ProjetoLido projeto = LerProjeto(m_banco, alvo);
+    VerificarSituacao(projeto);
+    const FuncaoGravada atual = lerExistente(alvo, grupo, projeto.melhoria(), id);
+    return projeto.melhoria() && !atual.projetoD.isEmpty() ? Exclusao::MarcarExclusao : Exclusao::Excluir;
+}
+
+void OperacoesFuncao::Excluir(const ProjetoAlvo &alvo, GrupoFuncao grupo, qint64 id)
+{
+    m_banco.transacao([&] {
+        const ProjetoLido projeto = LerProjeto(m_banco, alvo);
+        VerificarSituacao(projeto);
+        const bool melhoria = projeto.melhoria();
+        const FuncaoGravada atual = lerExistente(alvo, grupo, melhoria, id);
+        if (melhoria && !atual.projetoD.isEmpty())
+            throw Recusa(
+                QStringLiteral("Uma função da base não é excluída no projeto de melhoria: ela é marcada "
+                               "como EXCLUSÃO."));
+        // Structure rows of this function only: the baseline's of this
+        // application, or this enhancement project's.
+        const QString coluna = ColunaId(grupo);
+        if (melhoria)
+            m_banco.executar(
+                QStringLiteral("delete from ESTR_TT_M where %1 = ? and CO_APLICATIVO = ? and CO_PROJETO = ?")
+                    .arg(coluna),
+                {id, alvo.aplicativo, alvo.projeto});
+        else
+            m_banco.executar(
+                QStringLiteral("delete from ESTR_TT_D where %1 = ? and CO_APLICATIVO = ?").arg(coluna),
+                {id, alvo.aplicativo});
+        m_banco.executar(
+            QStringLiteral("delete from %1 where %2 = ? and CO_APLICATIVO = ? and CO_PROJETO = ?")
+                .arg(Tabela(grupo, melhoria), coluna),
+            {id, alvo.aplicativo, alvo.projeto});
+    });
+}
+
+FuncaoGravada OperacoesFuncao::MarcarExclusao(const ProjetoAlvo &alvo, GrupoFuncao grupo, qint64 id)
+{
+    FuncaoGravada f;
+    m_banco.transacao([&] {
+        const ProjetoLido projeto = LerProjeto(m_banco, alvo);
+        VerificarSituacao(projeto);
+        if (!projeto.melhoria())
+            throw Recusa(QStringLiteral("Somente um projeto de melhoria marca funções como EXCLUSÃO."));
+        f = lerExistente(alvo, grupo, true, id);
+        if (f.projetoD.isEmpty())
+            throw Recusa(QStringLiteral("A função foi criada neste projeto: ela é excluída, não marcada."));
+        f.melhoria = Vocabulario::Exclusao;
+        avaliar(f, true);
+        gravar(alvo, grupo, true, f, false);
+    });
+    return f;
+}

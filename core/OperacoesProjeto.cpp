@@ -1,0 +1,172 @@
+#include "core/OperacoesProjeto.h"
+
+#include "core/Banco.h"
+#include "core/CicloProjeto.h"
+#include "core/PontosProjeto.h"
+#include "core/Recusa.h"
+#include "core/Utilitarios.h"
+#include "core/Vocabulario.h"
+
+namespace {
+
+const QString SelectProjeto =
+    QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+void avisar(const OperacoesProjeto::Progresso &progresso, const QString &etapa)
+{
+    if (progresso)
+        progresso(etapa);
+}
+
+} // namespace
+
+OperacoesProjeto::Projeto OperacoesProjeto::LerProjeto(const QString &a, const QString &p)
+{
+    if (!m_banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
+        throw Recusa(QStringLiteral("Aplicativo não registrado!"));
+    QSqlQuery q = m_banco.executar(SelectProjeto, {a, p});
+    if (!q.next())
+        throw Recusa(QStringLiteral("Projeto não registrado!"));
+    return {q.value(0).toString(), q.value(1).toString()};
+}
+
+void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, const QString &categoria)
+{
+    if (categoria != Vocabulario::Desenvolvimento && categoria != Vocabulario::Melhoria)
+        throw Recusa(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(categoria));
+    m_banco.transacao([&] {
+        // Writing the application row first takes its lock: a second station
+        // creating a project of the same application waits here and then
+        // sees this one, so both cannot pass the checks below.
+        const int aplicativos =
+            m_banco
+                .executar(QStringLiteral("update APLICATI set CO_APLICATIVO = CO_APLICATIVO where CO_APLICATIVO = ?"),
+                          {a})
+                .numRowsAffected();
+        if (aplicativos < 1)
+            throw Recusa(QStringLiteral("Aplicativo não registrado!"));
+        if (m_banco.existeLinha(SelectProjeto, {a, p}))
+            throw Recusa(QStringLiteral("Projeto já registrado!"));
+        CicloProjeto ciclo(m_banco);
+        const CicloProjeto::ProjetoDesenvolvimento d = ciclo.LocalizarProjetoDesenvolvimento(a);
+        const QString recusa = VerificarNovoProjeto(categoria, d);
+        if (!recusa.isEmpty())
+            throw Recusa(recusa);
+        if (categoria == Vocabulario::Melhoria) {
+            ciclo.PrepararProjetoMelhoria(a, p, d.projeto);
+        } else {
+            PontosProjeto pontos(m_banco);
+            pontos.CriarPontosD(a, p);
+            pontos.CriarItensInfluencia(a, p);
+        }
+    });
+}
+
+void OperacoesProjeto::CriarProjeto(const QString &a, const QString &p, const QString &titulo,
+                                    const QString &categoria, const QDate &criacao)
+{
+    if (a.isEmpty() || p.isEmpty() || titulo.trimmed().isEmpty())
+        throw Recusa(QStringLiteral("O campo deve conter valor"));
+    m_banco.transacao([&] {
+        PrepararNovoProjeto(a, p, categoria);
+        m_banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
+                                        "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
+                         {a, p, titulo.trimmed(), categoria, criacao, Vocabulario::Ativo});
+    });
+}
+
+QString OperacoesProjeto::VerificarAcao(Acao acao, const QString &situacao)
+{
+    if (situacao == Vocabulario::Finalizado)
+        return QStringLiteral("O projeto já foi finalizado!");
+    if (acao == Acao::Suspender && situacao != Vocabulario::Ativo)
+        return QStringLiteral("O projeto está suspenso!");
+    if (acao == Acao::Reativar && situacao == Vocabulario::Ativo)
+        return QStringLiteral("O projeto está ativo!");
+    return {};
+}
+
+QString OperacoesProjeto::VerificarEditavel(const QString &situacao)
+{
+    if (situacao == Vocabulario::Finalizado)
+        return QStringLiteral("O projeto já foi finalizado!");
+    if (situacao == Vocabulario::Suspenso)
+        return QStringLiteral("O projeto está suspenso!");
+    return {};
+}
+
+QString OperacoesProjeto::MudarSituacao(const QString &a, const QString &p, Acao acao, const Progresso &progresso)
+{
+    QString nova;
+    QString concluido;
+    m_banco.transacao([&] {
+        if (acao == Acao::Suspender)
+            avisar(progresso, QStringLiteral("Suspendendo Projeto..."));
+        else if (acao == Acao::Reativar)
+            avisar(progresso, QStringLiteral("Reativando Projeto..."));
+        // The situation as it is now: another station may have changed it
+        // since the window showed it.
+        const Projeto projeto = LerProjeto(a, p);
+        const QString recusa = VerificarAcao(acao, projeto.situacao);
+        if (!recusa.isEmpty())
+            throw Recusa(recusa);
+        CicloProjeto ciclo(m_banco);
+        switch (acao) {
+        case Acao::Suspender:
+            ciclo.SuspenderProjeto(a, p);
+            nova = Vocabulario::Suspenso;
+            concluido = QStringLiteral("Projeto suspenso!");
+            break;
+        case Acao::Reativar:
+            ciclo.ReativarProjeto(a, p);
+            nova = Vocabulario::Ativo;
+            concluido = QStringLiteral("Projeto reativado!");
+            break;
+        case Acao::Finalizar:
+            if (projeto.categoria == Vocabulario::Desenvolvimento) {
+                avisar(progresso, QStringLiteral("Atualizando Pontos de Conversão..."));
+                ciclo.ExcluirConversoes(a, p);
+                PontosProjeto(m_banco).RecalcularPontosTipo(a, p, Vocabulario::EEC);
+                avisar(progresso, QStringLiteral("Finalizando projeto..."));
+                ciclo.FinalizarProjeto(a, p);
+            } else if (projeto.categoria == Vocabulario::Melhoria) {
+                avisar(progresso, QStringLiteral("Atualizando Projeto de Desenvolvimento..."));
+                const CicloProjeto::ProjetoDesenvolvimento d = ciclo.LocalizarProjetoDesenvolvimento(a);
+                // Without the development project the merged rows would belong to no project.
+                if (d.projeto.isEmpty())
+                    throw Recusa(QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!"));
+                ciclo.IncorporarMelhoria(a, p, d.projeto);
+                avisar(progresso, QStringLiteral("Atualizando Projeto de Melhoria..."));
+                ciclo.FinalizarProjeto(a, p);
+            } else {
+                throw Recusa(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria));
+            }
+            nova = Vocabulario::Finalizado;
+            concluido = QStringLiteral("Projeto finalizado!");
+            break;
+        }
+    });
+    avisar(progresso, concluido);
+    return nova;
+}
+
+void OperacoesProjeto::ExcluirProjeto(const QString &a, const QString &p)
+{
+    m_banco.transacao([&] {
+        CicloProjeto(m_banco).ExcluirProjeto(a, p);
+        if (m_banco
+                .executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p})
+                .numRowsAffected() < 1)
+            throw Recusa(QStringLiteral("Projeto não registrado!"));
+    });
+}
+
+void OperacoesProjeto::ExcluirAplicativo(const QString &a)
+{
+    m_banco.transacao([&] {
+        CicloProjeto(m_banco).ExcluirAplicativo(a);
+        if (m_banco.executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {a}).numRowsAffected() <
+            1)
+            throw Recusa(QStringLiteral("Aplicativo não registrado!"));
+    });
+}

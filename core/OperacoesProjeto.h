@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class Banco;
+
+// The use cases that create a project and move it through its life, each one
+// operation with its checks, its transaction and its messages, called alike by
+// the windows and by zelmora-cli. Every operation names the application and
+// project it works on; none reads or changes the session: the caller updates
+// the current project, the settings file and the titles after the operation
+// returned (after the commit).
+//
+// A rule that says no throws Recusa with the message the user sees; a database
+// failure throws ErroBanco. Either way nothing of the operation stays written.
+class OperacoesProjeto
+{
+public:
+    // Steps of a long operation, as the situation window logs them.
+    using Progresso = std::function<void(const QString &etapa)>;
+
+    enum class Acao { Suspender, Reativar, Finalizar };
+
+    struct Projeto {
+        QString categoria;
+        QString situacao;
+    };
+
+    explicit OperacoesProjeto(Banco &banco) : m_banco(banco) {}
+
+    // The project's category and situation; refuses with "Aplicativo não
+    // registrado!" or "Projeto não registrado!".
+    Projeto LerProjeto(const QString &aplicativo, const QString &projeto);
+
+    // Everything a new project needs before its PROJETO row is written, in the
+    // caller's transaction (or one of its own): the application row is locked
+    // so that two stations cannot both pass the checks, the application must
+    // exist, the project must not, the rules of the category are checked
+    // again (one development project per application; an enhancement only on
+    // a finalized development project), then the totals and characteristics
+    // rows, and for an enhancement the copy of the baseline.
+    void PrepararNovoProjeto(const QString &aplicativo, const QString &projeto, const QString &categoria);
+    // The whole creation: PrepararNovoProjeto and the PROJETO row ("A", today),
+    // in one transaction. The title must already fit its column.
+    void CriarProjeto(const QString &aplicativo, const QString &projeto, const QString &titulo,
+                      const QString &categoria, const QDate &criacao = QDate::currentDate());
+
+    // The refusal of a change of situation from `situacao`, or empty when allowed:
+    // "O projeto já foi finalizado!", "O projeto está suspenso!", "O projeto está ativo!".
+    static QString VerificarAcao(Acao acao, const QString &situacao);
+    // Suspends, reactivates or finalizes the project, the situation read again
+    // inside the transaction. Finalizing a development project removes its
+    // conversions and recomputes the "EEC" total; finalizing an enhancement
+    // merges it into the baseline of the application's development project
+    // (refused with "Não existe projeto de desenvolvimento para o aplicativo!"
+    // when there is none). Returns the new situation.
+    QString MudarSituacao(const QString &aplicativo, const QString &projeto, Acao acao,
+                          const Progresso &progresso = {});
+
+    // Cascades with the project's or application's own row, in one
+    // transaction; refuses when the row is no longer there.
+    void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
+    void ExcluirAplicativo(const QString &aplicativo);
+
+    // Commands that change counting data refuse finalized and suspended projects.
+    static QString VerificarEditavel(const QString &situacao);
+
+private:
+    Banco &m_banco;
+};

@@ -1,0 +1,10 @@
+#include "shell/CatalogoCompleto.h"
+
+#include "registers/JanelasCadastros.h"
+
+CatalogoJanelas CatalogoCompleto()
+{
+    CatalogoJanelas catalogo;
+    catalogo += JanelasCadastros();
+    return catalogo;
+}
