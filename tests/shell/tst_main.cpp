@@ -527,9 +527,9 @@ void TestMain::categoriaDoProjeto_data()
     QTest::newRow("Itens de Influência em qualquer categoria")
         << "OUTRA"
         << "mnuItensInfluencia" << QStringList{naoDisponivel};
-    QTest::newRow("Contagem Detalhada em desenvolvimento")
+    QTest::newRow("Detalhar Custos em desenvolvimento")
         << "DESENVOLVIMENTO"
-        << "mnuContagemDetalhada" << QStringList{naoDisponivel};
+        << "mnuDetalharCustos" << QStringList{naoDisponivel};
     QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO"
                                         << "mnuAmbiente" << QStringList{naoDisponivel};
 }
