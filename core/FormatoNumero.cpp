@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const QLocale &localeBrasil()
 {
@@ -127,7 +128,8 @@ QString alinhar(const QString &texto, int largura, bool esquerda)
 
 } // namespace
 
-namespace FormatoNumero {
+namespace FormatoNumero
+{
 
 QString fixo(double valor, int decimais, int largura)
 {
@@ -151,7 +153,8 @@ QString geral(double valor)
         QString mantissa = s.left(pos);
         QString expoente = s.mid(pos + 1);
         const QChar sinal = expoente.at(0) == QLatin1Char('-') ? QLatin1Char('-') : QLatin1Char('+');
-        expoente.remove(0, (expoente.at(0) == QLatin1Char('-') || expoente.at(0) == QLatin1Char('+')) ? 1 : 0);
+        expoente.remove(0,
+                        (expoente.at(0) == QLatin1Char('-') || expoente.at(0) == QLatin1Char('+')) ? 1 : 0);
         while (expoente.size() > 1 && expoente.at(0) == QLatin1Char('0'))
             expoente.remove(0, 1);
         s = mantissa + QLatin1Char('E') + sinal + expoente;
@@ -160,7 +163,10 @@ QString geral(double valor)
     return s;
 }
 
-QString moeda(double valor, int decimais) { return QStringLiteral("R$ ") + numero(valor, decimais); }
+QString moeda(double valor, int decimais)
+{
+    return QStringLiteral("R$ ") + numero(valor, decimais);
+}
 
 QString formatar(QStringView padrao, double valor)
 {

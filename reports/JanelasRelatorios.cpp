@@ -11,7 +11,8 @@
 #include <QApplication>
 #include <QMdiArea>
 
-namespace {
+namespace
+{
 
 // The main window's multi-document area, where the preview opens.
 QMdiArea *areaPrincipal()
@@ -28,7 +29,8 @@ QMdiArea *areaPrincipal()
 std::function<TfFormPadrao *(TfDMZor &, const Contexto &)> relatorio(const QString &nome)
 {
     return [nome](TfDMZor &dm, const Contexto &sessao) -> TfFormPadrao * {
-        const ProjetoRelatorio projeto{sessao.AplicativoCorrente, sessao.ProjetoCorrente, sessao.CategoriaCorrente};
+        const ProjetoRelatorio projeto{sessao.AplicativoCorrente, sessao.ProjetoCorrente,
+                                       sessao.CategoriaCorrente};
         QMdiArea *area = areaPrincipal();
         ExibirRelatorio::visualizar(area ? area->window() : nullptr, area,
                                     [&] { return RelatoriosProjeto::gerar(dm.banco(), nome, projeto); });
@@ -47,16 +49,35 @@ CatalogoJanelas JanelasRelatorios()
          [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaD(dm, s); }},
         {QStringLiteral("mnuContagemDetalhada"), M, QStringLiteral("TfContagemDetalhadaM"), R::Projeto, false,
          [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaM(dm, s); }},
-        {QStringLiteral("mnuContagemEstimada"), {}, QStringLiteral("TfContagemEstimada"), R::ProjetoDesenvolvimento,
-         false, [](TfDMZor &dm, const Contexto &s) { return new TfContagemEstimada(dm, s); }},
-        {QStringLiteral("mnuContagemIndicativa"), {}, QStringLiteral("TfContagemIndicativa"),
-         R::ProjetoDesenvolvimento, false,
+        {QStringLiteral("mnuContagemEstimada"),
+         {},
+         QStringLiteral("TfContagemEstimada"),
+         R::ProjetoDesenvolvimento,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemEstimada(dm, s); }},
+        {QStringLiteral("mnuContagemIndicativa"),
+         {},
+         QStringLiteral("TfContagemIndicativa"),
+         R::ProjetoDesenvolvimento,
+         false,
          [](TfDMZor &dm, const Contexto &s) { return new TfContagemIndicativa(dm, s); }},
-        {QStringLiteral("mnuRelFuncoesTipoDados"), {}, QStringLiteral("TfRelFuncoesDados"), R::Projeto, false,
+        {QStringLiteral("mnuRelFuncoesTipoDados"),
+         {},
+         QStringLiteral("TfRelFuncoesDados"),
+         R::Projeto,
+         false,
          relatorio(QStringLiteral("funcoes-dados"))},
-        {QStringLiteral("mnuRelFuncoesTipoTransacao"), {}, QStringLiteral("TfRelFuncoesTransacao"), R::Projeto, false,
+        {QStringLiteral("mnuRelFuncoesTipoTransacao"),
+         {},
+         QStringLiteral("TfRelFuncoesTransacao"),
+         R::Projeto,
+         false,
          relatorio(QStringLiteral("funcoes-transacao"))},
-        {QStringLiteral("mnuRelProcessos"), {}, QStringLiteral("TfRelProcessos"), R::Projeto, false,
+        {QStringLiteral("mnuRelProcessos"),
+         {},
+         QStringLiteral("TfRelProcessos"),
+         R::Projeto,
+         false,
          relatorio(QStringLiteral("processos"))},
     };
 }

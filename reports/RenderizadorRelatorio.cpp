@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace {
+namespace
+{
 
 constexpr double UnidadesPorMm = 1200.0 / 25.4;
 
@@ -51,7 +52,8 @@ void desenharTexto(QPainter &p, const ElementoPagina &e)
 
 } // namespace
 
-namespace RenderizadorRelatorio {
+namespace RenderizadorRelatorio
+{
 
 void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPorMm)
 {

@@ -28,7 +28,8 @@
 #include <ctime>
 #include <functional>
 
-namespace {
+namespace
+{
 
 double mediana(QList<double> v)
 {
@@ -49,8 +50,9 @@ double medir(const QString &nome, const std::function<void()> &f)
     return (std::clock() - c) * 1000.0 / CLOCKS_PER_SEC;
 }
 
-const char *const Palavras[] = {"Cadastro", "de",        "Clientes", "Pessoa",   "Jurídica", "Física",   "Área",
-                                "Contrato", "Histórico", "Endereço", "Cobrança", "Parâmetro", "Usuário", "Zona"};
+const char *const Palavras[] = {"Cadastro", "de",        "Clientes", "Pessoa",    "Jurídica",
+                                "Física",   "Área",      "Contrato", "Histórico", "Endereço",
+                                "Cobrança", "Parâmetro", "Usuário",  "Zona"};
 
 } // namespace
 
@@ -75,7 +77,8 @@ int main(int argc, char *argv[])
     }
     Banco &b = dm.banco();
     const int n = 20000;
-    b.executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values ('SIS', 'Sistema', 'Ana')");
+    b.executar(
+        "insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values ('SIS', 'Sistema', 'Ana')");
     b.executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) values "
                "('SIS', 'P1', 'Projeto', 'DESENVOLVIMENTO', 'A')");
     PontosProjeto(b).CriarPontosD("SIS", "P1");
@@ -87,8 +90,8 @@ int main(int argc, char *argv[])
             for (int k = 0; k < 3 + i % 6; ++k)
                 d << QString::fromUtf8(Palavras[(i * 7 + k * 3) % 14]);
             d << QString::number(i);
-            const QVariantList v{i + 1, i % 3 ? "ALI" : "AIE", d.join(' ').left(50), 1 + i % 5, 10 + i % 40,
-                                 double(5 + i % 11)};
+            const QVariantList v{i + 1,     i % 3 ? "ALI" : "AIE", d.join(' ').left(50),
+                                 1 + i % 5, 10 + i % 40,           double(5 + i % 11)};
             for (int k = 0; k < v.size(); ++k)
                 q.bindValue(k, v[k]);
             q.exec();
@@ -106,16 +109,17 @@ int main(int argc, char *argv[])
         });
         delete TfQRPreview::instancia();
         previa << medir("previa", [&] {
-            ExibirRelatorio::visualizar(nullptr, nullptr,
-                                        [&] { return RelatoriosProjeto::gerar(b, "funcoes-dados", projeto); });
+            ExibirRelatorio::visualizar(
+                nullptr, nullptr, [&] { return RelatoriosProjeto::gerar(b, "funcoes-dados", projeto); });
             // The first page painted.
             TfQRPreview::instancia()->areaRolagem()->widget()->grab();
         });
     }
     TfQRPreview::instancia()->resize(1000, 800);
     TfQRPreview::instancia()->grab().save(pasta + "/previa.png");
-    std::printf("Relatório de funções tipo dados, %d funções, %lld páginas (tempo de processador, mediana de 3)\n", n,
-                static_cast<long long>(doc.paginas.size()));
+    std::printf(
+        "Relatório de funções tipo dados, %d funções, %lld páginas (tempo de processador, mediana de 3)\n", n,
+        static_cast<long long>(doc.paginas.size()));
     std::printf("  montar (consulta, ordem, paginação): %8.1f ms\n", mediana(construir));
     std::printf("  gravar o PDF:                        %8.1f ms\n", mediana(pdf));
     std::printf("  montar + PDF:                        %8.1f ms   (meta <= 2000 ms)\n",
@@ -123,7 +127,7 @@ int main(int argc, char *argv[])
     std::printf("  comando -> primeira página na prévia:%8.1f ms   (meta <= 300 ms)\n", mediana(previa));
     std::printf("  tempo de relógio (máquina compartilhada): montar %.1f ms, PDF %.1f ms, prévia %.1f ms\n",
                 mediana(g_relogio["montar"]), mediana(g_relogio["pdf"]), mediana(g_relogio["previa"]));
-    std::printf("  PDF: %lld bytes em %s\n", static_cast<long long>(QFileInfo(pasta + "/funcoes-dados.pdf").size()),
-                qPrintable(pasta));
+    std::printf("  PDF: %lld bytes em %s\n",
+                static_cast<long long>(QFileInfo(pasta + "/funcoes-dados.pdf").size()), qPrintable(pasta));
     return 0;
 }

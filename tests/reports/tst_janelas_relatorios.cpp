@@ -59,15 +59,33 @@ void TestJanelasRelatorios::comandos_data()
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QString>("classe");
     QTest::addColumn<QString>("titulo"); // of the report in the preview
-    QTest::newRow("detalhada D") << "DESENVOLVIMENTO" << "mnuContagemDetalhada" << "TfContagemDetalhadaD" << "";
-    QTest::newRow("detalhada M") << "MELHORIA" << "mnuContagemDetalhada" << "TfContagemDetalhadaM" << "";
-    QTest::newRow("estimada") << "DESENVOLVIMENTO" << "mnuContagemEstimada" << "TfContagemEstimada" << "";
-    QTest::newRow("indicativa") << "DESENVOLVIMENTO" << "mnuContagemIndicativa" << "TfContagemIndicativa" << "";
-    QTest::newRow("funções dados M") << "MELHORIA" << "mnuRelFuncoesTipoDados" << "TfQRPreview"
+    QTest::newRow("detalhada D") << "DESENVOLVIMENTO"
+                                 << "mnuContagemDetalhada"
+                                 << "TfContagemDetalhadaD"
+                                 << "";
+    QTest::newRow("detalhada M") << "MELHORIA"
+                                 << "mnuContagemDetalhada"
+                                 << "TfContagemDetalhadaM"
+                                 << "";
+    QTest::newRow("estimada") << "DESENVOLVIMENTO"
+                              << "mnuContagemEstimada"
+                              << "TfContagemEstimada"
+                              << "";
+    QTest::newRow("indicativa") << "DESENVOLVIMENTO"
+                                << "mnuContagemIndicativa"
+                                << "TfContagemIndicativa"
+                                << "";
+    QTest::newRow("funções dados M") << "MELHORIA"
+                                     << "mnuRelFuncoesTipoDados"
+                                     << "TfQRPreview"
                                      << "Análise de Pontos de Função - Lista de Funções Tipo Dados";
-    QTest::newRow("funções transação D") << "DESENVOLVIMENTO" << "mnuRelFuncoesTipoTransacao" << "TfQRPreview"
+    QTest::newRow("funções transação D") << "DESENVOLVIMENTO"
+                                         << "mnuRelFuncoesTipoTransacao"
+                                         << "TfQRPreview"
                                          << "Análise de Pontos de Função - Lista de Funções Tipo Transação";
-    QTest::newRow("processos") << "DESENVOLVIMENTO" << "mnuRelProcessos" << "TfQRPreview"
+    QTest::newRow("processos") << "DESENVOLVIMENTO"
+                               << "mnuRelProcessos"
+                               << "TfQRPreview"
                                << "Análise de Pontos de Função - Processos";
 }
 
