@@ -1,12 +1,16 @@
 #include "shell/CatalogoCompleto.h"
 
+#include "counting/JanelasContagem.h"
 #include "registers/JanelasCadastros.h"
 #include "reports/JanelasRelatorios.h"
+#include "tools/JanelasFerramentas.h"
 
 CatalogoJanelas CatalogoCompleto()
 {
     CatalogoJanelas catalogo;
     catalogo += JanelasCadastros();
     catalogo += JanelasRelatorios();
+    catalogo += JanelasContagem();
+    catalogo += JanelasFerramentas();
     return catalogo;
 }

@@ -14,6 +14,7 @@
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
 #include "shell/TfSplash.h"
+#include "tools/TfAjuda.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
 #include "widgets/Icones.h"
@@ -125,6 +126,7 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Zelmora"));
     setWindowIcon(QIcon(Icones::logotipo(64)));
+    instalarAjudaF1(dm);
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -766,11 +768,9 @@ void TfMain::iniciarFerramenta(int slot)
     bool ok = registro.abrirChave(ChaveFerramentas, false);
     const QString caminho =
         ok ? registro.lerTexto(QStringLiteral("Path") + QString::number(slot), &ok) : QString();
-    if (!ok) {
+    // Started without a shell; a program that does not start is reported too.
+    if (!ok || !ComandosSistema::abrir(caminho))
         Dialogo::mensagem(this, QStringLiteral("Não foi possível executar o arquivo!"));
-        return;
-    }
-    ComandosSistema::abrir(caminho); // a program that does not start is not reported
 }
 
 void TfMain::closeEvent(QCloseEvent *evento)
