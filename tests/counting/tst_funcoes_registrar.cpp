@@ -98,14 +98,14 @@ void TestFuncoesRegistrar::init()
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
     m_ambiente.projeto("SIS", "M2", "MELHORIA", "A");
     Banco &b = m_ambiente.banco();
-    b.executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {12, "SIS", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0});
-    b.executar("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {20, "SIS", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0});
-    const QString tdm = "insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QString tdm = "insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     b.executar(tdm, {12, "SIS", "M1", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0, QVariant()});
     b.executar(tdm, {40, "SIS", "M1", QVariant(), "AIE", "Tabela de CEP", 1, 10, "Simples", 5.0, "INCLUSÃO"});
-    b.executar("insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TT_M (ID_FTT, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {20, "SIS", "M1", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0, QVariant()});
     m_respostas = std::make_unique<Dialogo::Respostas>();
 }
