@@ -226,9 +226,8 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
         return true;
     }
     if (c.quantidade != 4) {
-        recusar(
-            numero,
-            QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
+        recusar(numero,
+                QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
         return true;
     }
     const QString funcaoLida = QString::fromUtf8(aparar(c.valor[0]));
@@ -250,9 +249,8 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
         return true;
     }
     if (TemCaractereControle(descricao)) {
-        recusar(
-            numero,
-            QStringLiteral("a descrição \"%1\" contém caractere de controle.").arg(mostrar(descricao)));
+        recusar(numero,
+                QStringLiteral("a descrição \"%1\" contém caractere de controle.").arg(mostrar(descricao)));
         return true;
     }
     const qsizetype caracteres = ContarCaracteres(descricao);
@@ -267,11 +265,11 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
     for (int i = 0; i < 2 && contagensOk; ++i) {
         if (!lerContagem(c.valor[2 + i], contagens[i])) {
             contagensOk = false;
-            recusar(numero, QStringLiteral(
-                                "CONTAGEM%1 deve ser um número inteiro não negativo de até %2: \"%3\".")
-                                .arg(i + 1)
-                                .arg(OperacoesFuncao::ContagemMaxima)
-                                .arg(mostrar(QString::fromUtf8(aparar(c.valor[2 + i])))));
+            recusar(numero,
+                    QStringLiteral("CONTAGEM%1 deve ser um número inteiro não negativo de até %2: \"%3\".")
+                        .arg(i + 1)
+                        .arg(OperacoesFuncao::ContagemMaxima)
+                        .arg(mostrar(QString::fromUtf8(aparar(c.valor[2 + i])))));
         }
     }
     if (!contagensOk)
@@ -389,8 +387,9 @@ bool percorrerXlsx(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar
                 return true;
             }
             if (linha.longa) {
-                recusar(linha.numero, QStringLiteral("a linha tem mais de %1 bytes.")
-                                          .arg(ImportarFuncoes::TamanhoMaximoLinha));
+                recusar(
+                    linha.numero,
+                    QStringLiteral("a linha tem mais de %1 bytes.").arg(ImportarFuncoes::TamanhoMaximoLinha));
                 return cabecalho;
             }
             bool texto = false;
@@ -457,7 +456,7 @@ private:
 FormatoImportacao ImportarFuncoes::FormatoPeloNome(const QString &arquivo)
 {
     return arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? FormatoImportacao::Xlsx
-                                                                          : FormatoImportacao::Csv;
+                                                                         : FormatoImportacao::Csv;
 }
 
 QString ImportarFuncoes::MensagemRecusa(const ResultadoImportacao &r, int maximoLinhas)
