@@ -57,6 +57,10 @@ public:
         } else if (m_e.metodo != 0) {
             danificado(QStringLiteral("%1 usa uma compactação não suportada (%2)").arg(nome).arg(m_e.metodo));
         }
+        if (m_e.tamanho > PlanilhaXlsx::TamanhoMaximoEntrada)
+            throw Recusa(
+                QStringLiteral("A planilha XLSX é grande demais: %1 descompactado tem %2 (o máximo é %3).")
+                    .arg(nome, mib(m_e.tamanho), mib(PlanilhaXlsx::TamanhoMaximoEntrada)));
         m_crc = crc32(0, nullptr, 0);
     }
     ~EntradaXml()
@@ -161,7 +165,7 @@ private:
     void entregar(const QByteArray &pedaco)
     {
         m_produzidos += pedaco.size();
-        if (m_produzidos > m_e.tamanho || m_produzidos > PlanilhaXlsx::TamanhoMaximoEntrada)
+        if (m_produzidos > m_e.tamanho)
             danificado(QStringLiteral("%1 é maior do que o declarado").arg(m_nome));
         m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(pedaco.constData()), uInt(pedaco.size()));
         m_xml.addData(pedaco);

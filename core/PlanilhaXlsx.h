@@ -33,7 +33,7 @@ class PlanilhaXlsx
 {
 public:
     static constexpr qint64 TamanhoMaximoArquivo = 64ll * 1024 * 1024;
-    static constexpr qint64 TamanhoMaximoEntrada = 512ll * 1024 * 1024; // inflated
+    static constexpr qint64 TamanhoMaximoEntrada = 128ll * 1024 * 1024; // inflated
     static constexpr qint64 CaracteresMaximosTextos = 64ll * 1024 * 1024;
     static constexpr qint64 TextosMaximos = 4 * 1024 * 1024;
     static constexpr qint64 LinhaMaxima = 1048576;
