@@ -257,6 +257,16 @@ void TestImportarXlsx::arquivoDanificado_data()
     QTest::newRow("CSV com nome de XLSX")
         << "d = b'FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\\nALI;X;1;1\\n'" << m + "o diretório";
     QTest::newRow("vazio") << "d = b''" << m + "o diretório";
+    // The sheet's size in the central directory changed: far beyond the bound, or smaller than its content.
+    const QString tamanho =
+        "import struct\n"
+        "i = d.find(b'PK\\x01\\x02')\n"
+        "while d[i + 46:i + 70] != b'xl/worksheets/sheet1.xml': i = d.find(b'PK\\x01\\x02', i + 4)\n"
+        "d = d[:i + 24] + struct.pack('<I', %1) + d[i + 28:]";
+    QTest::newRow("tamanho declarado enorme")
+        << tamanho.arg(3000000000u) << "A planilha XLSX é grande demais: ";
+    QTest::newRow("tamanho declarado menor")
+        << tamanho.arg(10) << m + "xl/worksheets/sheet1.xml é maior do que o declarado";
     QTest::newRow("dados corrompidos") << "i = d.find(b'xl/worksheets/sheet1.xml') + 40\n"
                                           "d = d[:i] + bytes(b ^ 0x55 for b in d[i:i + 64]) + d[i + 64:]"
                                        << m;
