@@ -1,6 +1,8 @@
 #include "cli/Cli.h"
 #include "cli/ComandosExportacao.h"
 
+#include "cli/ComandoRelatorio.h"
+
 #include "core/Contagem.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
@@ -16,6 +18,7 @@
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
 #include "cli/ComandosManutencao.h"
+#include "cli/ComandosSeguranca.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -39,12 +42,17 @@ const char *const TextoUso =
     "  functions import APLICATIVO PROJETO ARQUIVO.csv|ARQUIVO.xlsx\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
+    "  report --list | NOME APLICATIVO PROJETO --pdf ARQUIVO | all APLICATIVO PROJETO --dir PASTA\n"
     "  schema sqlite|firebird\n"
     "  backup --database ARQUIVO [--level 0..3]\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
     "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
-    "  contents ARQUIVO\n";
+    "  contents ARQUIVO\n"
+    "  security create [--password-stdin]\n"
+    "  user add CODIGO NOME NIVEL --password-stdin | user passwd CODIGO --password-stdin\n"
+    "  user disable CODIGO | user list\n"
+    "  role add APLICATIVO PROJETO USUARIO PAPEL\n";
 
 // A refusal of the system: its message reaches the user, exit status 1.
 struct Recusada {
@@ -157,6 +165,8 @@ int Cli::executar(QStringList a)
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (comando == QLatin1String("report"))
+            return executarComandoRelatorio(a, m_saida, m_erros);
         if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))
             return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
@@ -164,6 +174,10 @@ int Cli::executar(QStringList a)
             m_saida.flush();
             m_erros.flush();
             return executarComandoBackup(comando, a);
+        }
+        if (comando == QLatin1String("security") || comando == QLatin1String("user") || comando == QLatin1String("role")) {
+            QTextStream entrada(stdin);
+            return executarComandoSeguranca(comando, a, entrada, m_saida, m_erros);
         }
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {

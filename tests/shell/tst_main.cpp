@@ -459,6 +459,7 @@ void TestMain::niveisDeAcesso()
     c.CodigoUsuario = codigo;
     c.NivelAcesso = nivel;
     c.PapelProjeto = papel;
+    c.EstadoAcesso = "Sem acesso"; // identified already: no login at the refresh
     abrirPrincipal();
     QCOMPARE(c.EstadoAcesso, QString("Tabela existe"));
     QStringList obtidos;
@@ -526,9 +527,9 @@ void TestMain::categoriaDoProjeto_data()
                                                                 << "mnuFuncoesTipoDados" << QStringList{};
     QTest::newRow("Registrar Fase em qualquer categoria") << "OUTRA"
                                                           << "mnuFase" << QStringList{naoDisponivel};
-    QTest::newRow("Contagem Detalhada em desenvolvimento")
+    QTest::newRow("Detalhar Custos em desenvolvimento")
         << "DESENVOLVIMENTO"
-        << "mnuContagemDetalhada" << QStringList{naoDisponivel};
+        << "mnuDetalharCustos" << QStringList{naoDisponivel};
     QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO"
                                         << "mnuAmbiente" << QStringList{naoDisponivel};
 }
@@ -609,6 +610,7 @@ void TestMain::selecionarSemPapelLimpaProjeto()
     Contexto &c = m_inst->contexto();
     c.CodigoUsuario = "5";
     c.NivelAcesso = "Técnico";
+    c.EstadoAcesso = "Sem acesso"; // identified already: no login at the refresh
     abrirPrincipal();
     responderPesquisa([](QWidget &w) { escolherProjeto(w, "P2"); });
     acao("mnuProjetoSelecionar")->trigger();
