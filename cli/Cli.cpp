@@ -39,7 +39,7 @@ const char *const TextoUso =
     "  app delete CODIGO\n"
     "  project add APLICATIVO CODIGO TITULO DESENVOLVIMENTO|MELHORIA\n"
     "  project finalize|suspend|reactivate|delete APLICATIVO CODIGO\n"
-    "  functions import APLICATIVO PROJETO ARQUIVO.csv\n"
+    "  functions import APLICATIVO PROJETO ARQUIVO.csv|ARQUIVO.xlsx\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
     "  report --list | NOME APLICATIVO PROJETO --pdf ARQUIVO | all APLICATIVO PROJETO --dir PASTA\n"
@@ -310,7 +310,9 @@ int Cli::functions(const QStringList &a)
     Sessao s;
     ImportarFuncoes importacao(s.dm.banco(),
                                [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
-    const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
+    OpcoesImportacao opcoes;
+    opcoes.formato = ImportarFuncoes::FormatoPeloNome(a.at(3));
+    const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo, opcoes);
     m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;
 }
