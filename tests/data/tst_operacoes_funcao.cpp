@@ -127,8 +127,8 @@ void TestOperacoesFuncao::init()
                                "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) "
                                "values (?, 'SIS', 'M1', ?, ?, ?, ?, ?, 'Simples', 3, ?)")
                     .arg(QLatin1String(tabela),
-                         QLatin1String(tabela[4] == 'D' ? "ID_FTD" : "ID_FTT"),
-                         QLatin1String(tabela[4] == 'D' ? "REG_LOGICOS" : "ARQ_LOGICOS")),
+                         QLatin1String(tabela[5] == 'D' ? "ID_FTD" : "ID_FTT"),
+                         QLatin1String(tabela[5] == 'D' ? "REG_LOGICOS" : "ARQ_LOGICOS")),
                 {id, projetoD, funcao, descricao, c1, c2, marca});
         };
         m("FUN_TD_M", 12, "D1", "ALI", "Cliente", 2, 30, nulo);
