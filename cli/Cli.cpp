@@ -11,6 +11,7 @@
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
+#include "data/GravadorFuncoesSQLite.h"
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
@@ -281,8 +282,9 @@ int Cli::functions(const QStringList &a)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
     Sessao s;
-    ImportarFuncoes importacao(s.dm.banco(),
-                               [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
+    ImportarFuncoes importacao(
+        s.dm.banco(), [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); },
+        CriarGravadorFuncoes);
     const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
     m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;

@@ -7,6 +7,7 @@
 
 #include "core/Contexto.h"
 #include "core/ImportarFuncoes.h"
+#include "data/GravadorFuncoesSQLite.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
@@ -52,7 +53,8 @@ int importar(const QString &pasta, const QString &arquivo)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         return 1;
-    ImportarFuncoes imp(dm->banco(), [&](const QString &t, int n) { return dm->ProximosIds(t, n); });
+    ImportarFuncoes imp(
+        dm->banco(), [&](const QString &t, int n) { return dm->ProximosIds(t, n); }, CriarGravadorFuncoes);
     try {
         imp.Importar({"SIS", "D1"}, f);
     } catch (const Recusa &r) {
