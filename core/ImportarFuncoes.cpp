@@ -630,6 +630,7 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
             [&](qint64 lidos) { avisar(EtapaImportacao::Gravando, lidos); });
         if (inseridas != r.linhas)
             throw Recusa(mudou);
+        gravador->concluir();
     });
     r.importadas = r.linhas;
     return r;

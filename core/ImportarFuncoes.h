@@ -86,14 +86,17 @@ class GravadorFuncoes
 {
 public:
     virtual ~GravadorFuncoes() = default;
-    // `sql` inserts into the group's table with the placeholders id,
+    // `sql` ("insert into ... values (...)") inserts one line into the
+    // group's table, with the placeholders id,
     // application, project, kind, description, count 1, count 2, complexity,
     // points and, in an enhancement project, the mark. Application and
     // project are the same for every line.
     virtual void preparar(GrupoFuncao grupo, const QString &sql, const QString &aplicativo,
                           const QString &projeto) = 0;
-    // Throws ErroBanco on failure.
+    // Throws ErroBanco on failure. A writer may hold lines and write them
+    // later, together; concluir() writes what it still holds.
     virtual void inserir(GrupoFuncao grupo, const LinhaGravada &linha) = 0;
+    virtual void concluir() {}
 
     // The generic writer: one prepared QSqlQuery per group.
     static std::unique_ptr<GravadorFuncoes> generico(Banco &banco);

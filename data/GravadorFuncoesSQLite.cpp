@@ -7,8 +7,21 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace
 {
+
+// Lines are written LinhasPorComando at a time by one statement with as many
+// values lists (one statement's start-up for many lines); the last few of
+// each table one by one.
+//
+// The statement of many lines is "insert or rollback": a failure in it rolls
+// back the whole import's transaction, which the import does anyway on any
+// failure. With the default conflict action SQLite would keep a statement
+// journal to undo a half-run statement alone, writing every page it touches
+// to a temporary file first (ten times the writes of the import itself).
+constexpr int LinhasPorComando = 32;
 
 class GravadorSQLite : public GravadorFuncoes
 {
@@ -16,8 +29,10 @@ public:
     explicit GravadorSQLite(sqlite3 *db) : m_db(db) {}
     ~GravadorSQLite() override
     {
-        for (sqlite3_stmt *s : m_comandos)
-            sqlite3_finalize(s);
+        for (Grupo &g : m_grupos) {
+            sqlite3_finalize(g.um);
+            sqlite3_finalize(g.varios);
+        }
     }
     GravadorSQLite(const GravadorSQLite &) = delete;
     GravadorSQLite &operator=(const GravadorSQLite &) = delete;
@@ -25,55 +40,127 @@ public:
     void preparar(GrupoFuncao grupo, const QString &sql, const QString &aplicativo,
                   const QString &projeto) override
     {
-        const int g = indice(grupo);
-        m_sql[g] = sql;
-        const QByteArray texto = sql.toUtf8();
-        sqlite3_finalize(m_comandos[g]);
-        m_comandos[g] = nullptr;
-        if (sqlite3_prepare_v3(m_db, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT,
-                               &m_comandos[g], nullptr) != SQLITE_OK)
-            throw erro(QStringLiteral("Unable to execute statement"), sql);
-        sqlite3_stmt *s = m_comandos[g];
-        m_comMelhoria[g] = sqlite3_bind_parameter_count(s) > 9;
+        Grupo &g = m_grupos[indice(grupo)];
+        g.sql = sql;
+        g.um = compilar(sql, g.um);
+        g.parametros = sqlite3_bind_parameter_count(g.um);
+        // The same values list repeated: "insert ... values (?, ...), (?, ...), ...".
+        const QString lista =
+            QStringLiteral(", (") + QStringLiteral("?, ").repeated(g.parametros - 1) + QStringLiteral("?)");
+        const QLatin1String inserir("insert into ");
+        Q_ASSERT(sql.startsWith(inserir, Qt::CaseInsensitive));
+        g.varios = compilar(QStringLiteral("insert or rollback into ") + sql.mid(inserir.size()) +
+                                lista.repeated(LinhasPorComando - 1),
+                            g.varios);
         // Kept by sqlite3_reset: bound once for every line.
         const QByteArray ap = aplicativo.toUtf8(), pr = projeto.toUtf8();
-        if (sqlite3_bind_text(s, 2, ap.constData(), int(ap.size()), SQLITE_TRANSIENT) != SQLITE_OK ||
-            sqlite3_bind_text(s, 3, pr.constData(), int(pr.size()), SQLITE_TRANSIENT) != SQLITE_OK)
-            throw erro(QStringLiteral("Unable to bind parameters"), sql);
+        for (int l = 0; l < LinhasPorComando; ++l) {
+            for (sqlite3_stmt *s : {g.um, g.varios}) {
+                if (s == g.um && l > 0)
+                    continue;
+                const int base = l * g.parametros;
+                if (sqlite3_bind_text(s, base + 2, ap.constData(), int(ap.size()), SQLITE_TRANSIENT) !=
+                        SQLITE_OK ||
+                    sqlite3_bind_text(s, base + 3, pr.constData(), int(pr.size()), SQLITE_TRANSIENT) !=
+                        SQLITE_OK)
+                    throw erro(QStringLiteral("Unable to bind parameters"), sql);
+            }
+        }
     }
 
     void inserir(GrupoFuncao grupo, const LinhaGravada &l) override
     {
-        const int g = indice(grupo);
-        sqlite3_stmt *s = m_comandos[g];
-        // The texts are bound without a copy: they stay valid until the step below.
-        int rc = sqlite3_bind_int64(s, 1, l.id);
-        rc |= texto(s, 4, l.funcao);
-        rc |= texto(s, 5, l.descricao);
-        rc |= sqlite3_bind_int64(s, 6, l.contagem1);
-        rc |= sqlite3_bind_int64(s, 7, l.contagem2);
-        rc |= texto(s, 8, l.complexidade);
-        rc |= sqlite3_bind_double(s, 9, l.pontos);
-        if (m_comMelhoria[g])
-            rc |= texto(s, 10, l.melhoria);
+        Grupo &g = m_grupos[indice(grupo)];
+        Retida &r = g.retidas[g.quantidade++];
+        r.id = l.id;
+        r.contagem1 = l.contagem1;
+        r.contagem2 = l.contagem2;
+        r.pontos = l.pontos;
+        const QByteArrayView textos[4] = {l.funcao, l.descricao, l.complexidade, l.melhoria};
+        for (int i = 0; i < 4; ++i) {
+            r.texto[i] = textos[i].isNull() ? -1 : qsizetype(g.textos.size());
+            r.tamanho[i] = int(textos[i].size());
+            g.textos.append(textos[i].data(), size_t(textos[i].size()));
+        }
+        if (g.quantidade == LinhasPorComando)
+            escrever(g, g.varios, 0, LinhasPorComando);
+    }
+
+    void concluir() override
+    {
+        for (Grupo &g : m_grupos)
+            for (int i = 0, n = g.quantidade; i < n; ++i)
+                escrever(g, g.um, i, 1);
+    }
+
+private:
+    // A line held until its statement runs; texts as positions in Grupo::textos (-1: NULL).
+    struct Retida {
+        qint64 id = 0, contagem1 = 0, contagem2 = 0;
+        double pontos = 0;
+        qsizetype texto[4] = {};
+        int tamanho[4] = {};
+    };
+    struct Grupo {
+        QString sql;
+        sqlite3_stmt *um = nullptr, *varios = nullptr;
+        int parametros = 0;
+        Retida retidas[LinhasPorComando];
+        int quantidade = 0;
+        std::string textos;
+    };
+
+    static int indice(GrupoFuncao g) { return g == GrupoFuncao::Dados ? 0 : 1; }
+
+    sqlite3_stmt *compilar(const QString &sql, sqlite3_stmt *anterior)
+    {
+        sqlite3_finalize(anterior);
+        const QByteArray texto = sql.toUtf8();
+        sqlite3_stmt *s = nullptr;
+        if (sqlite3_prepare_v3(m_db, texto.constData(), int(texto.size()), SQLITE_PREPARE_PERSISTENT, &s,
+                               nullptr) != SQLITE_OK)
+            throw erro(QStringLiteral("Unable to execute statement"), sql);
+        return s;
+    }
+
+    // Runs `s` for `quantidade` held lines from `primeira`; the statement's
+    // lists take them in order. Empties the group once every line is written.
+    void escrever(Grupo &g, sqlite3_stmt *s, int primeira, int quantidade)
+    {
+        // The texts are bound without a copy: Grupo::textos is unchanged until the step below.
+        int rc = SQLITE_OK;
+        for (int k = 0; k < quantidade; ++k) {
+            const Retida &r = g.retidas[primeira + k];
+            const int base = k * g.parametros;
+            rc |= sqlite3_bind_int64(s, base + 1, r.id);
+            rc |= texto(g, s, base + 4, r, 0);
+            rc |= texto(g, s, base + 5, r, 1);
+            rc |= sqlite3_bind_int64(s, base + 6, r.contagem1);
+            rc |= sqlite3_bind_int64(s, base + 7, r.contagem2);
+            rc |= texto(g, s, base + 8, r, 2);
+            rc |= sqlite3_bind_double(s, base + 9, r.pontos);
+            if (g.parametros > 9)
+                rc |= texto(g, s, base + 10, r, 3);
+        }
         if (rc != SQLITE_OK)
-            throw erro(QStringLiteral("Unable to bind parameters"), m_sql[g]);
+            throw erro(QStringLiteral("Unable to bind parameters"), g.sql);
         if (sqlite3_step(s) != SQLITE_DONE) {
-            const ErroBanco e = erro(QStringLiteral("Unable to fetch row"), m_sql[g]);
+            const ErroBanco e = erro(QStringLiteral("Unable to fetch row"), g.sql);
             sqlite3_reset(s);
             throw e;
         }
         sqlite3_reset(s);
+        if (primeira + quantidade == g.quantidade) {
+            g.quantidade = 0;
+            g.textos.clear();
+        }
     }
 
-private:
-    static int indice(GrupoFuncao g) { return g == GrupoFuncao::Dados ? 0 : 1; }
-
-    static int texto(sqlite3_stmt *s, int i, QByteArrayView v)
+    static int texto(const Grupo &g, sqlite3_stmt *s, int i, const Retida &r, int qual)
     {
-        if (v.isNull())
+        if (r.texto[qual] < 0)
             return sqlite3_bind_null(s, i);
-        return sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_STATIC);
+        return sqlite3_bind_text(s, i, g.textos.data() + r.texto[qual], r.tamanho[qual], SQLITE_STATIC);
     }
 
     // The error as Qt's driver reports it: its text, the engine's message,
@@ -86,9 +173,7 @@ private:
     }
 
     sqlite3 *m_db;
-    sqlite3_stmt *m_comandos[2] = {nullptr, nullptr};
-    QString m_sql[2];
-    bool m_comMelhoria[2] = {false, false};
+    Grupo m_grupos[2];
 };
 
 } // namespace

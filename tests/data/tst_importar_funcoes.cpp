@@ -32,6 +32,7 @@ private slots:
     void importaDesenvolvimentoEMelhoria();
     void textoGravado_data();
     void textoGravado();
+    void falhaAoGravarNaoGravaNada_data();
     void falhaAoGravarNaoGravaNada();
     void arquivoRecusadoNaoGravaNada();
     void cancelamentoNaoGravaNada();
@@ -291,19 +292,41 @@ void TestImportarFuncoes::textoGravado()
     QCOMPARE(c.value(1).toString(), descricao);
 }
 
+void TestImportarFuncoes::falhaAoGravarNaoGravaNada_data()
+{
+    // The lines may be written one by one or many at a time: the failure in
+    // the first statement, in a statement of many lines, and in a line
+    // written after a statement of many lines succeeded.
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("idExistente");
+    QTest::newRow("poucas linhas") << 3 << 12;
+    QTest::newRow("muitas linhas") << 100 << 12;
+    QTest::newRow("depois de muitas linhas") << 40 << 45;
+}
+
 void TestImportarFuncoes::falhaAoGravarNaoGravaNada()
 {
-    // Another row already holds the first id the import draws.
+    QFETCH(int, linhas);
+    QFETCH(int, idExistente);
+    // Another row already holds one of the ids the import draws.
     b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO) "
-                 "values (12, 'SIS', 'D1', 'ALI', 'Existente')");
+                 "values (?, 'SIS', 'D1', 'ALI', 'Existente')",
+                 {idExistente});
+    QByteArray conteudo = Cabecalho + "SE;Relatório;1;1\n";
+    for (int i = 0; i < linhas; ++i)
+        conteudo += "ALI;Cliente " + QByteArray::number(i) + ";1;10\n";
     try {
-        importar(Cabecalho + "SE;Relatório;1;1\nALI;Cliente;1;10\nALI;Outro;1;10\n");
+        importar(conteudo);
         QFAIL("id duplicado");
     } catch (const ErroBanco &e) {
         QCOMPARE(e.tipo(), ErroBanco::Tipo::Duplicado);
     }
     QCOMPARE(contar("FUN_TD_D"), 1);
     QCOMPARE(contar("FUN_TT_D"), 0);
+    // The connection is left usable: the next import saves.
+    b().executar("delete from FUN_TD_D");
+    QCOMPARE(importar(conteudo).importadas, linhas + 1);
+    QCOMPARE(contar("FUN_TD_D"), linhas);
 }
 
 void TestImportarFuncoes::arquivoRecusadoNaoGravaNada()
