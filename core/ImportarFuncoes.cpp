@@ -212,9 +212,12 @@ public:
     {
         if (contagem1 < Contagens1 && contagem2 < Contagens2) {
             qint8 &i = m_indice[size_t((tipo * Contagens1 + contagem1) * Contagens2 + contagem2)];
-            if (i < 0)
-                i = qint8(guardar(avaliar(tipo, contagem1, contagem2)));
-            return *m_lista[size_t(i)];
+            if (i >= 0)
+                return *m_lista[size_t(i)];
+            const size_t novo = guardar(avaliar(tipo, contagem1, contagem2));
+            if (novo <= 127)
+                i = qint8(novo);
+            return *m_lista[novo];
         }
         return *m_lista[guardar(avaliar(tipo, contagem1, contagem2))];
     }

@@ -2,10 +2,9 @@
 
 #include "core/OperacoesFuncao.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
-
-#include <QByteArrayView>
 
 #include <functional>
 #include <memory>
@@ -32,8 +31,8 @@ class QIODevice;
 //
 // The file is read twice and never held in memory: a first pass validates
 // every line, then the ids are drawn in blocks (short transactions of their
-// own), then a second pass inserts every line in one transaction with one
-// prepared statement per table. Only that last pass holds the write lock.
+// own), then a second pass inserts every line in one transaction of its own
+// with prepared statements. Only that last pass holds the write lock.
 // The insert pass hands each line to a GravadorFuncoes: the generic one goes
 // through QSqlQuery (any engine); data/GravadorFuncoesSQLite binds straight
 // to the SQLite connection.
@@ -87,14 +86,16 @@ class GravadorFuncoes
 public:
     virtual ~GravadorFuncoes() = default;
     // `sql` ("insert into ... values (...)") inserts one line into the
-    // group's table, with the placeholders id,
-    // application, project, kind, description, count 1, count 2, complexity,
-    // points and, in an enhancement project, the mark. Application and
-    // project are the same for every line.
+    // group's table, with the placeholders id, application, project, kind,
+    // description, count 1, count 2, complexity, points and, in an
+    // enhancement project, the mark. Application and project are the same
+    // for every line.
     virtual void preparar(GrupoFuncao grupo, const QString &sql, const QString &aplicativo,
                           const QString &projeto) = 0;
-    // Throws ErroBanco on failure. A writer may hold lines and write them
-    // later, together; concluir() writes what it still holds.
+    // Throws ErroBanco on failure, which may already have rolled back the
+    // whole transaction (the import rolls it back on any failure anyway). A
+    // writer may hold lines and write them later, together; concluir()
+    // writes what it still holds.
     virtual void inserir(GrupoFuncao grupo, const LinhaGravada &linha) = 0;
     virtual void concluir() {}
 
