@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/ComandosExportacao.h"
 
 #include "core/Contagem.h"
 #include "core/OperacoesProjeto.h"
@@ -15,6 +16,8 @@
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "cli/ComandosManutencao.h"
+#include "cli/ComandosSeguranca.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -39,9 +42,15 @@ const char *const TextoUso =
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
     "  schema sqlite|firebird\n"
+    "  backup --database ARQUIVO [--level 0..3]\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
+    "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
-    "  contents ARQUIVO\n";
+    "  contents ARQUIVO\n"
+    "  security create [--password-stdin]\n"
+    "  user add CODIGO NOME NIVEL --password-stdin | user passwd CODIGO --password-stdin\n"
+    "  user disable CODIGO | user list\n"
+    "  role add APLICATIVO PROJETO USUARIO PAPEL\n";
 
 // A refusal of the system: its message reaches the user, exit status 1.
 struct Recusada {
@@ -146,24 +155,37 @@ int Cli::executar(QStringList a)
             return app(a);
         if (comando == QLatin1String("project"))
             return project(a);
+        if ((comando == QLatin1String("functions") || comando == QLatin1String("structure")) && a.value(0) == QLatin1String("export"))
+            return executarComandoExportacao(comando, a, m_saida, m_erros);
         if (comando == QLatin1String("functions"))
             return functions(a);
         if (comando == QLatin1String("gsc"))
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))
+            return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
             comando == QLatin1String("contents")) {
             m_saida.flush();
             m_erros.flush();
             return executarComandoBackup(comando, a);
         }
+        if (comando == QLatin1String("security") || comando == QLatin1String("user") || comando == QLatin1String("role")) {
+            QTextStream entrada(stdin);
+            return executarComandoSeguranca(comando, a, entrada, m_saida, m_erros);
+        }
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
             for (const QString &sql :
-                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
-                m_saida << sql << ";\n";
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird)) {
+                // A trigger's body holds semicolons: isql needs another terminator around it.
+                if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
+                    m_saida << "SET TERM ^ ;\n" << sql << "^\nSET TERM ; ^\n";
+                else
+                    m_saida << sql << ";\n";
+            }
             return Sucesso;
         }
         if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {

@@ -1,10 +1,16 @@
 #include "shell/CatalogoCompleto.h"
 
+#include "counting/JanelasContagem.h"
 #include "registers/JanelasCadastros.h"
+#include "security/JanelasSeguranca.h"
+#include "tools/JanelasFerramentas.h"
 
 CatalogoJanelas CatalogoCompleto()
 {
     CatalogoJanelas catalogo;
     catalogo += JanelasCadastros();
+    catalogo += JanelasContagem();
+    catalogo += JanelasFerramentas();
+    catalogo += JanelasSeguranca();
     return catalogo;
 }

@@ -459,6 +459,7 @@ void TestMain::niveisDeAcesso()
     c.CodigoUsuario = codigo;
     c.NivelAcesso = nivel;
     c.PapelProjeto = papel;
+    c.EstadoAcesso = "Sem acesso"; // identified already: no login at the refresh
     abrirPrincipal();
     QCOMPARE(c.EstadoAcesso, QString("Tabela existe"));
     QStringList obtidos;
@@ -524,9 +525,8 @@ void TestMain::categoriaDoProjeto_data()
                                                                 << "mnuContagemDetalhada" << QStringList{};
     QTest::newRow("Funções Tipo Dados sem categoria conhecida") << "OUTRA"
                                                                 << "mnuFuncoesTipoDados" << QStringList{};
-    QTest::newRow("Itens de Influência em qualquer categoria")
-        << "OUTRA"
-        << "mnuItensInfluencia" << QStringList{naoDisponivel};
+    QTest::newRow("Registrar Fase em qualquer categoria") << "OUTRA"
+                                                          << "mnuFase" << QStringList{naoDisponivel};
     QTest::newRow("Contagem Detalhada em desenvolvimento")
         << "DESENVOLVIMENTO"
         << "mnuContagemDetalhada" << QStringList{naoDisponivel};
@@ -610,6 +610,7 @@ void TestMain::selecionarSemPapelLimpaProjeto()
     Contexto &c = m_inst->contexto();
     c.CodigoUsuario = "5";
     c.NivelAcesso = "Técnico";
+    c.EstadoAcesso = "Sem acesso"; // identified already: no login at the refresh
     abrirPrincipal();
     responderPesquisa([](QWidget &w) { escolherProjeto(w, "P2"); });
     acao("mnuProjetoSelecionar")->trigger();
