@@ -646,7 +646,10 @@ namespace
 class GravadorGenerico : public GravadorFuncoes
 {
 public:
-    explicit GravadorGenerico(Banco &banco) : m_consultas{QSqlQuery(banco.db()), QSqlQuery(banco.db())} {}
+    explicit GravadorGenerico(Banco &banco)
+        : m_banco(banco), m_consultas{QSqlQuery(banco.db()), QSqlQuery(banco.db())}
+    {
+    }
 
     void preparar(GrupoFuncao grupo, const QString &sql, const QString &aplicativo,
                   const QString &projeto) override
@@ -673,8 +676,7 @@ public:
         q.bindValue(8, l.pontos);
         if (m_comMelhoria[grupo == GrupoFuncao::Dados ? 0 : 1])
             q.bindValue(9, texto(l.melhoria));
-        if (!q.exec())
-            throw ErroBanco::deQSqlError(q.lastError(), q.lastQuery());
+        m_banco.executarPreparada(q); // under the configured wait for locks
     }
 
 private:
@@ -684,6 +686,7 @@ private:
         return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v));
     }
 
+    Banco &m_banco;
     QSqlQuery m_consultas[2];
     bool m_comMelhoria[2] = {false, false};
     QVariant m_aplicativo, m_projeto;

@@ -168,8 +168,10 @@ private:
     ErroBanco erro(const QString &texto, const QString &sql) const
     {
         const QString codigo = QString::number(sqlite3_extended_errcode(m_db));
-        return ErroBanco(ErroBanco::classificar(codigo),
-                         texto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db)), codigo, sql);
+        const QString mensagem = texto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(m_db));
+        return ErroBanco(ErroBanco::ocupado(codigo, mensagem) ? ErroBanco::Tipo::Ocupado
+                                                              : ErroBanco::classificar(codigo),
+                         mensagem, codigo, sql);
     }
 
     sqlite3 *m_db;
