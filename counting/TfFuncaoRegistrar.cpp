@@ -611,7 +611,8 @@ void TfFuncaoRegistrar::btnImportarClick()
     }
     TfDMZor *d = &dm();
     ImportarFuncoes importacao(
-        dm().banco(), [d](const QString &tipo, int n) { return d->ProximosIds(tipo, n); }, CriarGravadorFuncoes);
+        dm().banco(), [d](const QString &tipo, int n) { return d->ProximosIds(tipo, n); },
+        CriarGravadorFuncoes);
     try {
         OpcoesImportacao previa;
         previa.somenteValidar = true;
