@@ -32,6 +32,7 @@ private slots:
     void importaDesenvolvimentoEMelhoria();
     void textoGravado_data();
     void textoGravado();
+    void complexidadeGravada();
     void falhaAoGravarNaoGravaNada_data();
     void falhaAoGravarNaoGravaNada();
     void arquivoRecusadoNaoGravaNada();
@@ -290,6 +291,35 @@ void TestImportarFuncoes::textoGravado()
     QVERIFY(c.next());
     QCOMPARE(c.value(0).toString(), funcao);
     QCOMPARE(c.value(1).toString(), descricao);
+}
+
+void TestImportarFuncoes::complexidadeGravada()
+{
+    // ALI: 1 record, 2 to 5, 0 or 6 and more; up to 19 items, 20 to 50, 51
+    // and more. Small and large counts, each pair twice.
+    const struct {
+        const char *contagens;
+        const char *complexidade;
+        double pontos;
+    } casos[] = {{"1;5", "Simples", 7},     {"1;127", "Média", 10}, {"1;128", "Média", 10},
+                 {"3;200", "Complexa", 15}, {"15;10", "Média", 10}, {"16;10", "Média", 10},
+                 {"16;60", "Complexa", 15}, {"0;0", "Média", 10},   {"2147483647;20", "Complexa", 15},
+                 {"5;50", "Média", 10},     {"2;19", "Simples", 7}};
+    QByteArray conteudo = Cabecalho;
+    for (int vez = 0; vez < 2; ++vez)
+        for (const auto &c : casos)
+            conteudo += "ALI;" + QByteArray(c.contagens).replace(';', '/') + ";" + c.contagens + "\n";
+    // The description names the counts: each line is easy to find.
+    QCOMPARE(importar(conteudo).importadas, 2 * qsizetype(std::size(casos)));
+    for (const auto &c : casos) {
+        QSqlQuery q = b().executar("select COMPLEXIDADE, PONTOS_FUNCAO from FUN_TD_D where DESCRICAO = ?",
+                                   {QString::fromLatin1(c.contagens).replace(';', '/')});
+        for (int vez = 0; vez < 2; ++vez) {
+            QVERIFY2(q.next(), c.contagens);
+            QCOMPARE(q.value(0).toString(), QString::fromUtf8(c.complexidade));
+            QCOMPARE(q.value(1).toDouble(), c.pontos);
+        }
+    }
 }
 
 void TestImportarFuncoes::falhaAoGravarNaoGravaNada_data()
