@@ -2,6 +2,7 @@
 
 #include "counting/JanelasContagem.h"
 #include "registers/JanelasCadastros.h"
+#include "reports/JanelasRelatorios.h"
 #include "security/JanelasSeguranca.h"
 #include "tools/JanelasFerramentas.h"
 
@@ -9,6 +10,7 @@ CatalogoJanelas CatalogoCompleto()
 {
     CatalogoJanelas catalogo;
     catalogo += JanelasCadastros();
+    catalogo += JanelasRelatorios();
     catalogo += JanelasContagem();
     catalogo += JanelasFerramentas();
     catalogo += JanelasSeguranca();

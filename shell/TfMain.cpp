@@ -414,6 +414,8 @@ QWidget *TfMain::abrirDoCatalogo(const DescricaoJanela &d, int imagem)
 {
     if (d.modal) {
         std::unique_ptr<TfFormPadrao> janela(d.criar(m_dm, m_contexto));
+        if (!janela) // a command that did its work without a window
+            return nullptr;
         janela->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(janela.get(), &TfFormPadrao::sessaoAlterada, this, [this] {
             m_contexto.EstadoAcesso = SemAcesso;
@@ -423,8 +425,10 @@ QWidget *TfMain::abrirDoCatalogo(const DescricaoJanela &d, int imagem)
         return nullptr;
     }
     const bool nova = !m_janelas.value(d.classe);
-    QWidget *janela = abrirJanela(d.classe, imagem, [&] {
+    QWidget *janela = abrirJanela(d.classe, imagem, [&]() -> TfFormPadrao * {
         TfFormPadrao *criada = d.criar(m_dm, m_contexto);
+        if (!criada) // a command that did its work without a window (a report shown in the preview)
+            return nullptr;
         // The saved or deleted project changes the session: the refresh
         // must not ask for a login again.
         connect(criada, &TfFormPadrao::sessaoAlterada, this, [this] {
@@ -494,6 +498,8 @@ QWidget *TfMain::abrirJanela(const QString &classe, int imagem, const std::funct
     QMdiSubWindow *sub = nullptr;
     if (!janela) {
         TfFormPadrao *nova = criar();
+        if (!nova)
+            return nullptr;
         nova->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_area->addSubWindow(nova);
         sub->setAttribute(Qt::WA_DeleteOnClose);

@@ -527,9 +527,9 @@ void TestMain::categoriaDoProjeto_data()
                                                                 << "mnuFuncoesTipoDados" << QStringList{};
     QTest::newRow("Registrar Fase em qualquer categoria") << "OUTRA"
                                                           << "mnuFase" << QStringList{naoDisponivel};
-    QTest::newRow("Contagem Detalhada em desenvolvimento")
+    QTest::newRow("Detalhar Custos em desenvolvimento")
         << "DESENVOLVIMENTO"
-        << "mnuContagemDetalhada" << QStringList{naoDisponivel};
+        << "mnuDetalharCustos" << QStringList{naoDisponivel};
     QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO"
                                         << "mnuAmbiente" << QStringList{naoDisponivel};
 }
