@@ -14,6 +14,7 @@
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
+#include "data/GravadorFuncoesSQLite.h"
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
@@ -308,8 +309,9 @@ int Cli::functions(const QStringList &a)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
     Sessao s;
-    ImportarFuncoes importacao(s.dm.banco(),
-                               [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
+    ImportarFuncoes importacao(
+        s.dm.banco(), [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); },
+        CriarGravadorFuncoes);
     OpcoesImportacao opcoes;
     opcoes.formato = ImportarFuncoes::FormatoPeloNome(a.at(3));
     const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo, opcoes);

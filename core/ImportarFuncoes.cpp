@@ -8,9 +8,10 @@
 
 #include <QIODevice>
 #include <QSqlError>
-#include <QStringDecoder>
 
+#include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -166,14 +167,6 @@ QString separar(QByteArrayView linha, Campos &c)
     }
 }
 
-bool soAscii(QByteArrayView v)
-{
-    for (const char c : v)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 // A count: decimal digits only, spaces around allowed.
 bool lerContagem(QByteArrayView v, qint64 &valor)
 {
@@ -192,22 +185,200 @@ bool lerContagem(QByteArrayView v, qint64 &valor)
     return true;
 }
 
-// The kinds as stored, shared by every line.
-const QString &tipoCanonico(const QString &funcao)
+// The counting rules' result for one kind and pair of counts, in the forms
+// the preview (QString) and the writers (UTF-8) use.
+struct Avaliacao {
+    GrupoFuncao grupo = GrupoFuncao::Dados;
+    QString funcao, melhoria, complexidade;
+    QByteArray funcaoUtf8, melhoriaUtf8, complexidadeUtf8;
+    double pontos = 0;
+};
+
+// A null text stays null (NULL in the table); any other as UTF-8.
+QByteArrayView vista(const QString &texto, const QByteArray &utf8)
 {
-    for (const QString *t : {&Vocabulario::ALI, &Vocabulario::AIE, &Vocabulario::EE, &Vocabulario::EEC,
-                             &Vocabulario::SE, &Vocabulario::CE})
-        if (*t == funcao)
-            return *t;
-    return funcao;
+    return texto.isNull() ? QByteArrayView() : QByteArrayView(utf8.constData(), utf8.size());
+}
+
+// The evaluations of one import. A line's evaluation depends on its kind and
+// counts alone, and the distinct results are a handful: each is built once
+// and shared; small counts find theirs in a table without running the rules.
+class Avaliacoes
+{
+public:
+    explicit Avaliacoes(bool melhoria) : m_melhoria(melhoria) { m_indice.fill(-1); }
+
+    // `tipo`: position in Vocabulario::TiposFuncao.
+    const Avaliacao &de(int tipo, qint64 contagem1, qint64 contagem2)
+    {
+        if (contagem1 < Contagens1 && contagem2 < Contagens2) {
+            qint8 &i = m_indice[size_t((tipo * Contagens1 + contagem1) * Contagens2 + contagem2)];
+            if (i >= 0)
+                return *m_lista[size_t(i)];
+            const size_t novo = guardar(avaliar(tipo, contagem1, contagem2));
+            if (novo <= 127)
+                i = qint8(novo);
+            return *m_lista[novo];
+        }
+        return *m_lista[guardar(avaliar(tipo, contagem1, contagem2))];
+    }
+
+private:
+    static constexpr int Contagens1 = 16, Contagens2 = 128;
+
+    Avaliacao avaliar(int tipo, qint64 contagem1, qint64 contagem2) const
+    {
+        const QString &funcao = Vocabulario::TiposFuncao[size_t(tipo)];
+        const FuncaoAvaliada a = AvaliarFuncaoSalva(funcao, m_melhoria ? Vocabulario::Inclusao : QString(),
+                                                    m_melhoria, contagem1, contagem2);
+        Avaliacao r;
+        r.grupo = *OperacoesFuncao::GrupoDe(funcao);
+        r.funcao = a.funcao;
+        r.melhoria = a.melhoria;
+        r.complexidade = a.complexidade.nome;
+        r.pontos = a.complexidade.peso.toDouble();
+        r.funcaoUtf8 = r.funcao.toUtf8();
+        r.melhoriaUtf8 = r.melhoria.toUtf8();
+        r.complexidadeUtf8 = r.complexidade.toUtf8();
+        return r;
+    }
+
+    size_t guardar(Avaliacao a)
+    {
+        const auto igual = [](const QString &x, const QString &y) {
+            return x.isNull() == y.isNull() && x == y;
+        };
+        for (size_t i = 0; i < m_lista.size(); ++i) {
+            const Avaliacao &b = *m_lista[i];
+            if (a.grupo == b.grupo && igual(a.funcao, b.funcao) && igual(a.melhoria, b.melhoria) &&
+                igual(a.complexidade, b.complexidade) && a.pontos == b.pontos)
+                return i;
+        }
+        m_lista.push_back(std::make_unique<Avaliacao>(std::move(a)));
+        return m_lista.size() - 1;
+    }
+
+    bool m_melhoria;
+    std::array<qint8, size_t(6 * Contagens1 * Contagens2)> m_indice;
+    std::vector<std::unique_ptr<Avaliacao>> m_lista;
+};
+
+// A valid function line as both passes see it; views valid until the next line.
+struct LinhaLida {
+    qint64 numero = 0;
+    const Avaliacao *avaliacao = nullptr;
+    QByteArrayView descricao; // trimmed, UTF-8
+    qint64 contagem1 = 0;
+    qint64 contagem2 = 0;
+};
+
+LinhaImportada paraPrevia(const LinhaLida &l)
+{
+    LinhaImportada r;
+    r.numero = l.numero;
+    r.grupo = l.avaliacao->grupo;
+    r.funcao = l.avaliacao->funcao;
+    r.melhoria = l.avaliacao->melhoria;
+    r.descricao = QString::fromUtf8(l.descricao);
+    r.contagem1 = l.contagem1;
+    r.contagem2 = l.contagem2;
+    r.complexidade = l.avaliacao->complexidade;
+    r.pontos = l.avaliacao->pontos;
+    return r;
+}
+
+// The kind of a field already trimmed of spaces, when it is one of the kinds
+// in ASCII letters of any case: its position in Vocabulario::TiposFuncao;
+// otherwise -1 (the checks on QString decide).
+int tipoAscii(QByteArrayView v)
+{
+    if (v.size() < 2 || v.size() > 3)
+        return -1;
+    char maiusculas[3];
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char c = v[i];
+        maiusculas[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    const QByteArrayView tipo(maiusculas, v.size());
+    static const char *const Tipos[] = {"ALI", "AIE", "EE", "EEC", "SE", "CE"};
+    for (int i = 0; i < 6; ++i)
+        if (tipo == QByteArrayView(Tipos[i]))
+            return i;
+    return -1;
+}
+
+int posicaoTipo(const QString &funcao)
+{
+    for (size_t i = 0; i < Vocabulario::TiposFuncao.size(); ++i)
+        if (Vocabulario::TiposFuncao[i] == funcao)
+            return int(i);
+    return -1;
+}
+
+// The code point of the valid UTF-8 sequence at `p` and its length.
+char32_t pontoCodigo(const uchar *p, int &tamanho)
+{
+    const uchar b = p[0];
+    if (b < 0x80) {
+        tamanho = 1;
+        return b;
+    }
+    if (b < 0xE0) {
+        tamanho = 2;
+        return char32_t(b & 0x1F) << 6 | (p[1] & 0x3F);
+    }
+    if (b < 0xF0) {
+        tamanho = 3;
+        return char32_t(b & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    }
+    tamanho = 4;
+    return char32_t(b & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 |
+           (p[3] & 0x3F);
+}
+
+// The description checks on valid UTF-8 bytes, as QString::trimmed(),
+// TemCaractereControle and ContarCaracteres would decide them: true with the
+// trimmed text in `saida` when the description is valid. False leaves the
+// decision (and the wording of the refusal) to the checks on QString.
+bool descricaoValida(QByteArrayView v, QByteArrayView &saida)
+{
+    const auto *p = reinterpret_cast<const uchar *>(v.data());
+    const auto *fim = p + v.size();
+    int tamanho = 0;
+    while (p < fim && QChar::isSpace(pontoCodigo(p, tamanho)))
+        p += tamanho;
+    while (fim > p) {
+        const uchar *q = fim - 1;
+        while (q > p && (*q & 0xC0) == 0x80)
+            --q;
+        if (!QChar::isSpace(pontoCodigo(q, tamanho)))
+            break;
+        fim = q;
+    }
+    if (p == fim)
+        return false;
+    qsizetype caracteres = 0;
+    for (const uchar *q = p; q < fim; ++q) {
+        const uchar b = *q;
+        if (b < 0x20 || b == 0x7F || (b == 0xC2 && q[1] <= 0x9F)) // C0, DEL, C1 (U+0080 to U+009F)
+            return false;
+        caracteres += (b & 0xC0) != 0x80;
+    }
+    if (caracteres > OperacoesFuncao::LarguraDescricao)
+        return false;
+    saida = QByteArrayView(reinterpret_cast<const char *>(p), fim - p);
+    return true;
 }
 
 // Checks the fields of one line (the header while `cabecalho` is false):
 // `aceitar` gets a valid function line, `recusar` a refused one. Returns
-// false when a wrong header ends the reading.
+// false when a wrong header ends the reading. The common line is checked on
+// its bytes; anything unusual goes through the same checks on QString that
+// word the refusals. `descricaoLida` holds a description that went through
+// QString, for `l` to view.
 template <typename Aceitar, typename Recusar>
-bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalho, bool melhoria,
-             LinhaImportada &l, Aceitar &aceitar, Recusar &recusar)
+bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalho, Avaliacoes &avaliacoes,
+             LinhaLida &l, QByteArray &descricaoLida, Aceitar &aceitar, Recusar &recusar)
 {
     if (!cabecalho) {
         cabecalho = true;
@@ -230,35 +401,42 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
                 QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
         return true;
     }
-    const QString funcaoLida = QString::fromUtf8(aparar(c.valor[0]));
-    if (TemCaractereControle(funcaoLida)) {
-        recusar(numero,
-                QStringLiteral("a função \"%1\" contém caractere de controle.").arg(mostrar(funcaoLida)));
-        return true;
+    int tipo = tipoAscii(aparar(c.valor[0]));
+    if (tipo < 0) {
+        const QString funcaoLida = QString::fromUtf8(aparar(c.valor[0]));
+        if (TemCaractereControle(funcaoLida)) {
+            recusar(numero,
+                    QStringLiteral("a função \"%1\" contém caractere de controle.").arg(mostrar(funcaoLida)));
+            return true;
+        }
+        tipo = posicaoTipo(funcaoLida.toUpper());
+        if (tipo < 0) {
+            recusar(numero, QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
+                                .arg(mostrar(funcaoLida)));
+            return true;
+        }
     }
-    const QString &funcao = tipoCanonico(funcaoLida.toUpper());
-    const auto grupo = OperacoesFuncao::GrupoDe(funcao);
-    if (!grupo) {
-        recusar(numero, QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
-                            .arg(mostrar(funcaoLida)));
-        return true;
-    }
-    const QString descricao = QString::fromUtf8(c.valor[1]).trimmed();
-    if (descricao.isEmpty()) {
-        recusar(numero, QStringLiteral("O campo deve conter valor (DESCRICAO)."));
-        return true;
-    }
-    if (TemCaractereControle(descricao)) {
-        recusar(numero,
+    if (!descricaoValida(c.valor[1], l.descricao)) {
+        const QString descricao = QString::fromUtf8(c.valor[1]).trimmed();
+        if (descricao.isEmpty()) {
+            recusar(numero, QStringLiteral("O campo deve conter valor (DESCRICAO)."));
+            return true;
+        }
+        if (TemCaractereControle(descricao)) {
+            recusar(
+                numero,
                 QStringLiteral("a descrição \"%1\" contém caractere de controle.").arg(mostrar(descricao)));
-        return true;
-    }
-    const qsizetype caracteres = ContarCaracteres(descricao);
-    if (caracteres > OperacoesFuncao::LarguraDescricao) {
-        recusar(numero, QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
-                            .arg(caracteres)
-                            .arg(OperacoesFuncao::LarguraDescricao));
-        return true;
+            return true;
+        }
+        const qsizetype caracteres = ContarCaracteres(descricao);
+        if (caracteres > OperacoesFuncao::LarguraDescricao) {
+            recusar(numero, QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
+                                .arg(caracteres)
+                                .arg(OperacoesFuncao::LarguraDescricao));
+            return true;
+        }
+        descricaoLida = descricao.toUtf8();
+        l.descricao = descricaoLida;
     }
     qint64 contagens[2] = {0, 0};
     bool contagensOk = true;
@@ -274,17 +452,10 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
     }
     if (!contagensOk)
         return true;
-    const FuncaoAvaliada a = AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(),
-                                                melhoria, contagens[0], contagens[1]);
     l.numero = numero;
-    l.grupo = *grupo;
-    l.funcao = tipoCanonico(a.funcao);
-    l.melhoria = a.melhoria;
-    l.descricao = descricao;
+    l.avaliacao = &avaliacoes.de(tipo, contagens[0], contagens[1]);
     l.contagem1 = contagens[0];
     l.contagem2 = contagens[1];
-    l.complexidade = a.complexidade.nome;
-    l.pontos = a.complexidade.peso.toDouble();
     aceitar(l);
     return true;
 }
@@ -293,15 +464,16 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
 // `recusar` each refused one (number, reason). Returns false when the file
 // has no header line. A wrong header is refused and ends the reading.
 template <typename Aceitar, typename Recusar, typename Avisar>
-bool percorrer(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&recusar, Avisar &&avisar)
+bool percorrer(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Recusar &&recusar,
+               Avisar &&avisar)
 {
     LeitorLinhas leitor(arquivo);
     QByteArrayView linha;
     bool longa = false;
     bool cabecalho = false;
     Campos c;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    LinhaImportada l;
+    LinhaLida l;
+    QByteArray descricaoLida; // a description that went through QString
     qint64 contadas = 0;
     while (leitor.proxima(linha, longa)) {
         const qint64 numero = leitor.numero();
@@ -318,18 +490,14 @@ bool percorrer(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&r
         }
         if (aparar(linha).isEmpty())
             continue;
-        if (!soAscii(linha)) {
-            utf8.resetState();
-            const QString decodificada = utf8.decode(linha);
-            if (utf8.hasError()) {
-                recusar(numero, QStringLiteral("o texto não está em UTF-8."));
-                if (!cabecalho)
-                    return true;
-                continue;
-            }
+        if (!linha.isValidUtf8()) {
+            recusar(numero, QStringLiteral("o texto não está em UTF-8."));
+            if (!cabecalho)
+                return true;
+            continue;
         }
         const QString erro = separar(linha, c);
-        if (!avaliar(numero, erro, c, cabecalho, melhoria, l, aceitar, recusar))
+        if (!avaliar(numero, erro, c, cabecalho, avaliacoes, l, descricaoLida, aceitar, recusar))
             return true;
     }
     avisar(leitor.lidos());
@@ -360,7 +528,8 @@ int cabecalhoExportacao(const LinhaPlanilha &l)
 // to D, an empty cell an empty field). A sheet written by the registers'
 // export is read from its header on, its four first columns the fields.
 template <typename Aceitar, typename Recusar, typename Avisar>
-bool percorrerXlsx(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&recusar, Avisar &&avisar)
+bool percorrerXlsx(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Recusar &&recusar,
+                   Avisar &&avisar)
 {
     const PlanilhaXlsx planilha(arquivo);
     constexpr qint64 LinhasTitulo = 20;
@@ -378,7 +547,8 @@ bool percorrerXlsx(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar
         inicio = 0;
     bool cabecalho = false;
     Campos c;
-    LinhaImportada l;
+    LinhaLida l;
+    QByteArray descricaoLida;
     planilha.Percorrer(
         ImportarFuncoes::TamanhoMaximoLinha,
         [&](const LinhaPlanilha &linha) {
@@ -407,7 +577,8 @@ bool percorrerXlsx(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar
                     return true;
                 c.quantidade = std::max(linha.colunas, 4);
             }
-            return avaliar(linha.numero, QString(), c, cabecalho, melhoria, l, aceitar, recusar);
+            return avaliar(linha.numero, QString(), c, cabecalho, avaliacoes, l, descricaoLida, aceitar,
+                           recusar);
         },
         avisar);
     return cabecalho;
@@ -482,20 +653,21 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         if (opcoes.progresso && !opcoes.progresso(etapa, lidos, tamanho))
             throw Recusa(QStringLiteral("Importação cancelada."));
     };
+    Avaliacoes avaliacoes(melhoria);
 
     // First pass: every line checked, nothing written.
     ResultadoImportacao r;
     const bool xlsx = opcoes.formato == FormatoImportacao::Xlsx;
     const auto ler = [&](auto &&aceitar, auto &&recusar, auto &&aviso) {
-        return xlsx ? percorrerXlsx(arquivo, melhoria, aceitar, recusar, aviso)
-                    : percorrer(arquivo, melhoria, aceitar, recusar, aviso);
+        return xlsx ? percorrerXlsx(arquivo, avaliacoes, aceitar, recusar, aviso)
+                    : percorrer(arquivo, avaliacoes, aceitar, recusar, aviso);
     };
     const bool cabecalho = ler(
-        [&](const LinhaImportada &l) {
+        [&](const LinhaLida &l) {
             ++r.linhas;
-            ++(l.grupo == GrupoFuncao::Dados ? r.dados : r.transacoes);
+            ++(l.avaliacao->grupo == GrupoFuncao::Dados ? r.dados : r.transacoes);
             if (r.previa.size() < opcoes.limitePrevia)
-                r.previa << l;
+                r.previa << paraPrevia(l);
         },
         [&](qint64 numero, const QString &motivo) {
             ++r.linhas;
@@ -526,7 +698,8 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         throw Recusa(QStringLiteral("Não foi possível reler o arquivo: %1").arg(arquivo.errorString()));
     m_banco.transacao([&] {
         OperacoesFuncao::VerificarSituacao(OperacoesFuncao::LerProjeto(m_banco, alvo));
-        QSqlQuery insercao[2] = {QSqlQuery(m_banco.db()), QSqlQuery(m_banco.db())};
+        const std::unique_ptr<GravadorFuncoes> gravador =
+            m_gravador ? m_gravador(m_banco) : GravadorFuncoes::generico(m_banco);
         for (const GrupoFuncao g : {GrupoFuncao::Dados, GrupoFuncao::Transacao}) {
             const QString sql =
                 QStringLiteral(
@@ -536,39 +709,93 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
                          OperacoesFuncao::ColunaContagem1(g),
                          melhoria ? QStringLiteral(", MELHORIA") : QString(),
                          melhoria ? QStringLiteral(", ?") : QString());
-            QSqlQuery &q = insercao[g == GrupoFuncao::Dados ? 0 : 1];
-            if (!q.prepare(sql))
-                throw ErroBanco::deQSqlError(q.lastError(), sql);
+            gravador->preparar(g, sql, alvo.aplicativo, alvo.projeto);
         }
-        const QVariant aplicativo(alvo.aplicativo), codigoProjeto(alvo.projeto);
         qint64 inseridas = 0;
+        LinhaGravada g;
         ler(
-            [&](const LinhaImportada &l) {
-                const bool dados = l.grupo == GrupoFuncao::Dados;
-                const auto id = (dados ? idsDados : idsTransacoes).proximo();
+            [&](const LinhaLida &l) {
+                const Avaliacao &a = *l.avaliacao;
+                const auto id = (a.grupo == GrupoFuncao::Dados ? idsDados : idsTransacoes).proximo();
                 if (!id)
                     throw Recusa(mudou);
-                QSqlQuery &q = insercao[dados ? 0 : 1];
-                q.bindValue(0, *id);
-                q.bindValue(1, aplicativo);
-                q.bindValue(2, codigoProjeto);
-                q.bindValue(3, l.funcao);
-                q.bindValue(4, l.descricao);
-                q.bindValue(5, l.contagem1);
-                q.bindValue(6, l.contagem2);
-                q.bindValue(7, l.complexidade);
-                q.bindValue(8, l.pontos);
-                if (melhoria)
-                    q.bindValue(9, l.melhoria);
-                if (!q.exec())
-                    throw ErroBanco::deQSqlError(q.lastError(), q.lastQuery());
+                g.id = *id;
+                g.funcao = vista(a.funcao, a.funcaoUtf8);
+                g.descricao = l.descricao;
+                g.contagem1 = l.contagem1;
+                g.contagem2 = l.contagem2;
+                g.complexidade = vista(a.complexidade, a.complexidadeUtf8);
+                g.pontos = a.pontos;
+                g.melhoria = vista(a.melhoria, a.melhoriaUtf8);
+                gravador->inserir(a.grupo, g);
                 ++inseridas;
             },
             [&](qint64, const QString &) { throw Recusa(mudou); },
             [&](qint64 lidos) { avisar(EtapaImportacao::Gravando, lidos); });
         if (inseridas != r.linhas)
             throw Recusa(mudou);
+        gravador->concluir();
     });
     r.importadas = r.linhas;
     return r;
+}
+
+namespace
+{
+
+// Any engine, through Qt's driver.
+class GravadorGenerico : public GravadorFuncoes
+{
+public:
+    explicit GravadorGenerico(Banco &banco)
+        : m_banco(banco), m_consultas{QSqlQuery(banco.db()), QSqlQuery(banco.db())}
+    {
+    }
+
+    void preparar(GrupoFuncao grupo, const QString &sql, const QString &aplicativo,
+                  const QString &projeto) override
+    {
+        QSqlQuery &q = consulta(grupo);
+        if (!q.prepare(sql))
+            throw ErroBanco::deQSqlError(q.lastError(), sql);
+        m_aplicativo = aplicativo;
+        m_projeto = projeto;
+        m_comMelhoria[grupo == GrupoFuncao::Dados ? 0 : 1] = sql.count(QLatin1Char('?')) > 9;
+    }
+
+    void inserir(GrupoFuncao grupo, const LinhaGravada &l) override
+    {
+        QSqlQuery &q = consulta(grupo);
+        q.bindValue(0, l.id);
+        q.bindValue(1, m_aplicativo);
+        q.bindValue(2, m_projeto);
+        q.bindValue(3, texto(l.funcao));
+        q.bindValue(4, texto(l.descricao));
+        q.bindValue(5, l.contagem1);
+        q.bindValue(6, l.contagem2);
+        q.bindValue(7, texto(l.complexidade));
+        q.bindValue(8, l.pontos);
+        if (m_comMelhoria[grupo == GrupoFuncao::Dados ? 0 : 1])
+            q.bindValue(9, texto(l.melhoria));
+        m_banco.executarPreparada(q); // under the configured wait for locks
+    }
+
+private:
+    QSqlQuery &consulta(GrupoFuncao g) { return m_consultas[g == GrupoFuncao::Dados ? 0 : 1]; }
+    static QVariant texto(QByteArrayView v)
+    {
+        return v.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromUtf8(v));
+    }
+
+    Banco &m_banco;
+    QSqlQuery m_consultas[2];
+    bool m_comMelhoria[2] = {false, false};
+    QVariant m_aplicativo, m_projeto;
+};
+
+} // namespace
+
+std::unique_ptr<GravadorFuncoes> GravadorFuncoes::generico(Banco &banco)
+{
+    return std::make_unique<GravadorGenerico>(banco);
 }

@@ -2,10 +2,12 @@
 
 #include "core/OperacoesFuncao.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class Banco;
 class QIODevice;
@@ -29,8 +31,11 @@ class QIODevice;
 //
 // The file is read twice and never held in memory: a first pass validates
 // every line, then the ids are drawn in blocks (short transactions of their
-// own), then a second pass inserts every line in one transaction with one
-// prepared statement per table. Only that last pass holds the write lock.
+// own), then a second pass inserts every line in one transaction of its own
+// with prepared statements. Only that last pass holds the write lock.
+// The insert pass hands each line to a GravadorFuncoes: the generic one goes
+// through QSqlQuery (any engine); data/GravadorFuncoesSQLite binds straight
+// to the SQLite connection.
 struct LinhaImportada {
     qint64 numero = 0; // line number in the file, from 1
     GrupoFuncao grupo = GrupoFuncao::Dados;
@@ -66,6 +71,45 @@ enum class EtapaImportacao { Validando, Gravando };
 // row with text the header), so every rule and message above applies.
 enum class FormatoImportacao { Csv, Xlsx };
 
+// One valid line as the insert pass writes it. Texts are UTF-8 views valid
+// only during GravadorFuncoes::inserir; a null view stands for NULL.
+struct LinhaGravada {
+    qint64 id = 0;
+    QByteArrayView funcao;
+    QByteArrayView descricao;
+    qint64 contagem1 = 0;
+    qint64 contagem2 = 0;
+    QByteArrayView complexidade;
+    double pontos = 0;
+    QByteArrayView melhoria; // bound only in an enhancement project
+};
+
+// Writes the lines of the insert pass. Created inside the insert transaction
+// and destroyed before its commit or rollback.
+class GravadorFuncoes
+{
+public:
+    virtual ~GravadorFuncoes() = default;
+    // `sql` ("insert into ... values (...)") inserts one line into the
+    // group's table, with the placeholders id, application, project, kind,
+    // description, count 1, count 2, complexity, points and, in an
+    // enhancement project, the mark. Application and project are the same
+    // for every line.
+    virtual void preparar(GrupoFuncao grupo, const QString &sql, const QString &aplicativo,
+                          const QString &projeto) = 0;
+    // Throws ErroBanco on failure, which may already have rolled back the
+    // whole transaction (the import rolls it back on any failure anyway). A
+    // writer may hold lines and write them later, together; concluir()
+    // writes what it still holds.
+    virtual void inserir(GrupoFuncao grupo, const LinhaGravada &linha) = 0;
+    virtual void concluir() {}
+
+    // The generic writer: one prepared QSqlQuery per group.
+    static std::unique_ptr<GravadorFuncoes> generico(Banco &banco);
+};
+
+using FabricaGravador = std::function<std::unique_ptr<GravadorFuncoes>(Banco &banco)>;
+
 struct OpcoesImportacao {
     // Reads and checks the file, fills `previa` and `recusadas`, saves nothing.
     bool somenteValidar = false;
@@ -83,7 +127,11 @@ class ImportarFuncoes
 public:
     static constexpr int TamanhoMaximoLinha = 64 * 1024;
 
-    ImportarFuncoes(Banco &banco, SorteioIds sorteio) : m_banco(banco), m_sorteio(std::move(sorteio)) {}
+    // Without `gravador` the lines are written by GravadorFuncoes::generico.
+    ImportarFuncoes(Banco &banco, SorteioIds sorteio, FabricaGravador gravador = {})
+        : m_banco(banco), m_sorteio(std::move(sorteio)), m_gravador(std::move(gravador))
+    {
+    }
 
     // Validates `arquivo` (open for reading, seekable) for the project `alvo`
     // and, unless opcoes.somenteValidar, saves its functions.
@@ -105,4 +153,5 @@ public:
 private:
     Banco &m_banco;
     SorteioIds m_sorteio;
+    FabricaGravador m_gravador;
 };

@@ -10,6 +10,7 @@
 #include "counting/TotaisFuncoes.h"
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
+#include "data/GravadorFuncoesSQLite.h"
 #include "data/TfDMZor.h"
 #include "registers/ControleCampo.h"
 #include "registers/ModeloLista.h"
@@ -610,8 +611,9 @@ void TfFuncaoRegistrar::btnImportarClick()
         return;
     }
     TfDMZor *d = &dm();
-    ImportarFuncoes importacao(dm().banco(),
-                               [d](const QString &tipo, int n) { return d->ProximosIds(tipo, n); });
+    ImportarFuncoes importacao(
+        dm().banco(), [d](const QString &tipo, int n) { return d->ProximosIds(tipo, n); },
+        CriarGravadorFuncoes);
     try {
         OpcoesImportacao previa;
         previa.somenteValidar = true;

@@ -3,10 +3,13 @@
 // followed by "insert into ... select" into the same tables, on the same
 // generated file and database. Each run is a child process, so its peak
 // resident memory is its own.
-// Usage: bench_importacao [LINES] [FOLDER]   (default 200000 lines, a temporary folder)
+// Usage: bench_importacao [LINES] [FOLDER] [ROUNDS] [--generico]
+//   default 200000 lines, a temporary folder ("" for one), 5 rounds;
+//   --generico writes through QSqlQuery instead of the program's SQLite writer.
 
 #include "core/Contexto.h"
 #include "core/ImportarFuncoes.h"
+#include "data/GravadorFuncoesSQLite.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
@@ -43,8 +46,11 @@ std::unique_ptr<TfDMZor> abrir(const QString &pasta, Configuracao *&cfg, Context
     return dm;
 }
 
-// Child: imports the file into SIS/D1 and prints nothing but failures.
-int importar(const QString &pasta, const QString &arquivo)
+// Child: imports the file into SIS/D1, prints its own peak resident memory
+// (KB) and nothing else but failures.
+// With `modo` "validar" the child only validates the file (the first pass)
+// and prints that pass's processor time in ms instead.
+int importar(const QString &pasta, const QString &arquivo, const QByteArray &modo)
 {
     Configuracao *cfg = nullptr;
     Contexto ctx;
@@ -52,26 +58,54 @@ int importar(const QString &pasta, const QString &arquivo)
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly))
         return 1;
-    ImportarFuncoes imp(dm->banco(), [&](const QString &t, int n) { return dm->ProximosIds(t, n); });
+    ImportarFuncoes imp(
+        dm->banco(), [&](const QString &t, int n) { return dm->ProximosIds(t, n); },
+        modo == "generico" ? FabricaGravador() : FabricaGravador(CriarGravadorFuncoes));
+    OpcoesImportacao opcoes;
+    opcoes.somenteValidar = modo == "validar";
+    const auto processador = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000 +
+               (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
+    };
+    const long antes = processador();
     try {
-        imp.Importar({"SIS", "D1"}, f);
+        imp.Importar({"SIS", "D1"}, f, opcoes);
     } catch (const Recusa &r) {
         std::fprintf(stderr, "%s\n", qPrintable(r.mensagem()));
         return 1;
     }
+    if (opcoes.somenteValidar) {
+        std::printf("%ld\n", processador() - antes);
+        return 0;
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("%ld\n", u.ru_maxrss);
     return 0;
 }
 
 struct Medida {
-    double ms;
-    long rssKb;
+    double ms = 0;  // wall time
+    double cpu = 0; // user + system time, ms
+    long saida =
+        0; // the number our child printed (its peak memory in KB or its validation's processor time in ms)
 };
 
-// Runs a child and returns its wall time and peak resident memory.
+double cpuFilhos()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs a child and returns its wall and processor time.
 Medida filho(const QString &programa, const QStringList &args, const QByteArray &entrada = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double cpuAntes = cpuFilhos();
     QElapsedTimer t;
     t.start();
     p.start(programa, args);
@@ -80,13 +114,22 @@ Medida filho(const QString &programa, const QStringList &args, const QByteArray 
         p.write(entrada);
     p.closeWriteChannel();
     p.waitForFinished(-1);
-    const double ms = t.nsecsElapsed() / 1e6;
-    if (p.exitCode() != 0)
+    Medida m;
+    m.ms = t.nsecsElapsed() / 1e6;
+    m.cpu = cpuFilhos() - cpuAntes; // QProcess reaped the child
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "falhou: %s\n", qPrintable(programa));
-    // The child was reaped by QProcess; RUSAGE_CHILDREN keeps the largest peak so far.
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    return {ms, u.ru_maxrss};
+        std::exit(1);
+    }
+    m.saida = p.readAllStandardOutput().trimmed().toLong();
+    return m;
+}
+
+double mediana(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -94,12 +137,14 @@ Medida filho(const QString &programa, const QStringList &args, const QByteArray 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && QByteArray(argv[1]) == "--importar")
-        return importar(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5 && QByteArray(argv[1]) == "--importar")
+        return importar(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), argv[4]);
 
     const int linhas = argc > 1 ? QByteArray(argv[1]).toInt() : 200000;
     QTemporaryDir temporaria;
-    const QString pasta = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporaria.path();
+    const QString pasta = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : temporaria.path();
+    const int rodadas = argc > 3 ? std::max(1, QByteArray(argv[3]).toInt()) : 5;
+    const bool generico = argc > 4 && QByteArray(argv[4]) == "--generico";
     QDir().mkpath(pasta);
     QFile::remove(QDir(pasta).filePath("Zelmora.sqlite"));
     const QString csv = QDir(pasta).filePath("funcoes.csv");
@@ -147,22 +192,37 @@ int main(int argc, char *argv[])
                        "commit;\n")
             .arg(csv)
             .toUtf8();
-    QList<double> nosso, sqlite;
+    // Each round runs the import and the baseline back to back on the same
+    // emptied tables, so a change in the machine's load hits both alike.
+    QList<double> nosso, sqlite, razoes, cpuNosso, cpuSqlite;
     long rssNosso = 0;
-    for (int rodada = 0; rodada < 3; ++rodada) {
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
         QProcess::execute("sqlite3", {banco, limpar});
-        const Medida m = filho(QCoreApplication::applicationFilePath(), {"--importar", pasta, csv});
+        const Medida m = filho(QCoreApplication::applicationFilePath(),
+                               {"--importar", pasta, csv, generico ? "generico" : "sqlite"});
+        QProcess::execute("sqlite3", {banco, limpar});
+        const Medida b = filho("sqlite3", {banco}, base);
         nosso << m.ms;
-        if (rodada == 0) // before any baseline run: the peak is this child's or a smaller one's
-            rssNosso = m.rssKb;
-        QProcess::execute("sqlite3", {banco, limpar});
-        sqlite << filho("sqlite3", {banco}, base).ms;
+        sqlite << b.ms;
+        razoes << m.ms / b.ms;
+        cpuNosso << m.cpu;
+        cpuSqlite << b.cpu;
+        rssNosso = std::max(rssNosso, m.saida);
+        std::printf("  rodada %d: ImportarFuncoes %.0f ms, sqlite3 %.0f ms, razão %.2f\n", rodada + 1, m.ms,
+                    b.ms, m.ms / b.ms);
     }
-    std::sort(nosso.begin(), nosso.end());
-    std::sort(sqlite.begin(), sqlite.end());
-    std::printf("%d linhas (%lld bytes)\n", linhas, QFileInfo(csv).size());
-    std::printf("  ImportarFuncoes: %8.0f ms (mediana de 3), pico de memória %ld KB\n", nosso[1], rssNosso);
-    std::printf("  sqlite3 .import + insert select: %8.0f ms (mediana de 3)\n", sqlite[1]);
-    std::printf("  razão: %.2f\n", nosso[1] / sqlite[1]);
+    QList<double> validacao;
+    for (int rodada = 0; rodada < rodadas; ++rodada)
+        validacao << double(
+            filho(QCoreApplication::applicationFilePath(), {"--importar", pasta, csv, "validar"}).saida);
+    std::printf("%d linhas (%lld bytes), %d rodadas, gravação %s\n", linhas, QFileInfo(csv).size(), rodadas,
+                generico ? "genérica (QSqlQuery)" : "do programa");
+    std::printf("  ImportarFuncoes: %8.0f ms (mediana), processador %6.0f ms, pico de memória %ld KB\n",
+                mediana(nosso), mediana(cpuNosso), rssNosso);
+    std::printf("  sqlite3 .import + insert select: %8.0f ms (mediana), processador %6.0f ms\n",
+                mediana(sqlite), mediana(cpuSqlite));
+    std::printf("  só a validação (primeira passagem): processador %6.0f ms (mediana)\n", mediana(validacao));
+    std::printf("  razão (mediana das rodadas): %.2f; das medianas: %.2f; de processador: %.2f\n",
+                mediana(razoes), mediana(nosso) / mediana(sqlite), mediana(cpuNosso) / mediana(cpuSqlite));
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "BancoFirebirdTeste.h"
 #include "core/ImportarFuncoes.h"
 #include "core/Vocabulario.h"
+#include "data/GravadorFuncoesSQLite.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
@@ -12,9 +13,11 @@
 
 #include <memory>
 
-// Import of functions from CSV, over both engines. Application "SIS" has the
-// active development project "D1" and the active enhancement project "M1"
-// (the development project is left active: only the import is tested).
+// Import of functions from CSV, over both engines, with the writer the
+// program uses (SQLite's own on SQLite) and, on SQLite, with the generic one
+// too. Application "SIS" has the active development project "D1" and the
+// active enhancement project "M1" (the development project is left active:
+// only the import is tested).
 class TestImportarFuncoes : public QObject
 {
     Q_OBJECT
@@ -27,6 +30,11 @@ private slots:
     void linhaRecusada();
     void previaNaoGrava();
     void importaDesenvolvimentoEMelhoria();
+    void textoGravado_data();
+    void textoGravado();
+    void complexidadeGravada();
+    void falhaAoGravarNaoGravaNada_data();
+    void falhaAoGravarNaoGravaNada();
     void arquivoRecusadoNaoGravaNada();
     void cancelamentoNaoGravaNada();
 
@@ -34,7 +42,10 @@ private:
     Banco &b() { return m_dm->banco(); }
     ImportarFuncoes importacao()
     {
-        return ImportarFuncoes(b(), [this](const QString &t, int n) { return m_dm->ProximosIds(t, n); });
+        QFETCH_GLOBAL(bool, generico);
+        return ImportarFuncoes(
+            b(), [this](const QString &t, int n) { return m_dm->ProximosIds(t, n); },
+            generico ? FabricaGravador() : FabricaGravador(CriarGravadorFuncoes));
     }
     ResultadoImportacao importar(const QByteArray &conteudo, const QString &projeto = "D1",
                                  const OpcoesImportacao &opcoes = {})
@@ -59,8 +70,10 @@ const QByteArray Cabecalho = "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n";
 void TestImportarFuncoes::initTestCase_data()
 {
     QTest::addColumn<QString>("motor");
-    QTest::newRow("sqlite") << "sqlite";
-    QTest::newRow("firebird") << "firebird";
+    QTest::addColumn<bool>("generico");
+    QTest::newRow("sqlite") << "sqlite" << false;
+    QTest::newRow("sqlite, gravação genérica") << "sqlite" << true;
+    QTest::newRow("firebird") << "firebird" << false;
 }
 
 void TestImportarFuncoes::init()
@@ -134,6 +147,17 @@ void TestImportarFuncoes::linhaRecusada_data()
                                         << "a função \"E\\x01E\" contém caractere de controle.";
     QTest::newRow("controle na descrição")
         << QByteArray("EE;In\tcluir;1;1") << "contém caractere de controle";
+    QTest::newRow("DEL na descrição") << QByteArray("EE;In\x7F"
+                                                    "cluir;1;1")
+                                      << "a descrição \"In\\x7Fcluir\" contém caractere de controle.";
+    QTest::newRow("C1 na descrição") << QByteArray("EE;In\xC2\x90"
+                                                   "cluir;1;1")
+                                     << "a descrição \"In\\x90cluir\" contém caractere de controle.";
+    QTest::newRow("NEL no meio da descrição") << QByteArray("EE;In\xC2\x85"
+                                                            "cluir;1;1")
+                                              << "contém caractere de controle";
+    QTest::newRow("descrição só de espaços Unicode")
+        << QByteArray("EE;\xC2\xA0\xE3\x80\x80;1;1") << "O campo deve conter valor (DESCRICAO).";
     QTest::newRow("função desconhecida") << QByteArray("XX;Incluir;1;1") << "função \"XX\" desconhecida";
     QTest::newRow("campos a menos") << QByteArray("EE;Incluir;1") << "encontrados 3";
     QTest::newRow("campos a mais") << QByteArray("EE;Incluir;1;1;1") << "encontrados 5";
@@ -235,6 +259,104 @@ void TestImportarFuncoes::importaDesenvolvimentoEMelhoria()
     // A header only imports nothing; no header at all is an empty file.
     QCOMPARE(importar(Cabecalho).importadas, 0);
     QVERIFY_THROWS_EXCEPTION(Recusa, importar("\n  \n"));
+}
+
+void TestImportarFuncoes::textoGravado_data()
+{
+    QTest::addColumn<QByteArray>("linha");
+    QTest::addColumn<QString>("funcao");
+    QTest::addColumn<QString>("descricao");
+    QTest::newRow("espaços em volta") << QByteArray("  eE ;  Incluir cliente  ;1;1") << "EE"
+                                      << "Incluir cliente";
+    QTest::newRow("tabulação nas pontas") << QByteArray("CE;\tConsulta\t;1;1") << "CE"
+                                          << "Consulta";
+    QTest::newRow("espaços Unicode nas pontas") << QByteArray("SE;\xC2\xA0Relat\xC3\xB3rio\xE3\x80\x80;1;1")
+                                                << "SE" << QString::fromUtf8("Relatório");
+    QTest::newRow("NEL no fim") << QByteArray("ALI;A\xC3\xA7\xC3\xA3o\xC2\x85;1;1") << "ALI"
+                                << QString::fromUtf8("Ação");
+    QTest::newRow("aspas dobradas") << QByteArray("AIE;\" Externo \"\"x\"\" \";1;1") << "AIE"
+                                    << "Externo \"x\"";
+    QTest::newRow("50 caracteres de dois bytes") << "EEC;" + QString(50, QChar(0xE7)).toUtf8() + ";1;1"
+                                                 << "EEC" << QString(50, QChar(0xE7));
+}
+
+void TestImportarFuncoes::textoGravado()
+{
+    QFETCH(QByteArray, linha);
+    QFETCH(QString, funcao);
+    QFETCH(QString, descricao);
+    QCOMPARE(importar(Cabecalho + linha + "\n").importadas, 1);
+    const QString tabela = Vocabulario::ehFuncaoDados(funcao) ? "FUN_TD_D" : "FUN_TT_D";
+    QSqlQuery c = b().executar("select FUNCAO, DESCRICAO from " + tabela);
+    QVERIFY(c.next());
+    QCOMPARE(c.value(0).toString(), funcao);
+    QCOMPARE(c.value(1).toString(), descricao);
+}
+
+void TestImportarFuncoes::complexidadeGravada()
+{
+    // ALI: 1 record, 2 to 5, 0 or 6 and more; up to 19 items, 20 to 50, 51
+    // and more. Small and large counts, each pair twice.
+    const struct {
+        const char *contagens;
+        const char *complexidade;
+        double pontos;
+    } casos[] = {{"1;5", "Simples", 7},     {"1;127", "Média", 10}, {"1;128", "Média", 10},
+                 {"3;200", "Complexa", 15}, {"15;10", "Média", 10}, {"16;10", "Média", 10},
+                 {"16;60", "Complexa", 15}, {"0;0", "Média", 10},   {"2147483647;20", "Complexa", 15},
+                 {"5;50", "Média", 10},     {"2;19", "Simples", 7}};
+    QByteArray conteudo = Cabecalho;
+    for (int vez = 0; vez < 2; ++vez)
+        for (const auto &c : casos)
+            conteudo += "ALI;" + QByteArray(c.contagens).replace(';', '/') + ";" + c.contagens + "\n";
+    // The description names the counts: each line is easy to find.
+    QCOMPARE(importar(conteudo).importadas, 2 * qsizetype(std::size(casos)));
+    for (const auto &c : casos) {
+        QSqlQuery q = b().executar("select COMPLEXIDADE, PONTOS_FUNCAO from FUN_TD_D where DESCRICAO = ?",
+                                   {QString::fromLatin1(c.contagens).replace(';', '/')});
+        for (int vez = 0; vez < 2; ++vez) {
+            QVERIFY2(q.next(), c.contagens);
+            QCOMPARE(q.value(0).toString(), QString::fromUtf8(c.complexidade));
+            QCOMPARE(q.value(1).toDouble(), c.pontos);
+        }
+    }
+}
+
+void TestImportarFuncoes::falhaAoGravarNaoGravaNada_data()
+{
+    // The lines may be written one by one or many at a time: the failure in
+    // the first statement, in a statement of many lines, and in a line
+    // written after a statement of many lines succeeded.
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("idExistente");
+    QTest::newRow("poucas linhas") << 3 << 12;
+    QTest::newRow("muitas linhas") << 100 << 12;
+    QTest::newRow("depois de muitas linhas") << 40 << 45;
+}
+
+void TestImportarFuncoes::falhaAoGravarNaoGravaNada()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, idExistente);
+    // Another row already holds one of the ids the import draws.
+    b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO) "
+                 "values (?, 'SIS', 'D1', 'ALI', 'Existente')",
+                 {idExistente});
+    QByteArray conteudo = Cabecalho + "SE;Relatório;1;1\n";
+    for (int i = 0; i < linhas; ++i)
+        conteudo += "ALI;Cliente " + QByteArray::number(i) + ";1;10\n";
+    try {
+        importar(conteudo);
+        QFAIL("id duplicado");
+    } catch (const ErroBanco &e) {
+        QCOMPARE(e.tipo(), ErroBanco::Tipo::Duplicado);
+    }
+    QCOMPARE(contar("FUN_TD_D"), 1);
+    QCOMPARE(contar("FUN_TT_D"), 0);
+    // The connection is left usable: the next import saves.
+    b().executar("delete from FUN_TD_D");
+    QCOMPARE(importar(conteudo).importadas, linhas + 1);
+    QCOMPARE(contar("FUN_TD_D"), linhas);
 }
 
 void TestImportarFuncoes::arquivoRecusadoNaoGravaNada()
