@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "cli/ComandoRelatorio.h"
+
 #include "core/Contagem.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
@@ -37,6 +39,7 @@ const char *const TextoUso =
     "  functions import APLICATIVO PROJETO ARQUIVO.csv\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
+    "  report --list | NOME APLICATIVO PROJETO --pdf ARQUIVO | all APLICATIVO PROJETO --dir PASTA\n"
     "  schema sqlite|firebird\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
@@ -151,6 +154,8 @@ int Cli::executar(QStringList a)
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (comando == QLatin1String("report"))
+            return executarComandoRelatorio(a, m_saida, m_erros);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
             comando == QLatin1String("contents")) {
             m_saida.flush();

@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libsimpleini-dev libsodium-dev
   libgl-dev
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev
+  qt6-charts-dev libqt6opengl6-dev poppler-utils fonts-dejavu-core
 )
 if [ "${ZELMORA_WITH_FIREBIRD:-0}" = 1 ]; then
   PACKAGES+=(firebird3.0-server firebird3.0-utils)

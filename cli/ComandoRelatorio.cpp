@@ -1,0 +1,128 @@
+#include "cli/ComandoRelatorio.h"
+
+#include "core/ErroBanco.h"
+#include "core/Contexto.h"
+#include "data/TfDMZor.h"
+#include "reports/RelatoriosProjeto.h"
+#include "reports/RenderizadorRelatorio.h"
+#include "settings/Configuracao.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int Sucesso = 0, Recusa = 1, Uso = 2;
+
+const char *const TextoUso = "Uso: zelmora-cli report --list\n"
+                             "     zelmora-cli report NOME APLICATIVO PROJETO --pdf ARQUIVO\n"
+                             "     zelmora-cli report all APLICATIVO PROJETO --dir PASTA\n";
+
+struct Recusada {
+    QString mensagem;
+};
+
+QString codigo(const QString &t) { return t.trimmed().toUpper(); }
+
+// The project's category; refuses an unknown application or project.
+QString categoria(Banco &banco, const QString &a, const QString &p)
+{
+    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
+        throw Recusada{QStringLiteral("Aplicativo não registrado!")};
+    const QVariant c =
+        banco.valor(QStringLiteral("select CATEGORIA from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
+    if (!c.isValid())
+        throw Recusada{QStringLiteral("Projeto não registrado!")};
+    return c.toString();
+}
+
+bool gravar(const DocumentoRelatorio &d, const QString &arquivo, QTextStream &saida, QTextStream &erros)
+{
+    QString erro;
+    if (!RenderizadorRelatorio::gravarPdf(d, arquivo, &erro)) {
+        erros << erro << '\n';
+        return false;
+    }
+    saida << QStringLiteral("%1 (%2 página%3)\n").arg(arquivo).arg(d.paginas.size()).arg(d.paginas.size() == 1 ? "" : "s");
+    return true;
+}
+
+} // namespace
+
+bool comandoRelatorioPrecisaGui(const QStringList &a)
+{
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i) == QLatin1String("--home")) {
+            ++i;
+            continue;
+        }
+        return a.at(i) == QLatin1String("report");
+    }
+    return false;
+}
+
+int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStream &erros)
+{
+    const auto catalogo = RelatoriosProjeto::catalogo();
+    if (a.size() == 1 && a.first() == QLatin1String("--list")) {
+        for (const auto &r : catalogo)
+            saida << r.nome.leftJustified(22) << r.titulo
+                  << (r.soDesenvolvimento ? QStringLiteral(" (DESENVOLVIMENTO)") : QString()) << '\n';
+        return Sucesso;
+    }
+    if (a.size() != 5 || (a.at(3) != QLatin1String("--pdf") && a.at(3) != QLatin1String("--dir"))) {
+        erros << TextoUso;
+        return Uso;
+    }
+    const QString nome = a.at(0);
+    const bool todos = nome == QLatin1String("all");
+    if (todos != (a.at(3) == QLatin1String("--dir"))) {
+        erros << TextoUso;
+        return Uso;
+    }
+    bool conhecido = todos;
+    for (const auto &r : catalogo)
+        conhecido = conhecido || r.nome == nome;
+    if (!conhecido) {
+        erros << QStringLiteral("Relatório desconhecido: %1 (zelmora-cli report --list)\n").arg(nome);
+        return Uso;
+    }
+    try {
+        Configuracao configuracao;
+        Contexto contexto;
+        TfDMZor dm(configuracao, contexto);
+        if (!dm.db_ZorBeforeConnect())
+            throw Recusada{dm.erro()};
+        const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
+        const ProjetoRelatorio projeto{ap, pr, categoria(dm.banco(), ap, pr)};
+        if (!todos) {
+            const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), nome, projeto);
+            return gravar(d, a.at(4), saida, erros) ? Sucesso : Recusa;
+        }
+        const QDir pasta(a.at(4));
+        if (!pasta.exists() && !QDir().mkpath(pasta.absolutePath()))
+            throw Recusada{QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta.absolutePath())};
+        bool falhou = false;
+        for (const auto &r : catalogo) {
+            if (r.soDesenvolvimento && projeto.categoria != QLatin1String("DESENVOLVIMENTO"))
+                continue;
+            try {
+                const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), r.nome, projeto);
+                falhou |= !gravar(d, pasta.filePath(d.nomeArquivo), saida, erros);
+            } catch (const RelatorioRecusado &e) {
+                // A count without size has nothing to print; the others go on.
+                erros << r.nome << ": " << e.mensagem() << '\n';
+            }
+        }
+        return falhou ? Recusa : Sucesso;
+    } catch (const Recusada &r) {
+        erros << r.mensagem << '\n';
+    } catch (const RelatorioRecusado &r) {
+        erros << r.mensagem() << '\n';
+    } catch (const ErroBanco &e) {
+        if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
+            erros << e.sql() << "\n" << e.texto() << "\n";
+        erros << e.mensagem() << '\n';
+    }
+    return Recusa;
+}

@@ -1,0 +1,312 @@
+#include "counting/TfContagemBase.h"
+
+#include "core/Banco.h"
+#include "core/Contagem.h"
+#include "core/ErroBanco.h"
+#include "data/TfDMZor.h"
+#include "reports/ExibirRelatorio.h"
+#include "settings/Configuracao.h"
+#include "widgets/Dialogo.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace {
+
+QString nomeRelatorio(ResultadoContagem::Tipo tipo)
+{
+    switch (tipo) {
+    case ResultadoContagem::Tipo::Estimada:
+        return QStringLiteral("contagem-estimada");
+    case ResultadoContagem::Tipo::Indicativa:
+        return QStringLiteral("contagem-indicativa");
+    default:
+        return QStringLiteral("contagem-detalhada");
+    }
+}
+
+const char *const LegendasItens[] = {"Comunicação de Dados",      "Funções Distribuídas",   "Performance",
+                                     "Equipamento",               "Volume de Transações",   "Entrada de Dados On-line",
+                                     "Interface com o Usuário",   "Atualizações On-line",   "Processamento Complexo",
+                                     "Reusabilidade do Código",   "Facilidade de Implantação",
+                                     "Facilidade Operacional",    "Múltiplos Locais",       "Facilidade de Mudanças"};
+
+} // namespace
+
+TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoContagem::Tipo tipo, QWidget *parent)
+    : TfFormPadrao(dm, parent), m_sessao(sessao), m_tipo(tipo), m_figuras(FigurasContagem::vazias(tipo))
+{
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+
+    auto *menu = new QMenuBar(this);
+    menu->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *pontos = menu->addMenu(QStringLiteral("Pontos"));
+    pontos->setObjectName(QStringLiteral("mnuPontos"));
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char *botao, *menuNome, *dica, *item;
+        void (TfContagemBase::*metodo)();
+    } comandos[] = {
+        {"btnCalcular", "mnuCalcular", "Calcular", "Calcular", &TfContagemBase::btnCalcularClick},
+        {"btnImprimir", "mnuImprimir", "Imprimir", "Imprimir", &TfContagemBase::btnImprimirClick},
+        {"btnTela", "mnuVisualizar", nullptr, "Visualizar", &TfContagemBase::btnTelaClick},
+        {"btnExit", "mnuSair", "Sair", "Sai&r", &TfContagemBase::btnExitClick},
+    };
+    for (const auto &c : comandos) {
+        const QString dica = c.dica ? QString::fromUtf8(c.dica) : legendaTela();
+        QAction *b = barra->addAction(dica);
+        b->setObjectName(QString::fromLatin1(c.botao));
+        b->setToolTip(dica);
+        connect(b, &QAction::triggered, this, c.metodo);
+        QAction *m = pontos->addAction(QString::fromUtf8(c.item));
+        m->setObjectName(QString::fromLatin1(c.menuNome));
+        connect(m, &QAction::triggered, this, c.metodo);
+    }
+    raiz->setMenuBar(menu);
+    raiz->addWidget(barra);
+
+    auto *corpo = new QHBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    auto *esquerda = new QVBoxLayout;
+    if (desenvolvimento()) {
+        esquerda->addWidget(grupo(QStringLiteral(" Funções "),
+                                  {QStringLiteral("Arquivos Lógicos Internos"), QStringLiteral("Arquivos de Interface Externa"),
+                                   QStringLiteral("Entradas Externas"), QStringLiteral("Saídas Externas"),
+                                   QStringLiteral("Consultas Externas"), QStringLiteral("Conversão")},
+                                  FigurasContagem::nomesFuncoes()));
+        esquerda->addWidget(grupo(QStringLiteral(" Pontos de Função "),
+                                  {QStringLiteral("Não Ajustados"), QStringLiteral("Fator de Ajuste"),
+                                   QStringLiteral("Total de Pontos")},
+                                  FigurasContagem::nomesPontos()));
+    } else {
+        esquerda->addWidget(grupo(QStringLiteral(" Pontos do Projeto "),
+                                  {QStringLiteral("Pontos Incluídos"), QStringLiteral("Pontos Alterados"),
+                                   QStringLiteral("Pontos Convertidos"), QStringLiteral("Pontos Excluídos"),
+                                   QStringLiteral("Fator de Ajuste Anterior"), QStringLiteral("Fator de Ajuste Atual"),
+                                   QStringLiteral("Pontos Ajustados")},
+                                  FigurasContagem::nomesMelhoria()));
+    }
+    auto *tamanho = new QGroupBox(QStringLiteral(" Tamanho do Aplicativo "), this);
+    auto *lt = new QVBoxLayout(tamanho);
+    auto *lblTamanho = new QLabel(tamanho);
+    lblTamanho->setObjectName(QStringLiteral("lblTamanhoApl"));
+    m_rotulos.insert(lblTamanho->objectName(), lblTamanho);
+    lt->addWidget(lblTamanho);
+    esquerda->addWidget(tamanho);
+    esquerda->addStretch(1);
+    corpo->addLayout(esquerda, 1);
+
+    QStringList legendas;
+    for (const char *l : LegendasItens)
+        legendas << QString::fromUtf8(l);
+    QStringList nomes = FigurasContagem::nomesItens();
+    legendas << QStringLiteral("Total");
+    nomes << QStringLiteral("lblTotal");
+    corpo->addWidget(grupo(QStringLiteral(" Itens de Influência "), legendas, nomes), 1);
+
+    if (temGrafico()) {
+        // Points by kind, beside the figures (not part of the printed report).
+        auto *chart = new QChart;
+        chart->setTitle(QStringLiteral("Pontos por tipo"));
+        chart->legend()->hide();
+        chart->setAnimationOptions(QChart::NoAnimation);
+        m_barras = new QBarSet(QStringLiteral("Pontos"));
+        auto *serie = new QBarSeries;
+        serie->append(m_barras);
+        serie->setLabelsVisible(true);
+        chart->addSeries(serie);
+        auto *eixoX = new QBarCategoryAxis;
+        eixoX->append(desenvolvimento() ? QStringList{"ALI", "AIE", "EE", "SE", "CE", "EEC"}
+                                        : QStringList{"Incluídos", "Alterados", "Convertidos", "Excluídos"});
+        chart->addAxis(eixoX, Qt::AlignBottom);
+        serie->attachAxis(eixoX);
+        auto *eixoY = new QValueAxis;
+        eixoY->setLabelFormat(QStringLiteral("%.0f"));
+        chart->addAxis(eixoY, Qt::AlignLeft);
+        serie->attachAxis(eixoY);
+        m_grafico = new QChartView(chart, this);
+        m_grafico->setObjectName(QStringLiteral("grfPontos"));
+        m_grafico->setRenderHint(QPainter::Antialiasing);
+        m_grafico->setMinimumWidth(260);
+        corpo->addWidget(m_grafico, 1);
+    }
+    raiz->addLayout(corpo, 1);
+    setWindowTitle(m_tipo == ResultadoContagem::Tipo::Estimada     ? QStringLiteral("Contagem Estimada")
+                   : m_tipo == ResultadoContagem::Tipo::Indicativa ? QStringLiteral("Contagem Indicativa")
+                                                                   : QStringLiteral("Contagem Detalhada"));
+    mostrar();
+}
+
+QString TfContagemBase::legendaTela() const
+{
+    return m_tipo == ResultadoContagem::Tipo::DetalhadaM ? QStringLiteral("Exibir na tela")
+                                                         : QStringLiteral("Mostrar na tela");
+}
+
+bool TfContagemBase::temGrafico() const
+{
+    return m_tipo == ResultadoContagem::Tipo::DetalhadaD || m_tipo == ResultadoContagem::Tipo::DetalhadaM;
+}
+
+QGroupBox *TfContagemBase::grupo(const QString &titulo, const QStringList &legendas, const QStringList &nomes)
+{
+    auto *g = new QGroupBox(titulo, this);
+    auto *grade = new QGridLayout(g);
+    for (int i = 0; i < legendas.size(); ++i) {
+        grade->addWidget(new QLabel(legendas.at(i), g), i, 0);
+        auto *valor = new QLabel(g);
+        valor->setObjectName(nomes.at(i));
+        valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        valor->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("....................")));
+        grade->addWidget(valor, i, 1);
+        m_rotulos.insert(nomes.at(i), valor);
+    }
+    return g;
+}
+
+void TfContagemBase::showEvent(QShowEvent *evento)
+{
+    TfFormPadrao::showEvent(evento);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, dm().configuracao().CorCadastro());
+    setPalette(p);
+}
+
+void TfContagemBase::changeEvent(QEvent *evento)
+{
+    TfFormPadrao::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // The caption is set on every activation.
+        const QString caption = m_tipo == ResultadoContagem::Tipo::Estimada     ? QStringLiteral("Contagem Estimada")
+                                : m_tipo == ResultadoContagem::Tipo::Indicativa ? QStringLiteral("Contagem Indicativa")
+                                                                                : QStringLiteral("Contagem Detalhada");
+        setWindowTitle(caption);
+    }
+}
+
+ResultadoContagem TfContagemBase::calcular()
+{
+    Contagem contagem(dm().banco());
+    const QString &a = m_sessao.AplicativoCorrente, &p = m_sessao.ProjetoCorrente;
+    switch (m_tipo) {
+    case ResultadoContagem::Tipo::DetalhadaD:
+        return contagem.DetalhadaD(a, p);
+    case ResultadoContagem::Tipo::DetalhadaM:
+        return contagem.DetalhadaM(a, p);
+    case ResultadoContagem::Tipo::Estimada:
+        return contagem.Estimada(a, p);
+    case ResultadoContagem::Tipo::Indicativa:
+        return contagem.Indicativa(a, p);
+    }
+    return {};
+}
+
+void TfContagemBase::btnCalcularClick()
+{
+    try {
+        const ResultadoContagem r = calcular();
+        m_figuras = FigurasContagem::de(r);
+        m_calculado = {m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_sessao.CategoriaCorrente};
+        m_pontosGrafico.clear();
+        if (desenvolvimento()) {
+            const QStringList k{"ALI", "AIE", "EE", "SE", "CE", "EEC"};
+            const std::optional<double> v[] = {r.pontosALI, r.pontosAIE, r.pontosEE, r.pontosSE, r.pontosCE, r.pontosEEC};
+            for (int i = 0; i < 6; ++i)
+                m_pontosGrafico.insert(k.at(i), v[i].value_or(0));
+        } else {
+            m_pontosGrafico.insert(QStringLiteral("Incluídos"), r.pontosInc.value_or(0));
+            m_pontosGrafico.insert(QStringLiteral("Alterados"), r.pontosAlt.value_or(0));
+            m_pontosGrafico.insert(QStringLiteral("Convertidos"), r.pontosCon.value_or(0));
+            m_pontosGrafico.insert(QStringLiteral("Excluídos"), r.pontosExc.value_or(0));
+        }
+        mostrar();
+    } catch (const ErroBanco &e) {
+        m_figuras = FigurasContagem::vazias(m_tipo);
+        m_calculado = {};
+        m_pontosGrafico.clear();
+        mostrar();
+        Dialogo::mensagem(this, e.mensagem());
+    }
+}
+
+void TfContagemBase::mostrar()
+{
+    for (auto i = m_rotulos.begin(); i != m_rotulos.end(); ++i)
+        i.value()->setText(m_figuras.texto(i.key()));
+    atualizarGrafico();
+}
+
+void TfContagemBase::atualizarGrafico()
+{
+    if (!m_barras)
+        return;
+    m_barras->remove(0, m_barras->count());
+    const QStringList ordem = desenvolvimento() ? QStringList{"ALI", "AIE", "EE", "SE", "CE", "EEC"}
+                                                : QStringList{"Incluídos", "Alterados", "Convertidos", "Excluídos"};
+    double maximo = 0;
+    for (const QString &k : ordem) {
+        const double v = m_pontosGrafico.value(k, 0);
+        m_barras->append(v);
+        maximo = std::max(maximo, v);
+    }
+    if (const auto eixos = m_grafico->chart()->axes(Qt::Vertical); !eixos.isEmpty())
+        eixos.first()->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
+}
+
+QMap<QString, double> TfContagemBase::pontosGrafico() const { return m_pontosGrafico; }
+
+QString TfContagemBase::rotulo(const QString &nome) const
+{
+    QLabel *l = m_rotulos.value(nome);
+    return l ? l->text() : QString();
+}
+
+DocumentoRelatorio TfContagemBase::montarRelatorio() const
+{
+    DefinicaoRelatorio d = RelatoriosProjeto::pontosFuncao(m_figuras, m_calculado);
+    d.nomeArquivo = RelatoriosProjeto::nomeArquivoPdf(m_calculado, nomeRelatorio(m_tipo));
+    return d.montar();
+}
+
+void TfContagemBase::btnImprimirClick()
+{
+    if (!m_figuras.temTamanho()) {
+        Dialogo::mensagem(this, QStringLiteral("Projeto sem tamanho definido!"));
+        return;
+    }
+    ExibirRelatorio::imprimir(this, [this] { return montarRelatorio(); });
+}
+
+void TfContagemBase::btnTelaClick()
+{
+    if (!m_figuras.temTamanho()) {
+        Dialogo::mensagem(this, QStringLiteral("Projeto sem tamanho definido!"));
+        return;
+    }
+    QMdiArea *area = nullptr;
+    if (QMdiSubWindow *sub = subJanela())
+        area = sub->mdiArea();
+    ExibirRelatorio::visualizar(this, area, [this] { return montarRelatorio(); });
+}
+
+void TfContagemBase::btnExitClick() { moldura()->close(); }

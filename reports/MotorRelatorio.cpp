@@ -1,0 +1,286 @@
+#include "reports/MotorRelatorio.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+// Units of measure: 1200 per inch.
+constexpr double UnidadesPorMm = 1200.0 / 25.4;
+
+const QFontMetricsF &metricas(const FonteRelatorio &f)
+{
+    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
+    const QString chave = QStringLiteral("%1/%2/%3").arg(f.pontos).arg(f.negrito).arg(f.italico);
+    auto &m = cache[chave];
+    if (!m)
+        m = std::make_shared<QFontMetricsF>(MedidaTexto::fonte(f));
+    return *m;
+}
+
+QImage logotipo()
+{
+    static QImage imagem;
+    if (imagem.isNull()) {
+        imagem = QImage(96, 96, QImage::Format_ARGB32_Premultiplied);
+        imagem.fill(Qt::transparent);
+        QPainter p(&imagem);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(40, 70, 140));
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(2, 2, 92, 92), 16, 16);
+        p.setPen(QPen(Qt::white, 10));
+        p.drawLine(QPointF(24, 26), QPointF(72, 26));
+        p.drawLine(QPointF(72, 26), QPointF(24, 70));
+        p.drawLine(QPointF(24, 70), QPointF(72, 70));
+    }
+    return imagem;
+}
+
+} // namespace
+
+namespace MedidaTexto {
+
+QString familia() { return QStringLiteral("DejaVu Sans"); }
+
+QFont fonte(const FonteRelatorio &f)
+{
+    QFont fonte(familia());
+    fonte.setPixelSize(qRound(f.pontos * 1200.0 / 72.0));
+    fonte.setBold(f.negrito);
+    fonte.setItalic(f.italico);
+    fonte.setHintingPreference(QFont::PreferNoHinting);
+    fonte.setKerning(false);
+    // A letter spacing turns ligatures off: "fl" stays two letters, so the
+    // PDF's text is found by a search for "Influência".
+    fonte.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+    return fonte;
+}
+
+double alturaLinha(const FonteRelatorio &fonte) { return metricas(fonte).lineSpacing() / UnidadesPorMm; }
+
+double largura(const QString &texto, const FonteRelatorio &fonte)
+{
+    return metricas(fonte).horizontalAdvance(texto) / UnidadesPorMm;
+}
+
+QStringList quebrar(const QString &texto, const FonteRelatorio &fonte, double larguraMm)
+{
+    const QFontMetricsF &m = metricas(fonte);
+    const double limite = larguraMm * UnidadesPorMm;
+    QStringList linhas;
+    for (const QString &paragrafo : texto.split(QLatin1Char('\n'))) {
+        if (m.horizontalAdvance(paragrafo) <= limite) {
+            linhas << paragrafo;
+            continue;
+        }
+        QString atual;
+        for (const QString &palavra : paragrafo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString tentativa = atual.isEmpty() ? palavra : atual + QLatin1Char(' ') + palavra;
+            if (m.horizontalAdvance(tentativa) <= limite) {
+                atual = tentativa;
+                continue;
+            }
+            if (!atual.isEmpty())
+                linhas << atual;
+            // A word wider than the box is cut into pieces that fit.
+            atual = palavra;
+            while (m.horizontalAdvance(atual) > limite && atual.size() > 1) {
+                int n = atual.size() - 1;
+                while (n > 1 && m.horizontalAdvance(atual.left(n)) > limite)
+                    --n;
+                linhas << atual.left(n);
+                atual = atual.mid(n);
+            }
+        }
+        linhas << atual;
+    }
+    return linhas;
+}
+
+} // namespace MedidaTexto
+
+const ElementoPagina *PaginaRelatorio::elemento(const QString &nome) const
+{
+    for (const ElementoPagina &e : elementos)
+        if (e.nome == nome)
+            return &e;
+    return nullptr;
+}
+
+QStringList PaginaRelatorio::textos() const
+{
+    QList<const ElementoPagina *> lista;
+    for (const ElementoPagina &e : elementos)
+        if (e.tipo == ElementoPagina::Tipo::Texto)
+            lista << &e;
+    std::stable_sort(lista.begin(), lista.end(), [](const ElementoPagina *a, const ElementoPagina *b) {
+        if (qAbs(a->retangulo.top() - b->retangulo.top()) > 0.5)
+            return a->retangulo.top() < b->retangulo.top();
+        return a->retangulo.left() < b->retangulo.left();
+    });
+    QStringList r;
+    for (const ElementoPagina *e : lista)
+        r << e->texto;
+    return r;
+}
+
+ElementoPagina &Banda::texto(const QRectF &caixa, const QString &texto, const FonteRelatorio &fonte,
+                             Qt::Alignment alinhamento, const QString &nome)
+{
+    ElementoPagina e;
+    e.retangulo = caixa;
+    if (e.retangulo.height() <= 0)
+        e.retangulo.setHeight(MedidaTexto::alturaLinha(fonte));
+    e.texto = texto;
+    e.fonte = fonte;
+    e.alinhamento = alinhamento | Qt::AlignTop;
+    e.nome = nome;
+    altura = std::max(altura, e.retangulo.bottom());
+    elementos << e;
+    return elementos.last();
+}
+
+ElementoPagina &Banda::textoQuebrado(const QRectF &caixa, const QString &texto, const FonteRelatorio &fonte,
+                                     const QString &nome)
+{
+    const QStringList linhas = MedidaTexto::quebrar(texto, fonte, caixa.width());
+    QRectF r = caixa;
+    r.setHeight(std::max(caixa.height(), linhas.size() * MedidaTexto::alturaLinha(fonte)));
+    return this->texto(r, linhas.join(QLatin1Char('\n')), fonte, Qt::AlignLeft, nome);
+}
+
+void Banda::linha(double y, double x1, double x2, double espessura)
+{
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Tipo::Linha;
+    e.retangulo = QRectF(QPointF(x1, y), QPointF(x2, y));
+    e.espessura = espessura;
+    altura = std::max(altura, y + espessura / 2);
+    elementos << e;
+}
+
+void Banda::imagem(const QRectF &caixa, const QImage &img)
+{
+    ElementoPagina e;
+    e.tipo = ElementoPagina::Tipo::Imagem;
+    e.retangulo = caixa;
+    e.imagem = img;
+    altura = std::max(altura, caixa.bottom());
+    elementos << e;
+}
+
+Banda DefinicaoRelatorio::cabecalhoPagina() const
+{
+    const double w = larguraUtil();
+    Banda b;
+    b.imagem(QRectF(0, 0, 10, 10), logotipo());
+    // A title longer than its box takes a second line; the band grows.
+    const ElementoPagina &t =
+        b.textoQuebrado(QRectF(12, 1.5, w - 12 - 36, 0), titulo, FontesRelatorio::titulo(), QStringLiteral("lblTitulo"));
+    const double baseTitulo = t.retangulo.bottom();
+    b.texto(QRectF(w - 34, 0, 34, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
+            QStringLiteral("QRSysData3"));
+    b.texto(QRectF(w - 34, 4.5, 34, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
+            QStringLiteral("QRSysData4"));
+    const double linha = std::max(11.5, baseTitulo + 1);
+    b.linha(linha, 0, w, 0.6);
+    b.altura = linha + 1.5;
+    return b;
+}
+
+Banda DefinicaoRelatorio::bandaTitulo(double largura, const QString &aplicativo, const QString &projeto,
+                                      const QString &categoria)
+{
+    Banda b;
+    const struct {
+        const char *legenda;
+        const char *nome;
+        QString valor;
+    } linhas[] = {{"Aplicativo:", "lblAplicativo", aplicativo},
+                  {"Projeto:", "lblProjeto", projeto},
+                  {"Categoria:", "lblCategoria", categoria}};
+    double y = 0;
+    for (const auto &l : linhas) {
+        b.texto(QRectF(0, y, 22, 0), QString::fromUtf8(l.legenda), FontesRelatorio::negrito());
+        b.texto(QRectF(23, y, largura - 23, 0), l.valor, FontesRelatorio::normal(), Qt::AlignLeft,
+                QString::fromLatin1(l.nome));
+        y += 4.5;
+    }
+    b.linha(y + 1, 0, largura, 0.4);
+    b.altura = y + 2.5;
+    return b;
+}
+
+DocumentoRelatorio DefinicaoRelatorio::montar(const QDateTime &impressao) const
+{
+    DocumentoRelatorio doc;
+    doc.titulo = titulo;
+    doc.nomeArquivo = nomeArquivo;
+    doc.papel = papel;
+
+    const Banda cabecalho = cabecalhoPagina();
+    const double topo = margens.top();
+    const double fundo = papel.height() - margens.bottom() - rodape.altura;
+    double y = 0;
+
+    auto colocar = [&](const Banda &b) {
+        PaginaRelatorio &pg = doc.paginas.last();
+        for (ElementoPagina e : b.elementos) {
+            e.retangulo.translate(margens.left(), y);
+            pg.elementos << e;
+        }
+        y += b.altura;
+    };
+    auto novaPagina = [&]() {
+        if (!doc.paginas.isEmpty() && !rodape.vazia()) {
+            y = fundo;
+            colocar(rodape);
+        }
+        doc.paginas << PaginaRelatorio{};
+        y = topo;
+        colocar(cabecalho);
+        if (doc.paginas.size() == 1 && !tituloBanda.vazia())
+            colocar(tituloBanda);
+        if (!cabecalhoColunas.vazia())
+            colocar(cabecalhoColunas);
+    };
+
+    novaPagina();
+    const double inicioDetalhes0 = y;
+    double inicioDetalhes = inicioDetalhes0;
+    for (const Banda &d : detalhes) {
+        // A band that does not fit goes to a new page, unless the page has
+        // no detail yet (a band taller than a page would never fit).
+        if (y + d.altura > fundo + 1e-9 && y > inicioDetalhes + 1e-9) {
+            novaPagina();
+            inicioDetalhes = y;
+        }
+        colocar(d);
+    }
+    if (!resumo.vazia()) {
+        if (y + resumo.altura > fundo + 1e-9)
+            novaPagina();
+        colocar(resumo);
+    }
+    if (!rodape.vazia()) {
+        y = fundo;
+        colocar(rodape);
+    }
+
+    // Page number and date, now that the page count is known.
+    const QString data = impressao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const int total = int(doc.paginas.size());
+    for (int i = 0; i < total; ++i)
+        for (ElementoPagina &e : doc.paginas[i].elementos) {
+            if (e.nome == QLatin1String("QRSysData3"))
+                e.texto = QStringLiteral("Página %1 de %2").arg(i + 1).arg(total);
+            else if (e.nome == QLatin1String("QRSysData4"))
+                e.texto = data;
+        }
+    return doc;
+}

@@ -1,0 +1,401 @@
+#include "reports/RelatoriosProjeto.h"
+
+#include "core/Banco.h"
+#include "core/Contagem.h"
+#include "core/FormatoNumero.h"
+#include "core/Vocabulario.h"
+
+#include <QCollator>
+#include <QRegularExpression>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+namespace F = FontesRelatorio;
+
+const QString Desenvolvimento = QStringLiteral("DESENVOLVIMENTO");
+const QString Melhoria = QStringLiteral("MELHORIA");
+
+const QString TituloDados = QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Dados");
+const QString TituloTransacao = QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Transação");
+const QString TituloProcessos = QStringLiteral("Análise de Pontos de Função - Processos");
+
+DefinicaoRelatorio base(const QString &titulo, const ProjetoRelatorio &p)
+{
+    DefinicaoRelatorio d;
+    d.titulo = titulo;
+    d.tituloBanda = DefinicaoRelatorio::bandaTitulo(d.larguraUtil(), p.aplicativo, p.projeto, p.categoria);
+    d.tituloBanda.altura += 1.5;
+    return d;
+}
+
+// Sorts rows by their first `chaves` texts as Portuguese readers expect
+// ("Área" with the A's, before "B"; case and accents only break ties).
+void ordenar(QList<QStringList> &linhas, int chaves)
+{
+    QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    c.setNumericMode(true);
+    std::stable_sort(linhas.begin(), linhas.end(), [&](const QStringList &a, const QStringList &b) {
+        for (int i = 0; i < chaves; ++i) {
+            const int r = c.compare(a.at(i), b.at(i));
+            if (r != 0)
+                return r < 0;
+        }
+        return false;
+    });
+}
+
+const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+// One row of the summary: bold italic caption and right-aligned value.
+void linhaResumo(Banda &b, double x, double larguraLegenda, double larguraValor, double y, const QString &legenda,
+                 const QString &valor, const QString &nome)
+{
+    b.texto(QRectF(x, y, larguraLegenda, 0), legenda, F::negritoItalico());
+    b.texto(QRectF(x + larguraLegenda, y, larguraValor, 0), valor, F::normal(), Qt::AlignRight, nome);
+}
+
+} // namespace
+
+namespace RelatoriosProjeto {
+
+DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio &p)
+{
+    DefinicaoRelatorio d = base(f.tituloRelatorio(), p);
+    d.nomeArquivo = QStringLiteral("contagem");
+    Banda b;
+    const double passo = 5.2;
+    auto titulo = [&](double x, double y, const QString &t) { b.texto(QRectF(x, y, 80, 0), t, F::negritoItalico()); };
+    auto linha = [&](double x, double y, const QString &legenda, const QString &nome, bool destaque = false) {
+        const FonteRelatorio fonte = destaque ? F::negritoItalico() : F::normal();
+        b.texto(QRectF(x + 3, y, 55, 0), legenda, fonte);
+        b.texto(QRectF(x + 58, y, 24, 0), f.texto(nome), fonte, Qt::AlignRight, nome);
+    };
+    // Left column.
+    double y = 4;
+    const double xe = 0;
+    if (f.desenvolvimento()) {
+        titulo(xe, y, QStringLiteral("Funções"));
+        y += passo;
+        const char *legendas[] = {"Arquivos Lógicos Internos", "Arquivos de Interface Externa", "Entradas Externas",
+                                  "Saídas Externas", "Consultas Externas", "Conversão"};
+        const QStringList nomes = FigurasContagem::nomesFuncoes();
+        for (int i = 0; i < 6; ++i, y += passo)
+            linha(xe, y, QString::fromUtf8(legendas[i]), nomes.at(i));
+        y += passo / 2;
+        titulo(xe, y, QStringLiteral("Pontos de Função"));
+        y += passo;
+        linha(xe, y, QStringLiteral("Não Ajustados"), QStringLiteral("lblPontosBrutos"));
+        y += passo;
+        linha(xe, y, QStringLiteral("Fator de Ajuste"), QStringLiteral("lblFatorAjuste"));
+        y += passo;
+        linha(xe, y, QStringLiteral("Total de Pontos"), QStringLiteral("lblAjustados"));
+        y += passo;
+    } else {
+        titulo(xe, y, QStringLiteral("Pontos do Projeto"));
+        y += passo;
+        const char *legendas[] = {"Pontos Incluídos",         "Pontos Alterados",      "Pontos Convertidos",
+                                  "Pontos Excluídos",         "Fator de Ajuste Anterior", "Fator de Ajuste Atual",
+                                  "Pontos Ajustados"};
+        const QStringList nomes = FigurasContagem::nomesMelhoria();
+        for (int i = 0; i < 7; ++i, y += passo)
+            linha(xe, y, QString::fromUtf8(legendas[i]), nomes.at(i), i == 6);
+    }
+    y += passo / 2;
+    titulo(xe, y, QStringLiteral("Tamanho do Aplicativo"));
+    y += passo;
+    b.texto(QRectF(xe + 3, y, 80, 0), f.texto(QStringLiteral("lblTamanhoApl")), F::normal(), Qt::AlignLeft,
+            QStringLiteral("lblTamanhoApl"));
+
+    // Right column.
+    const double xd = 95;
+    double yd = 4;
+    titulo(xd, yd, QStringLiteral("Itens de Influência"));
+    yd += passo;
+    const char *itens[] = {"Comunicação de Dados",     "Funções Distribuídas",     "Performance",
+                           "Equipamento",              "Volume de Transações",     "Entrada de Dados Online",
+                           "Interface com o Usuário",  "Atualizações Online",      "Processamento Complexo",
+                           "Reusabilidade do Código",  "Facilidade de Implantação", "Facilidade Operacional",
+                           "Múltiplos Locais",         "Facilidade de Mudanças"};
+    const QStringList nomesItens = FigurasContagem::nomesItens();
+    for (int i = 0; i < 14; ++i, yd += passo)
+        linha(xd, yd, QString::fromUtf8(itens[i]), nomesItens.at(i));
+    linha(xd, yd, QStringLiteral("Total"), QStringLiteral("lblTotal"), true);
+    // "Total" and its value are bold (not italic) on this report.
+    b.elementos[b.elementos.size() - 2].fonte = F::negrito();
+    b.elementos.last().fonte = F::negrito();
+    d.detalhes << b;
+    return d;
+}
+
+DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
+{
+    const bool melhoria = p.categoria == Melhoria;
+    if (!melhoria && p.categoria != Desenvolvimento)
+        throw RelatorioRecusado(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
+    DefinicaoRelatorio d = base(dados ? TituloDados : TituloTransacao, p);
+    const QString tabela = QStringLiteral("FUN_T%1_%2").arg(QChar(dados ? u'D' : u'T'),
+                                                             QChar(melhoria ? u'M' : u'D'));
+    const QString arquivos = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
+    const QVariantList chave{p.aplicativo, p.projeto};
+    // Kind condition of the enhancement reports, the kinds bound as values.
+    const QStringList tipos = dados ? QStringList{Vocabulario::ALI, Vocabulario::AIE}
+                                    : QStringList{Vocabulario::EE, Vocabulario::EEC, Vocabulario::SE, Vocabulario::CE};
+    QString condicaoMelhoria;
+    QVariantList valoresMelhoria = chave;
+    if (melhoria) {
+        // An empty enhancement kind means "taken over unchanged", like null.
+        condicaoMelhoria = QStringLiteral(" and MELHORIA is not null and trim(MELHORIA) <> '' and (");
+        for (int i = 0; i < tipos.size(); ++i) {
+            condicaoMelhoria += (i ? QStringLiteral(" or FUNCAO = ?") : QStringLiteral("FUNCAO = ?"));
+            valoresMelhoria << tipos.at(i);
+        }
+        condicaoMelhoria += QLatin1Char(')');
+    }
+
+    // Columns: x, width, alignment.
+    const double w = d.larguraUtil();
+    struct Coluna {
+        QString titulo;
+        double x, largura;
+        Qt::Alignment alinhamento;
+    };
+    QList<Coluna> colunas;
+    colunas << Coluna{QStringLiteral("Função"), 0, 12, Qt::AlignLeft};
+    colunas << Coluna{QStringLiteral("Descrição"), 15, melhoria ? 82.0 : 94.0, Qt::AlignLeft};
+    if (melhoria)
+        colunas << Coluna{QStringLiteral("Melh."), 99, 11, Qt::AlignLeft};
+    colunas << Coluna{dados ? QStringLiteral("RLR") : QStringLiteral("ALR"), 111, 13, Qt::AlignRight};
+    colunas << Coluna{QStringLiteral("Itens"), 125, 13, Qt::AlignRight};
+    colunas << Coluna{QStringLiteral("Complexidade"), 141, 22, Qt::AlignLeft};
+    colunas << Coluna{QStringLiteral("Pontos"), 163, w - 163, Qt::AlignRight};
+    for (const Coluna &c : colunas)
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
+    d.cabecalhoColunas.altura += 1.2;
+
+    // Detail lines.
+    const QString sqlLinhas = QStringLiteral("select FUNCAO as FUNCAO, DESCRICAO as DESCRICAO, ") +
+                              (melhoria ? QStringLiteral("MELHORIA as MELHORIA, ") : QString()) + arquivos +
+                              QStringLiteral(" as ARQUIVOS, ITENS_DADOS as ITENS_DADOS, COMPLEXIDADE as COMPLEXIDADE, "
+                                             "PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
+                              tabela + CondicaoProjeto + condicaoMelhoria +
+                              QStringLiteral(" order by FUNCAO, DESCRICAO");
+    QSqlQuery q = banco.executar(sqlLinhas, melhoria ? valoresMelhoria : chave);
+    QList<QStringList> linhas;
+    q.setForwardOnly(true);
+    while (q.next()) {
+        QStringList l;
+        l << q.value(QStringLiteral("FUNCAO")).toString() << q.value(QStringLiteral("DESCRICAO")).toString();
+        if (melhoria)
+            l << q.value(QStringLiteral("MELHORIA")).toString().left(3);
+        l << FormatoNumero::fixo(q.value(QStringLiteral("ARQUIVOS")).toDouble(), 0)
+          << FormatoNumero::fixo(q.value(QStringLiteral("ITENS_DADOS")).toDouble(), 0)
+          << q.value(QStringLiteral("COMPLEXIDADE")).toString()
+          << FormatoNumero::geral(q.value(QStringLiteral("PONTOS_FUNCAO")).toDouble());
+        linhas << l;
+    }
+    ordenar(linhas, 2);
+    d.detalhes.reserve(linhas.size());
+    for (const QStringList &l : std::as_const(linhas)) {
+        Banda b;
+        for (int i = 0; i < colunas.size(); ++i) {
+            const Coluna &c = colunas.at(i);
+            if (i == 1)
+                b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
+            else
+                b.texto(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal(), c.alinhamento);
+        }
+        b.elementos.first().nome = QStringLiteral("FUNCAO");
+        b.elementos[1].nome = QStringLiteral("DESCRICAO");
+        b.altura += 0.4;
+        d.detalhes << std::move(b);
+    }
+
+    // Summary.
+    Banda &r = d.resumo;
+    r.linha(0.6, 0, w, 0.2);
+    if (!melhoria) {
+        const QVariant fator =
+            banco.valor(QStringLiteral("select FATOR_AJUSTE as FATOR_AJUSTE from PONTOS_D") + CondicaoProjeto, chave);
+        const double total = banco
+                                 .valor(QStringLiteral("select sum(PONTOS_FUNCAO) as TOTAL_PONTOS from ") + tabela +
+                                            CondicaoProjeto,
+                                        chave)
+                                 .toDouble();
+        const bool temFator = fator.isValid() && !fator.isNull();
+        const double f = temFator ? fator.toDouble() : 0;
+        linhaResumo(r, 100, 50, w - 150, 2, QStringLiteral("Total de Pontos"), FormatoNumero::fixo(total, 2, 8),
+                    QStringLiteral("qrTotalPontos"));
+        linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste"),
+                    temFator ? FormatoNumero::geral(f) : QString(), QStringLiteral("qrFatorAjuste"));
+        linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Pontos Ajustados"), FormatoNumero::fixo(total * f, 2, 8),
+                    QStringLiteral("qrPontosAjustados"));
+    } else {
+        QSqlQuery z = banco.executar(
+            QStringLiteral("select FATOR_AJUSTE_D as FATOR_AJUSTE_D, FATOR_AJUSTE_M as FATOR_AJUSTE_M from PONTOS_M") +
+                CondicaoProjeto,
+            chave);
+        const bool temFatores = z.next();
+        const double fd = temFatores ? z.value(0).toDouble() : 0, fm = temFatores ? z.value(1).toDouble() : 0;
+        QSqlQuery s = banco.executar(QStringLiteral("select MELHORIA as MELHORIA, PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
+                                         tabela + CondicaoProjeto + condicaoMelhoria,
+                                     valoresMelhoria);
+        double inc = 0, alt = 0, exc = 0, con = 0;
+        while (s.next()) {
+            const QString m = s.value(0).toString().trimmed();
+            const double pontos = s.value(1).toDouble();
+            if (m == Vocabulario::Inclusao)
+                inc += pontos;
+            else if (m == Vocabulario::Alteracao)
+                alt += pontos;
+            else if (m == Vocabulario::Exclusao)
+                exc += pontos;
+            else if (m == Vocabulario::Conversao)
+                con += pontos;
+        }
+        const double ajustados = (inc + alt + con) * fm + exc * fd;
+        linhaResumo(r, 0, 50, 22, 2, QStringLiteral("Total de Pontos Incluídos"), FormatoNumero::fixo(inc, 2, 8),
+                    QStringLiteral("qrPontosIncluidos"));
+        linhaResumo(r, 0, 50, 22, 6.5, QStringLiteral("Total de Pontos Alterados"), FormatoNumero::fixo(alt, 2, 8),
+                    QStringLiteral("qrPontosAlterados"));
+        linhaResumo(r, 0, 50, 22, 11, QStringLiteral("Total de Pontos Convertidos"), FormatoNumero::fixo(con, 2, 8),
+                    QStringLiteral("qrPontosConvertidos"));
+        linhaResumo(r, 0, 50, 22, 15.5, QStringLiteral("Total de Pontos Excluídos"), FormatoNumero::fixo(exc, 2, 8),
+                    QStringLiteral("qrPontosExcluidos"));
+        linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste Anterior"),
+                    temFatores ? FormatoNumero::geral(fd) : QString(), QStringLiteral("qrFatorAjusteD"));
+        linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Fator de Ajuste Atual"),
+                    temFatores ? FormatoNumero::geral(fm) : QString(), QStringLiteral("qrFatorAjusteM"));
+        linhaResumo(r, 100, 50, w - 150, 15.5, QStringLiteral("Pontos Ajustados"), FormatoNumero::fixo(ajustados, 2, 8),
+                    QStringLiteral("qrPontosAjustados"));
+    }
+    r.linha(r.altura + 1, 0, w, 0.2);
+    r.altura += 1.5;
+    return d;
+}
+
+DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &p)
+{
+    DefinicaoRelatorio d = base(TituloProcessos, p);
+    const double w = d.larguraUtil();
+    struct Coluna {
+        QString titulo;
+        double x, largura;
+    };
+    const QList<Coluna> colunas{{QStringLiteral("Função"), 0, 12},
+                                {QStringLiteral("Descrição"), 15, 66},
+                                {QStringLiteral("Função"), 83, 12},
+                                {QStringLiteral("Descrição"), 98, 62},
+                                {QStringLiteral("Operação"), 161, w - 161}};
+    for (const Coluna &c : colunas)
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico());
+    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
+    d.cabecalhoColunas.altura += 1.2;
+
+    const QString selecao = QStringLiteral(
+        "select distinct tt.FUNCAO as FUNCAO, tt.DESCRICAO as DESCRICAO, td.FUNCAO as FUNCAO_1, "
+        "td.DESCRICAO as DESCRICAO_1, ee.OPERACAO as OPERACAO ");
+    QString sql;
+    QVariantList valores;
+    if (p.categoria == Desenvolvimento) {
+        sql = selecao + QStringLiteral("from FUN_TT_D tt, FUN_TD_D td, ESTR_TT_D ee "
+                                       "where ee.CO_APLICATIVO = ? "
+                                       "and ee.ID_FTT = tt.ID_FTT and ee.ID_FTD = td.ID_FTD "
+                                       "and tt.CO_APLICATIVO = td.CO_APLICATIVO "
+                                       "and tt.CO_APLICATIVO = ee.CO_APLICATIVO ");
+        valores = {p.aplicativo};
+    } else if (p.categoria == Melhoria) {
+        sql = selecao + QStringLiteral("from FUN_TT_M tt, FUN_TD_M td, ESTR_TT_M ee "
+                                       "where ee.CO_APLICATIVO = ? and ee.CO_PROJETO = ? "
+                                       "and ee.ID_FTT = tt.ID_FTT and ee.ID_FTD = td.ID_FTD "
+                                       "and tt.CO_APLICATIVO = td.CO_APLICATIVO "
+                                       "and tt.CO_APLICATIVO = ee.CO_APLICATIVO "
+                                       "and ee.CO_PROJETO = tt.CO_PROJETO and tt.CO_PROJETO = td.CO_PROJETO ");
+        valores = {p.aplicativo, p.projeto};
+    }
+    QList<QStringList> linhas;
+    if (!sql.isEmpty()) {
+        QSqlQuery q = banco.executar(sql + QStringLiteral("order by tt.FUNCAO, tt.DESCRICAO"), valores);
+        while (q.next())
+            linhas << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                  q.value(3).toString(), q.value(4).toString()};
+    }
+    ordenar(linhas, 5);
+    for (const QStringList &l : std::as_const(linhas)) {
+        Banda b;
+        for (int i = 0; i < colunas.size(); ++i) {
+            const Coluna &c = colunas.at(i);
+            if (i == 1 || i == 3)
+                b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
+            else
+                b.texto(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
+        }
+        b.elementos.first().nome = QStringLiteral("FUNCAO");
+        b.altura += 0.4;
+        d.detalhes << std::move(b);
+    }
+    return d;
+}
+
+QList<Descricao> catalogo()
+{
+    return {{QStringLiteral("contagem-detalhada"), QStringLiteral("Contagem de Pontos Detalhada"), false},
+            {QStringLiteral("contagem-estimada"), QStringLiteral("Contagem de Pontos Estimada"), true},
+            {QStringLiteral("contagem-indicativa"), QStringLiteral("Contagem de Pontos Indicativa"), true},
+            {QStringLiteral("funcoes-dados"), QStringLiteral("Lista de Funções Tipo Dados"), false},
+            {QStringLiteral("funcoes-transacao"), QStringLiteral("Lista de Funções Tipo Transação"), false},
+            {QStringLiteral("processos"), QStringLiteral("Processos"), false}};
+}
+
+DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &p, const QDateTime &impressao)
+{
+    DefinicaoRelatorio d;
+    const bool desenvolvimento = p.categoria == Desenvolvimento;
+    if (nome.startsWith(QLatin1String("contagem-"))) {
+        Contagem contagem(banco);
+        ResultadoContagem r;
+        if (nome == QLatin1String("contagem-detalhada")) {
+            if (desenvolvimento)
+                r = contagem.DetalhadaD(p.aplicativo, p.projeto);
+            else if (p.categoria == Melhoria)
+                r = contagem.DetalhadaM(p.aplicativo, p.projeto);
+            else
+                throw RelatorioRecusado(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
+        } else if (nome == QLatin1String("contagem-estimada") || nome == QLatin1String("contagem-indicativa")) {
+            if (!desenvolvimento)
+                throw RelatorioRecusado(QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
+            r = nome == QLatin1String("contagem-estimada") ? contagem.Estimada(p.aplicativo, p.projeto)
+                                                            : contagem.Indicativa(p.aplicativo, p.projeto);
+        } else {
+            throw RelatorioRecusado(QStringLiteral("Relatório desconhecido: %1").arg(nome));
+        }
+        const FigurasContagem f = FigurasContagem::de(r);
+        if (!f.temTamanho())
+            throw RelatorioRecusado(QStringLiteral("Projeto sem tamanho definido!"));
+        d = pontosFuncao(f, p);
+    } else if (nome == QLatin1String("funcoes-dados") || nome == QLatin1String("funcoes-transacao")) {
+        d = funcoes(banco, p, nome == QLatin1String("funcoes-dados"));
+    } else if (nome == QLatin1String("processos")) {
+        d = processos(banco, p);
+    } else {
+        throw RelatorioRecusado(QStringLiteral("Relatório desconhecido: %1").arg(nome));
+    }
+    d.nomeArquivo = nomeArquivoPdf(p, nome);
+    return d.montar(impressao);
+}
+
+QString nomeArquivoPdf(const ProjetoRelatorio &p, const QString &relatorio)
+{
+    QString nome = p.aplicativo.trimmed() + QLatin1Char('_') + p.projeto.trimmed() + QLatin1Char('_') + relatorio;
+    static const QRegularExpression proibidos(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    nome.replace(proibidos, QStringLiteral("_"));
+    if (nome.startsWith(QLatin1Char('.')))
+        nome.prepend(QLatin1Char('_'));
+    return nome + QStringLiteral(".pdf");
+}
+
+} // namespace RelatoriosProjeto

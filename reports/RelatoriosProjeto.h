@@ -1,0 +1,70 @@
+#pragma once
+
+#include "reports/FigurasContagem.h"
+#include "reports/MotorRelatorio.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <stdexcept>
+
+class Banco;
+
+// The project a report is built for: the one the caller holds, never read
+// from a live session while the report is being built.
+struct ProjetoRelatorio {
+    QString aplicativo;
+    QString projeto;
+    QString categoria;
+};
+
+// A report that cannot be made for this project (message for the user).
+class RelatorioRecusado : public std::runtime_error
+{
+public:
+    explicit RelatorioRecusado(const QString &mensagem)
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+    const QString &mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// The project's reports, laid out by the band engine. Those that read the
+// database throw ErroBanco on a database error.
+namespace RelatoriosProjeto {
+
+// Function point report of a count: the count's label texts as they are,
+// placeholders included. The layout follows the kind of count (development
+// or enhancement).
+DefinicaoRelatorio pontosFuncao(const FigurasContagem &figuras, const ProjetoRelatorio &projeto);
+
+// Data functions (dados = true) or transaction functions of the project, in
+// the development or enhancement form by the project's category. Lines in
+// kind and description order (accents ordered as in Portuguese); on
+// enhancement projects only functions with an enhancement kind (null and
+// empty alike are left out of the list and the sums).
+DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &projeto, bool dados);
+
+// The process structure of the project.
+DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &projeto);
+
+// The reports by the names the command line uses.
+struct Descricao {
+    QString nome;   // "contagem-detalhada", "funcoes-dados", ...
+    QString titulo;
+    bool soDesenvolvimento = false;
+};
+QList<Descricao> catalogo();
+// Builds the named report for the project; counts are computed as the count
+// screens' Calcular does. Throws RelatorioRecusado for an unknown name, a
+// category the report does not apply to, or a count without size ("Projeto
+// sem tamanho definido!"); ErroBanco on a database error.
+DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto,
+                         const QDateTime &impressao = QDateTime::currentDateTime());
+
+// "<APLICATIVO>_<PROJETO>_<relatório>.pdf" with characters that cannot be in
+// a file name replaced by "_".
+QString nomeArquivoPdf(const ProjetoRelatorio &projeto, const QString &relatorio);
+
+} // namespace RelatoriosProjeto
