@@ -149,10 +149,15 @@ void OperacoesPlanejamento::SalvarFase(bool inclusao, const QString &numero, con
     });
 }
 
-void OperacoesPlanejamento::ExcluirFase(qint64 n)
+void OperacoesPlanejamento::VerificarExclusaoFase(qint64 n)
 {
     if (n <= 6)
         throw Recusa(QStringLiteral("Não é possível eliminar uma fase padrão!"));
+}
+
+void OperacoesPlanejamento::ExcluirFase(qint64 n)
+{
+    VerificarExclusaoFase(n);
     m_banco.transacao([&] {
         m_banco.executar(QStringLiteral("delete from Custo where NU_FASE = ?"), {n});
         m_banco.executar(QStringLiteral("delete from Fase_Prj where NU_FASE = ?"), {n});

@@ -83,6 +83,8 @@ public:
     // rows of Fase_Prj and Custo in every project with it.
     void SalvarFase(bool inclusao, const QString &numero, const QString &descricao);
     void ExcluirFase(qint64 numero);
+    // The refusal of deleting a standard phase, before the user is asked.
+    static void VerificarExclusaoFase(qint64 numero);
     // The description of a typed phase number; "Fase não registrada!".
     QString DescricaoFase(const QString &numero);
 
