@@ -8,10 +8,11 @@ namespace
 {
 
 DefinicaoRelatorio base(const QString &titulo, const QString &aplicativo, const QString &projeto,
-                        const QString &categoria)
+                        const QString &categoria, const QSizeF &papel = QSizeF(210, 297))
 {
     DefinicaoRelatorio d;
     d.titulo = titulo;
+    d.papel = papel;
     d.tituloBanda = DefinicaoRelatorio::bandaTitulo(d.larguraUtil(), aplicativo, projeto, categoria);
     d.tituloBanda.altura += 1.5;
     return d;
@@ -109,9 +110,8 @@ DefinicaoRelatorio RelatoriosCusto::custoEstimado(const TextosEstimativa &t)
 DefinicaoRelatorio RelatoriosCusto::detalhamentoCustos(const QString &aplicativo, const QString &projeto,
                                                        const QString &categoria, const QList<ItemCusto> &itens)
 {
-    DefinicaoRelatorio d = base(TituloDetalhamento, aplicativo, projeto, categoria);
+    DefinicaoRelatorio d = base(TituloDetalhamento, aplicativo, projeto, categoria, QSizeF(215.9, 279.4)); // Letter
     d.nomeArquivo = QStringLiteral("DetalhamentoCustos.pdf");
-    d.papel = QSizeF(215.9, 279.4); // Letter
     const double w = d.larguraUtil();
     struct Coluna {
         QString titulo;

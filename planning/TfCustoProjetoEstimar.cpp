@@ -228,6 +228,7 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     edtTempoEstimado = caixa(tabEstimado, "edtTempoEstimado", true, 140);
     edtCustoEstimado = caixa(tabEstimado, "edtCustoEstimado", true, 160);

@@ -84,6 +84,7 @@ TfDetalharCustos::TfDetalharCustos(TfDMZor &dm, const Contexto &sessao, QWidget 
     grdCustos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdCustos->setSelectionMode(QAbstractItemView::SingleSelection);
     grdCustos->verticalHeader()->hide();
+    grdCustos->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdCustos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     connect(grdCustos, &QTableWidget::cellDoubleClicked, this, &TfDetalharCustos::btnAlterarClick);
 
@@ -242,8 +243,11 @@ void TfDetalharCustos::atualizarGrafico()
     }
     m_eixo->clear();
     m_eixo->append(categorias);
-    for (QAbstractAxis *eixo : m_chart->chart()->axes(Qt::Vertical))
-        eixo->setRange(0, maximo > 0 ? maximo * 1.1 : 1);
+    for (QAbstractAxis *eixo : m_chart->chart()->axes(Qt::Vertical)) {
+        auto *valores = static_cast<QValueAxis *>(eixo);
+        valores->setRange(0, maximo > 0 ? maximo * 1.05 : 1);
+        valores->applyNiceNumbers();
+    }
 }
 
 void TfDetalharCustos::btnIncluirClick()

@@ -75,6 +75,7 @@ TfDetalharFases::TfDetalharFases(TfDMZor &dm, const Contexto &sessao, QWidget *p
     grdFases->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdFases->setSelectionMode(QAbstractItemView::SingleSelection);
     grdFases->verticalHeader()->hide();
+    grdFases->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdFases->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     connect(grdFases, &QTableWidget::cellDoubleClicked, this, &TfDetalharFases::btnAlterarClick);
     lblAvisos = new QLabel(lista);
