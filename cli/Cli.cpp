@@ -1,4 +1,5 @@
 #include "cli/Cli.h"
+#include "cli/ComandosExportacao.h"
 
 #include "cli/ComandoEstimativa.h"
 #include "cli/ComandoRelatorio.h"
@@ -17,6 +18,7 @@
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "cli/ComandosManutencao.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -44,7 +46,9 @@ const char *const TextoUso =
     "  estimate APLICATIVO PROJETO --environment CODIGO [...] (--people N | --months M | --team)\n"
     "  environment|resource|team add ...; apportion APLICATIVO PROJETO VALOR [--replace]\n"
     "  schema sqlite|firebird\n"
+    "  backup --database ARQUIVO [--level 0..3]\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
+    "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
     "  contents ARQUIVO\n";
 
@@ -151,6 +155,8 @@ int Cli::executar(QStringList a)
             return app(a);
         if (comando == QLatin1String("project"))
             return project(a);
+        if ((comando == QLatin1String("functions") || comando == QLatin1String("structure")) && a.value(0) == QLatin1String("export"))
+            return executarComandoExportacao(comando, a, m_saida, m_erros);
         if (comando == QLatin1String("functions"))
             return functions(a);
         if (comando == QLatin1String("gsc"))
@@ -161,6 +167,8 @@ int Cli::executar(QStringList a)
             return executarComandoPlanejamento(comando, a, m_saida, m_erros);
         if (comando == QLatin1String("report"))
             return executarComandoRelatorio(a, m_saida, m_erros);
+        if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))
+            return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
             comando == QLatin1String("contents")) {
             m_saida.flush();
@@ -171,8 +179,13 @@ int Cli::executar(QStringList a)
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
             // The creation script of a new database on either engine.
             for (const QString &sql :
-                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird))
-                m_saida << sql << ";\n";
+                 Esquema::scriptCriacao(a.first() == QLatin1String("sqlite") ? Motor::SQLite : Motor::Firebird)) {
+                // A trigger's body holds semicolons: isql needs another terminator around it.
+                if (sql.startsWith(QLatin1String("CREATE TRIGGER")))
+                    m_saida << "SET TERM ^ ;\n" << sql << "^\nSET TERM ; ^\n";
+                else
+                    m_saida << sql << ";\n";
+            }
             return Sucesso;
         }
         if (comando == QLatin1String("help") || comando == QLatin1String("--help")) {

@@ -1,7 +1,7 @@
 #include "cli/ComandoRelatorio.h"
 
-#include "core/ErroBanco.h"
 #include "core/Contexto.h"
+#include "core/ErroBanco.h"
 #include "data/TfDMZor.h"
 #include "reports/RelatoriosProjeto.h"
 #include "reports/RenderizadorRelatorio.h"
@@ -10,7 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
+namespace
+{
 
 constexpr int Sucesso = 0, Recusa = 1, Uso = 2;
 
@@ -22,15 +23,18 @@ struct Recusada {
     QString mensagem;
 };
 
-QString codigo(const QString &t) { return t.trimmed().toUpper(); }
+QString codigo(const QString &t)
+{
+    return t.trimmed().toUpper();
+}
 
 // The project's category; refuses an unknown application or project.
 QString categoria(Banco &banco, const QString &a, const QString &p)
 {
     if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
         throw Recusada{QStringLiteral("Aplicativo não registrado!")};
-    const QVariant c =
-        banco.valor(QStringLiteral("select CATEGORIA from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
+    const QVariant c = banco.valor(
+        QStringLiteral("select CATEGORIA from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
     if (!c.isValid())
         throw Recusada{QStringLiteral("Projeto não registrado!")};
     return c.toString();
@@ -43,7 +47,10 @@ bool gravar(const DocumentoRelatorio &d, const QString &arquivo, QTextStream &sa
         erros << erro << '\n';
         return false;
     }
-    saida << QStringLiteral("%1 (%2 página%3)\n").arg(arquivo).arg(d.paginas.size()).arg(d.paginas.size() == 1 ? "" : "s");
+    saida << QStringLiteral("%1 (%2 página%3)\n")
+                 .arg(arquivo)
+                 .arg(d.paginas.size())
+                 .arg(d.paginas.size() == 1 ? "" : "s");
     return true;
 }
 
@@ -101,7 +108,8 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
         }
         const QDir pasta(a.at(4));
         if (!pasta.exists() && !QDir().mkpath(pasta.absolutePath()))
-            throw Recusada{QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta.absolutePath())};
+            throw Recusada{
+                QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta.absolutePath())};
         bool falhou = false;
         for (const auto &r : catalogo) {
             if (r.soDesenvolvimento && projeto.categoria != QLatin1String("DESENVOLVIMENTO"))

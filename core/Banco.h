@@ -8,6 +8,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+class VigiaEspera;
 
 // The database engines the program speaks to.
 enum class Motor { SQLite, Firebird };
@@ -26,6 +29,16 @@ public:
 
     // Prepares `sql` ("?" placeholders), binds `valores` in order and executes it.
     QSqlQuery executar(const QString &sql, const QVariantList &valores = {}) const;
+    // Executes a query already prepared on this connection (values bound),
+    // under the same wait for locks; ErroBanco on failure.
+    void executarPreparada(QSqlQuery &q, const QString &sql = {}) const;
+
+    // How long a statement waits for a lock another station holds before it
+    // fails with ErroBanco::Tipo::Ocupado. SQLite waits through the
+    // connection's busy timeout; Firebird's transactions wait without limit,
+    // so a statement still waiting at the end is cancelled. 0: no limit.
+    void definirEspera(int milissegundos);
+    int espera() const { return m_espera; }
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant valor(const QString &sql, const QVariantList &valores = {}) const;
     bool existeLinha(const QString &sql, const QVariantList &valores = {}) const;
@@ -43,4 +56,6 @@ private:
     QString m_nome;
     Motor m_motor;
     int m_profundidade = 0;
+    int m_espera = 0;
+    std::shared_ptr<VigiaEspera> m_vigia; // Firebird only; shared by copies
 };

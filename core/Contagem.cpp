@@ -48,29 +48,25 @@ ResultadoContagem Contagem::DetalhadaD(const QString &a, const QString &p)
     ResultadoContagem r;
     r.tipo = ResultadoContagem::Tipo::DetalhadaD;
     double ajustados = 0;
-    try {
-        PontosProjeto(m_banco).RecalcularPontosD(a, p);
-        const auto v = linhaTotais(m_banco,
-                                   QStringLiteral("PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, PONTOS_CE, "
-                                                  "PONTOS_EEC, FATOR_AJUSTE"),
-                                   QStringLiteral("PONTOS_D"), a, p);
-        auto campo = [&](int i) { return v[size_t(i)]; };
-        r.pontosALI = campo(0);
-        r.pontosAIE = campo(1);
-        r.pontosEE = campo(2);
-        r.pontosSE = campo(3);
-        r.pontosCE = campo(4);
-        r.pontosEEC = campo(5);
-        lerItens(r, a, p);
-        const long double u = static_cast<long double>(*r.pontosALI) + *r.pontosAIE + *r.pontosEE + *r.pontosSE +
-                              *r.pontosCE + *r.pontosEEC;
-        r.naoAjustados = static_cast<double>(u);
-        r.fatorAjuste = campo(6);
-        ajustados = static_cast<double>(u * static_cast<long double>(*r.fatorAjuste));
-        r.ajustados = ajustados;
-    } catch (const ErroBanco &) {
-        // The figures reached so far stay; the size class still follows.
-    }
+    PontosProjeto(m_banco).RecalcularPontosD(a, p);
+    const auto v = linhaTotais(m_banco,
+                               QStringLiteral("PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, PONTOS_CE, "
+                                              "PONTOS_EEC, FATOR_AJUSTE"),
+                               QStringLiteral("PONTOS_D"), a, p);
+    auto campo = [&](int i) { return v[size_t(i)]; };
+    r.pontosALI = campo(0);
+    r.pontosAIE = campo(1);
+    r.pontosEE = campo(2);
+    r.pontosSE = campo(3);
+    r.pontosCE = campo(4);
+    r.pontosEEC = campo(5);
+    lerItens(r, a, p);
+    const long double u = static_cast<long double>(*r.pontosALI) + *r.pontosAIE + *r.pontosEE + *r.pontosSE +
+                          *r.pontosCE + *r.pontosEEC;
+    r.naoAjustados = static_cast<double>(u);
+    r.fatorAjuste = campo(6);
+    ajustados = static_cast<double>(u * static_cast<long double>(*r.fatorAjuste));
+    r.ajustados = ajustados;
     r.tamanho = ClasseTamanho(ajustados);
     return r;
 }
@@ -80,27 +76,24 @@ ResultadoContagem Contagem::DetalhadaM(const QString &a, const QString &p)
     ResultadoContagem r;
     r.tipo = ResultadoContagem::Tipo::DetalhadaM;
     double ajustados = 0;
-    try {
-        PontosProjeto(m_banco).RecalcularPontosM(a, p);
-        const auto v = linhaTotais(m_banco,
-                                   QStringLiteral("PONTOS_INC_M, PONTOS_ALT_M, PONTOS_CON_M, PONTOS_EXC_M, "
-                                                  "FATOR_AJUSTE_D, FATOR_AJUSTE_M"),
-                                   QStringLiteral("PONTOS_M"), a, p);
-        auto campo = [&](int i) { return v[size_t(i)]; };
-        r.pontosInc = campo(0);
-        r.pontosAlt = campo(1);
-        r.pontosCon = campo(2);
-        r.pontosExc = campo(3);
-        r.fatorAjusteD = campo(4);
-        r.fatorAjusteM = campo(5);
-        const long double e =
-            (static_cast<long double>(*r.pontosInc) + *r.pontosAlt + *r.pontosCon) * *r.fatorAjusteM +
-            static_cast<long double>(*r.pontosExc) * *r.fatorAjusteD;
-        ajustados = static_cast<double>(e);
-        r.ajustados = ajustados;
-        lerItens(r, a, p);
-    } catch (const ErroBanco &) {
-    }
+    PontosProjeto(m_banco).RecalcularPontosM(a, p);
+    const auto v = linhaTotais(m_banco,
+                               QStringLiteral("PONTOS_INC_M, PONTOS_ALT_M, PONTOS_CON_M, PONTOS_EXC_M, "
+                                              "FATOR_AJUSTE_D, FATOR_AJUSTE_M"),
+                               QStringLiteral("PONTOS_M"), a, p);
+    auto campo = [&](int i) { return v[size_t(i)]; };
+    r.pontosInc = campo(0);
+    r.pontosAlt = campo(1);
+    r.pontosCon = campo(2);
+    r.pontosExc = campo(3);
+    r.fatorAjusteD = campo(4);
+    r.fatorAjusteM = campo(5);
+    const long double e =
+        (static_cast<long double>(*r.pontosInc) + *r.pontosAlt + *r.pontosCon) * *r.fatorAjusteM +
+        static_cast<long double>(*r.pontosExc) * *r.fatorAjusteD;
+    ajustados = static_cast<double>(e);
+    r.ajustados = ajustados;
+    lerItens(r, a, p);
     r.tamanho = ClasseTamanho(ajustados);
     return r;
 }
@@ -125,24 +118,21 @@ ResultadoContagem Contagem::Estimada(const QString &a, const QString &p)
     r.tipo = ResultadoContagem::Tipo::Estimada;
     double ajustados = 0;
     const QString td = QStringLiteral("FUN_TD_D"), tt = QStringLiteral("FUN_TT_D");
-    try {
-        PontosProjeto(m_banco).RecalcularPontosD(a, p);
-        r.pontosALI = contarFuncoes(td, a, p, Vocabulario::ALI) * 7;
-        r.pontosAIE = contarFuncoes(td, a, p, Vocabulario::AIE) * 5;
-        r.pontosEE = contarFuncoes(tt, a, p, Vocabulario::EE) * 4;
-        r.pontosSE = contarFuncoes(tt, a, p, Vocabulario::SE) * 5;
-        r.pontosCE = contarFuncoes(tt, a, p, Vocabulario::CE) * 4;
-        r.pontosEEC = contarFuncoes(tt, a, p, Vocabulario::EEC) * 4;
-        r.fatorAjuste = fatorDesenvolvimento(a, p);
-        const double u = Arredondar(*r.pontosALI + *r.pontosAIE + *r.pontosEE + *r.pontosSE + *r.pontosCE +
-                                        *r.pontosEEC,
-                                    2);
-        r.naoAjustados = u;
-        ajustados = Arredondar(u * *r.fatorAjuste, 2);
-        r.ajustados = ajustados;
-        lerItens(r, a, p);
-    } catch (const ErroBanco &) {
-    }
+    PontosProjeto(m_banco).RecalcularPontosD(a, p);
+    r.pontosALI = contarFuncoes(td, a, p, Vocabulario::ALI) * 7;
+    r.pontosAIE = contarFuncoes(td, a, p, Vocabulario::AIE) * 5;
+    r.pontosEE = contarFuncoes(tt, a, p, Vocabulario::EE) * 4;
+    r.pontosSE = contarFuncoes(tt, a, p, Vocabulario::SE) * 5;
+    r.pontosCE = contarFuncoes(tt, a, p, Vocabulario::CE) * 4;
+    r.pontosEEC = contarFuncoes(tt, a, p, Vocabulario::EEC) * 4;
+    r.fatorAjuste = fatorDesenvolvimento(a, p);
+    const double u = Arredondar(*r.pontosALI + *r.pontosAIE + *r.pontosEE + *r.pontosSE + *r.pontosCE +
+                                    *r.pontosEEC,
+                                2);
+    r.naoAjustados = u;
+    ajustados = Arredondar(u * *r.fatorAjuste, 2);
+    r.ajustados = ajustados;
+    lerItens(r, a, p);
     r.tamanho = ClasseTamanho(ajustados);
     return r;
 }
@@ -153,20 +143,17 @@ ResultadoContagem Contagem::Indicativa(const QString &a, const QString &p)
     r.tipo = ResultadoContagem::Tipo::Indicativa;
     double ajustados = 0;
     const QString td = QStringLiteral("FUN_TD_D");
-    try {
-        PontosProjeto pontos(m_banco);
-        pontos.RecalcularPontosTipo(a, p, Vocabulario::ALI);
-        pontos.RecalcularPontosTipo(a, p, Vocabulario::AIE);
-        r.pontosALI = contarFuncoes(td, a, p, Vocabulario::ALI) * 35;
-        r.pontosAIE = contarFuncoes(td, a, p, Vocabulario::AIE) * 15;
-        r.fatorAjuste = fatorDesenvolvimento(a, p);
-        const double u = Arredondar(*r.pontosALI + *r.pontosAIE, 2);
-        r.naoAjustados = u;
-        ajustados = Arredondar(u * *r.fatorAjuste, 2);
-        r.ajustados = ajustados;
-        lerItens(r, a, p);
-    } catch (const ErroBanco &) {
-    }
+    PontosProjeto pontos(m_banco);
+    pontos.RecalcularPontosTipo(a, p, Vocabulario::ALI);
+    pontos.RecalcularPontosTipo(a, p, Vocabulario::AIE);
+    r.pontosALI = contarFuncoes(td, a, p, Vocabulario::ALI) * 35;
+    r.pontosAIE = contarFuncoes(td, a, p, Vocabulario::AIE) * 15;
+    r.fatorAjuste = fatorDesenvolvimento(a, p);
+    const double u = Arredondar(*r.pontosALI + *r.pontosAIE, 2);
+    r.naoAjustados = u;
+    ajustados = Arredondar(u * *r.fatorAjuste, 2);
+    r.ajustados = ajustados;
+    lerItens(r, a, p);
     r.tamanho = ClasseTamanho(ajustados);
     return r;
 }

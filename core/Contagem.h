@@ -26,8 +26,8 @@ struct ResultadoContagem {
 };
 
 // Computes the counts as the count screens' "Calcular" does: the totals are
-// recomputed first, then read back. A failure while reading keeps what was
-// computed so far; the size class is always filled.
+// recomputed first, then read back. A database failure is thrown as
+// ErroBanco: no figure is shown from a count that did not finish.
 class Contagem
 {
 public:

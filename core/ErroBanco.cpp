@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+const QString ErroBanco::MensagemOcupado =
+    QStringLiteral("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes.");
+
 ErroBanco::ErroBanco(Tipo tipo, QString texto, QString codigoNativo, QString sql)
     : std::runtime_error(texto.toStdString()), m_tipo(tipo), m_texto(std::move(texto)),
       m_codigo(std::move(codigoNativo)), m_sql(std::move(sql))
@@ -25,6 +28,25 @@ ErroBanco::Tipo ErroBanco::classificar(const QString &codigo)
     return Tipo::Outro;
 }
 
+bool ErroBanco::ocupado(const QString &codigo, const QString &texto)
+{
+    // SQLite: BUSY, LOCKED and their extended codes. Firebird: -913 is a
+    // deadlock or an update conflict; -901 and -615 cover many errors and
+    // count only with the lock texts.
+    static const QStringList codigos{QStringLiteral("5"),   QStringLiteral("6"),   QStringLiteral("261"),
+                                     QStringLiteral("262"), QStringLiteral("517"), QStringLiteral("518"),
+                                     QStringLiteral("773"), QStringLiteral("-913")};
+    if (codigos.contains(codigo))
+        return true;
+    if (codigo != QLatin1String("-901") && codigo != QLatin1String("-615"))
+        return false;
+    static const char *const textos[] = {"lock conflict", "lock time-out", "deadlock", "update conflicts"};
+    for (const char *t : textos)
+        if (texto.contains(QLatin1String(t), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 ErroBanco ErroBanco::deQSqlError(const QSqlError &erro, const QString &sql)
 {
     QString texto = erro.databaseText().trimmed();
@@ -33,7 +55,7 @@ ErroBanco ErroBanco::deQSqlError(const QSqlError &erro, const QString &sql)
     if (!erro.driverText().isEmpty() && !texto.contains(erro.driverText()))
         texto = erro.driverText() + QStringLiteral(": ") + texto;
     const QString codigo = erro.nativeErrorCode();
-    return ErroBanco(classificar(codigo), texto, codigo, sql);
+    return ErroBanco(ocupado(codigo, texto) ? Tipo::Ocupado : classificar(codigo), texto, codigo, sql);
 }
 
 QString ErroBanco::mensagem() const
@@ -45,6 +67,8 @@ QString ErroBanco::mensagem() const
         return QStringLiteral("Integridade referencial violada...");
     case Tipo::Obrigatorio:
         return QStringLiteral("O campo deve conter valor");
+    case Tipo::Ocupado:
+        return MensagemOcupado;
     case Tipo::Outro:
         break;
     }

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 const QLocale &localeBrasil()
 {
@@ -13,8 +14,16 @@ const QLocale &localeBrasil()
     return l;
 }
 
-QChar virgula() { return localeBrasil().decimalPoint().at(0); }
-QChar separadorMilhar() { return localeBrasil().groupSeparator().at(0); }
+QChar virgula()
+{
+    static const QChar c = localeBrasil().decimalPoint().at(0);
+    return c;
+}
+QChar separadorMilhar()
+{
+    static const QChar c = localeBrasil().groupSeparator().at(0);
+    return c;
+}
 
 // |valor| rounded half away from zero to `decimais` decimals, on its shortest
 // 15-digit decimal form. Returns the integer digits and the decimal digits.
@@ -88,6 +97,17 @@ QString montar(double valor, int decimais, bool separadores)
     if (!std::isfinite(valor))
         return naoFinito(valor);
     decimais = std::clamp(decimais, 0, 18);
+    // Whole numbers (most figures of the reports) need no rounding.
+    if (valor == std::trunc(valor) && std::fabs(valor) < 1e15) {
+        const qint64 n = static_cast<qint64>(valor);
+        QString inteira = QString::number(n < 0 ? -n : n);
+        QString r = separadores ? agrupar(inteira) : inteira;
+        if (decimais > 0)
+            r += virgula() + QString(decimais, QLatin1Char('0'));
+        if (n < 0)
+            r.prepend(QLatin1Char('-'));
+        return r;
+    }
     QString inteira, fracao;
     arredondarDecimal(valor, decimais, inteira, fracao);
     const bool zero = inteira == QLatin1String("0") && fracao.count(QLatin1Char('0')) == fracao.size();
@@ -108,7 +128,8 @@ QString alinhar(const QString &texto, int largura, bool esquerda)
 
 } // namespace
 
-namespace FormatoNumero {
+namespace FormatoNumero
+{
 
 QString fixo(double valor, int decimais, int largura)
 {
@@ -132,7 +153,8 @@ QString geral(double valor)
         QString mantissa = s.left(pos);
         QString expoente = s.mid(pos + 1);
         const QChar sinal = expoente.at(0) == QLatin1Char('-') ? QLatin1Char('-') : QLatin1Char('+');
-        expoente.remove(0, (expoente.at(0) == QLatin1Char('-') || expoente.at(0) == QLatin1Char('+')) ? 1 : 0);
+        expoente.remove(0,
+                        (expoente.at(0) == QLatin1Char('-') || expoente.at(0) == QLatin1Char('+')) ? 1 : 0);
         while (expoente.size() > 1 && expoente.at(0) == QLatin1Char('0'))
             expoente.remove(0, 1);
         s = mantissa + QLatin1Char('E') + sinal + expoente;
@@ -141,7 +163,10 @@ QString geral(double valor)
     return s;
 }
 
-QString moeda(double valor, int decimais) { return QStringLiteral("R$ ") + numero(valor, decimais); }
+QString moeda(double valor, int decimais)
+{
+    return QStringLiteral("R$ ") + numero(valor, decimais);
+}
 
 QString formatar(QStringView padrao, double valor)
 {

@@ -21,7 +21,8 @@
 // -2.5 with no decimals -> "-3". A result that rounds to zero never shows a
 // minus sign ("-0,00" is shown as "0,00"). Infinite and NaN values show "INF",
 // "-INF" and "NAN".
-namespace FormatoNumero {
+namespace FormatoNumero
+{
 
 // The number in the pattern; an unknown pattern gives the general form.
 QString formatar(QStringView padrao, double valor);
@@ -36,8 +37,14 @@ QString numero(double valor, int decimais, int largura = 0);
 QString geral(double valor);
 
 // The count screens' figures: "%8.0f" and "%8.2n".
-inline QString inteiro8(double valor) { return fixo(valor, 0, 8); }
-inline QString decimal8(double valor) { return numero(valor, 2, 8); }
+inline QString inteiro8(double valor)
+{
+    return fixo(valor, 0, 8);
+}
+inline QString decimal8(double valor)
+{
+    return numero(valor, 2, 8);
+}
 
 // A cost: "R$ " followed by "%W.Dn" without padding ("R$ 1.234,50").
 QString moeda(double valor, int decimais = 2);

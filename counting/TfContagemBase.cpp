@@ -27,7 +27,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 QString nomeRelatorio(ResultadoContagem::Tipo tipo)
 {
@@ -41,15 +42,25 @@ QString nomeRelatorio(ResultadoContagem::Tipo tipo)
     }
 }
 
-const char *const LegendasItens[] = {"Comunicação de Dados",      "Funções Distribuídas",   "Performance",
-                                     "Equipamento",               "Volume de Transações",   "Entrada de Dados On-line",
-                                     "Interface com o Usuário",   "Atualizações On-line",   "Processamento Complexo",
-                                     "Reusabilidade do Código",   "Facilidade de Implantação",
-                                     "Facilidade Operacional",    "Múltiplos Locais",       "Facilidade de Mudanças"};
+const char *const LegendasItens[] = {"Comunicação de Dados",
+                                     "Funções Distribuídas",
+                                     "Performance",
+                                     "Equipamento",
+                                     "Volume de Transações",
+                                     "Entrada de Dados On-line",
+                                     "Interface com o Usuário",
+                                     "Atualizações On-line",
+                                     "Processamento Complexo",
+                                     "Reusabilidade do Código",
+                                     "Facilidade de Implantação",
+                                     "Facilidade Operacional",
+                                     "Múltiplos Locais",
+                                     "Facilidade de Mudanças"};
 
 } // namespace
 
-TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoContagem::Tipo tipo, QWidget *parent)
+TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoContagem::Tipo tipo,
+                               QWidget *parent)
     : TfFormPadrao(dm, parent), m_sessao(sessao), m_tipo(tipo), m_figuras(FigurasContagem::vazias(tipo))
 {
     auto *raiz = new QVBoxLayout(this);
@@ -89,7 +100,8 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
     auto *esquerda = new QVBoxLayout;
     if (desenvolvimento()) {
         esquerda->addWidget(grupo(QStringLiteral(" Funções "),
-                                  {QStringLiteral("Arquivos Lógicos Internos"), QStringLiteral("Arquivos de Interface Externa"),
+                                  {QStringLiteral("Arquivos Lógicos Internos"),
+                                   QStringLiteral("Arquivos de Interface Externa"),
                                    QStringLiteral("Entradas Externas"), QStringLiteral("Saídas Externas"),
                                    QStringLiteral("Consultas Externas"), QStringLiteral("Conversão")},
                                   FigurasContagem::nomesFuncoes()));
@@ -98,12 +110,13 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
                                    QStringLiteral("Total de Pontos")},
                                   FigurasContagem::nomesPontos()));
     } else {
-        esquerda->addWidget(grupo(QStringLiteral(" Pontos do Projeto "),
-                                  {QStringLiteral("Pontos Incluídos"), QStringLiteral("Pontos Alterados"),
-                                   QStringLiteral("Pontos Convertidos"), QStringLiteral("Pontos Excluídos"),
-                                   QStringLiteral("Fator de Ajuste Anterior"), QStringLiteral("Fator de Ajuste Atual"),
-                                   QStringLiteral("Pontos Ajustados")},
-                                  FigurasContagem::nomesMelhoria()));
+        esquerda->addWidget(
+            grupo(QStringLiteral(" Pontos do Projeto "),
+                  {QStringLiteral("Pontos Incluídos"), QStringLiteral("Pontos Alterados"),
+                   QStringLiteral("Pontos Convertidos"), QStringLiteral("Pontos Excluídos"),
+                   QStringLiteral("Fator de Ajuste Anterior"), QStringLiteral("Fator de Ajuste Atual"),
+                   QStringLiteral("Pontos Ajustados")},
+                  FigurasContagem::nomesMelhoria()));
     }
     auto *tamanho = new QGroupBox(QStringLiteral(" Tamanho do Aplicativo "), this);
     auto *lt = new QVBoxLayout(tamanho);
@@ -146,7 +159,7 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         m_grafico = new QChartView(chart, this);
         m_grafico->setObjectName(QStringLiteral("grfPontos"));
         m_grafico->setRenderHint(QPainter::Antialiasing);
-        m_grafico->setMinimumWidth(260);
+        m_grafico->setMinimumWidth(330);
         corpo->addWidget(m_grafico, 1);
     }
     raiz->addLayout(corpo, 1);
@@ -197,9 +210,10 @@ void TfContagemBase::changeEvent(QEvent *evento)
     TfFormPadrao::changeEvent(evento);
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
         // The caption is set on every activation.
-        const QString caption = m_tipo == ResultadoContagem::Tipo::Estimada     ? QStringLiteral("Contagem Estimada")
-                                : m_tipo == ResultadoContagem::Tipo::Indicativa ? QStringLiteral("Contagem Indicativa")
-                                                                                : QStringLiteral("Contagem Detalhada");
+        const QString caption =
+            m_tipo == ResultadoContagem::Tipo::Estimada     ? QStringLiteral("Contagem Estimada")
+            : m_tipo == ResultadoContagem::Tipo::Indicativa ? QStringLiteral("Contagem Indicativa")
+                                                            : QStringLiteral("Contagem Detalhada");
         setWindowTitle(caption);
     }
 }
@@ -230,7 +244,8 @@ void TfContagemBase::btnCalcularClick()
         m_pontosGrafico.clear();
         if (desenvolvimento()) {
             const QStringList k{"ALI", "AIE", "EE", "SE", "CE", "EEC"};
-            const std::optional<double> v[] = {r.pontosALI, r.pontosAIE, r.pontosEE, r.pontosSE, r.pontosCE, r.pontosEEC};
+            const std::optional<double> v[] = {r.pontosALI, r.pontosAIE, r.pontosEE,
+                                               r.pontosSE,  r.pontosCE,  r.pontosEEC};
             for (int i = 0; i < 6; ++i)
                 m_pontosGrafico.insert(k.at(i), v[i].value_or(0));
         } else {
@@ -261,8 +276,9 @@ void TfContagemBase::atualizarGrafico()
     if (!m_barras)
         return;
     m_barras->remove(0, m_barras->count());
-    const QStringList ordem = desenvolvimento() ? QStringList{"ALI", "AIE", "EE", "SE", "CE", "EEC"}
-                                                : QStringList{"Incluídos", "Alterados", "Convertidos", "Excluídos"};
+    const QStringList ordem = desenvolvimento()
+                                  ? QStringList{"ALI", "AIE", "EE", "SE", "CE", "EEC"}
+                                  : QStringList{"Incluídos", "Alterados", "Convertidos", "Excluídos"};
     double maximo = 0;
     for (const QString &k : ordem) {
         const double v = m_pontosGrafico.value(k, 0);
@@ -273,7 +289,10 @@ void TfContagemBase::atualizarGrafico()
         eixos.first()->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
 }
 
-QMap<QString, double> TfContagemBase::pontosGrafico() const { return m_pontosGrafico; }
+QMap<QString, double> TfContagemBase::pontosGrafico() const
+{
+    return m_pontosGrafico;
+}
 
 QString TfContagemBase::rotulo(const QString &nome) const
 {
@@ -309,4 +328,7 @@ void TfContagemBase::btnTelaClick()
     ExibirRelatorio::visualizar(this, area, [this] { return montarRelatorio(); });
 }
 
-void TfContagemBase::btnExitClick() { moldura()->close(); }
+void TfContagemBase::btnExitClick()
+{
+    moldura()->close();
+}

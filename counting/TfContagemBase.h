@@ -28,7 +28,8 @@ class TfContagemBase : public TfFormPadrao
 {
     Q_OBJECT
 public:
-    TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoContagem::Tipo tipo, QWidget *parent = nullptr);
+    TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoContagem::Tipo tipo,
+                   QWidget *parent = nullptr);
 
     void btnCalcularClick();
     void btnImprimirClick();

@@ -133,8 +133,7 @@ void AtualizacaoConjunto::aplicar(const Banco &banco, Tipo tipo, const QStringLi
         ligarChave();
         break;
     }
-    if (!q.exec())
-        throw ErroBanco::deQSqlError(q.lastError(), comando);
+    banco.executarPreparada(q, comando);
     if (tipo != Tipo::Insercao && q.numRowsAffected() != 1)
         throw ErroBanco(
             ErroBanco::Tipo::Outro,

@@ -165,6 +165,7 @@ void Conjunto::usarDefinicoes()
         m_tipos.push_back(col ? col->tipo : Esquema::Tipo::Texto);
     }
     m_colunasData.clear();
+    m_posicoes.clear();
 }
 
 int Conjunto::indiceCampo(const QString &nome) const
@@ -196,6 +197,19 @@ QString Conjunto::expressao(const QString &campo) const
         return {};
     const Campo &c = m_campos[i];
     return c.expressao.isEmpty() ? c.nome : c.expressao;
+}
+
+QString Conjunto::expressaoPesquisa(const QString &campo) const
+{
+    const int i = indiceCampo(campo);
+    if (i < 0)
+        return {};
+    const Campo &c = m_campos[i];
+    const QString copia = Esquema::colunaPesquisa(c.tabela, c.coluna);
+    const QString e = expressao(campo);
+    if (copia.isEmpty() || !e.endsWith(c.coluna, Qt::CaseInsensitive))
+        return {};
+    return e.left(e.size() - c.coluna.size()) + copia;
 }
 
 Esquema::Tipo Conjunto::tipo(const QString &campo) const
@@ -283,9 +297,12 @@ void Conjunto::abrir()
         QStringList nomes;
         std::vector<Campo> campos;
         std::vector<Esquema::Tipo> tipos;
-        std::vector<int> datasTexto;
+        std::vector<int> datasTexto, posicoes;
         for (int i = 0; i < registro.count(); ++i) {
             const QString nome = registro.fieldName(i).toUpper();
+            // The folded copies the engine keeps for searches are not data.
+            if (Esquema::ehColunaPesquisa(nome))
+                continue;
             Campo c{nome, nome, nome, m_atualizacao.tabela(), nome};
             for (const Campo &d : m_definidos)
                 if (d.nome.compare(nome, Qt::CaseInsensitive) == 0) {
@@ -298,7 +315,8 @@ void Conjunto::abrir()
                 c.tabela.clear(), c.coluna.clear();
             const Esquema::Tipo tipo = col ? col->tipo : tipoDoMetaTipo(registro.field(i).metaType());
             if (tipo == Esquema::Tipo::Data && m_banco.motor() == Motor::SQLite)
-                datasTexto.push_back(i);
+                datasTexto.push_back(int(nomes.size()));
+            posicoes.push_back(i);
             nomes << nome;
             campos.push_back(c);
             tipos.push_back(tipo);
@@ -307,6 +325,7 @@ void Conjunto::abrir()
         m_campos = std::move(campos);
         m_tipos = std::move(tipos);
         m_colunasData = std::move(datasTexto);
+        m_posicoes = std::move(posicoes);
         m_cursor = std::move(q);
         mudarEstado(Estado::Navegacao);
 
@@ -344,7 +363,7 @@ void Conjunto::lerPagina(int quantidade, std::vector<Linha> &destino)
         Linha l;
         l.valores.reserve(colunas);
         for (int i = 0; i < colunas; ++i)
-            l.valores.append(m_cursor->value(i));
+            l.valores.append(m_cursor->value(m_posicoes[size_t(i)]));
         for (int i : m_colunasData)
             l.valores[i] = dataDeTexto(l.valores.at(i));
         l.origem = m_lidas++;

@@ -79,6 +79,9 @@ public:
     QString expressao(const QString &campo) const;
     Esquema::Tipo tipo(const QString &campo) const;
     int tamanho(const QString &campo) const; // width of a text column, 0 otherwise
+    // The folded copy of a text column (Esquema::colunaPesquisa) as the
+    // statement names it ("tt.DESCRICAO_PESQ"); empty when it has none.
+    QString expressaoPesquisa(const QString &campo) const;
 
     void definirAtualizacao(const AtualizacaoConjunto &atualizacao) { m_atualizacao = atualizacao; }
     const AtualizacaoConjunto &atualizacao() const { return m_atualizacao; }
@@ -198,6 +201,7 @@ private:
     std::vector<Campo> m_campos;         // per column: its definition, or one made from its name
     std::vector<Esquema::Tipo> m_tipos;  // per column
     std::vector<int> m_colunasData;      // date columns the engine returns as text
+    std::vector<int> m_posicoes;         // position in the result of each column
     std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to be read
     qint64 m_lidas = 0;
 

@@ -181,7 +181,92 @@ QString tipoSql(const Coluna &c)
     return {};
 }
 
+// The searched text columns that have a folded copy on Firebird.
+const QStringList &colunasPesquisa(const QString &tabela)
+{
+    static const QStringList funcoesD{QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"),
+                                      QStringLiteral("COMPLEXIDADE")};
+    static const QStringList funcoesM = funcoesD + QStringList{QStringLiteral("MELHORIA")};
+    static const QStringList nenhuma;
+    const QString t = tabela.toUpper();
+    if (t == QLatin1String("FUN_TD_D") || t == QLatin1String("FUN_TT_D"))
+        return funcoesD;
+    if (t == QLatin1String("FUN_TD_M") || t == QLatin1String("FUN_TT_M"))
+        return funcoesM;
+    return nenhuma;
+}
+
+// Lower case makes room for letters whose lower case is longer.
+QString definicaoCopia(const Tabela &t, const QString &coluna)
+{
+    return QStringLiteral("%1 VARCHAR(%2)").arg(colunaPesquisa(t.nome, coluna)).arg(t.coluna(coluna)->tamanho * 2);
+}
+
+// The fold of the copies: LOWER, then the accented Latin-1 letters replaced
+// by their base letter, as the searches fold the typed text.
+QString dobra(const QString &valor)
+{
+    static const char *const pares[][2] = {
+        {"à", "a"}, {"á", "a"}, {"â", "a"}, {"ã", "a"}, {"ä", "a"}, {"å", "a"}, {"ç", "c"},
+        {"è", "e"}, {"é", "e"}, {"ê", "e"}, {"ë", "e"}, {"ì", "i"}, {"í", "i"}, {"î", "i"},
+        {"ï", "i"}, {"ñ", "n"}, {"ò", "o"}, {"ó", "o"}, {"ô", "o"}, {"õ", "o"}, {"ö", "o"},
+        {"ù", "u"}, {"ú", "u"}, {"û", "u"}, {"ü", "u"}, {"ý", "y"}, {"ÿ", "y"}};
+    QString e = QStringLiteral("LOWER(%1)").arg(valor);
+    for (const auto &p : pares)
+        e = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, QString::fromUtf8(p[0]), QString::fromLatin1(p[1]));
+    return e;
+}
+
+QString scriptGatilho(const Tabela &t)
+{
+    QString corpo;
+    for (const QString &c : colunasPesquisa(t.nome))
+        corpo += QStringLiteral("  NEW.%1 = %2;\n").arg(colunaPesquisa(t.nome, c), dobra(QStringLiteral("NEW.") + c));
+    return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\nBEGIN\n%3END")
+        .arg(gatilhoPesquisa(t), t.nome, corpo);
+}
+
 } // namespace
+
+QString colunaPesquisa(const QString &tabela, const QString &coluna)
+{
+    for (const QString &c : colunasPesquisa(tabela))
+        if (c.compare(coluna, Qt::CaseInsensitive) == 0)
+            return c + QStringLiteral("_PESQ");
+    return {};
+}
+
+bool ehColunaPesquisa(const QString &nome)
+{
+    static const QString sufixo = QStringLiteral("_PESQ");
+    return nome.endsWith(sufixo, Qt::CaseInsensitive) &&
+           colunasPesquisa(QStringLiteral("FUN_TD_M")).contains(nome.chopped(sufixo.size()), Qt::CaseInsensitive);
+}
+
+QString gatilhoPesquisa(const Tabela &tabela) { return tabela.nome.toUpper() + QStringLiteral("_PESQ"); }
+
+QStringList scriptPesquisa(const Tabela &t, const std::function<bool(const QString &)> &temColuna, bool temGatilho)
+{
+    const QStringList &colunas = colunasPesquisa(t.nome);
+    QStringList script;
+    for (const QString &c : colunas)
+        if (!temColuna(colunaPesquisa(t.nome, c)))
+            script << QStringLiteral("ALTER TABLE %1 ADD %2").arg(t.nome, definicaoCopia(t, c));
+    if (temGatilho || colunas.isEmpty())
+        return script;
+    // The rows are filled before the trigger exists, and once more after it
+    // for rows another station wrote in between: a run stopped half-way
+    // starts again at the next connection, as the trigger is still missing.
+    QStringList copias, vazias;
+    for (const QString &c : colunas) {
+        copias << QStringLiteral("%1 = %2").arg(colunaPesquisa(t.nome, c), dobra(c));
+        vazias << QStringLiteral("(%1 is null and %2 is not null)").arg(colunaPesquisa(t.nome, c), c);
+    }
+    const QString preencher = QStringLiteral("UPDATE %1 SET %2").arg(t.nome, copias.join(QStringLiteral(", ")));
+    script << preencher << scriptGatilho(t)
+           << preencher + QStringLiteral(" WHERE ") + vazias.join(QStringLiteral(" or "));
+    return script;
+}
 
 const Coluna *Tabela::coluna(const QString &nome) const
 {
@@ -216,6 +301,9 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
             d += QStringLiteral(" NOT NULL");
         definicoes << d;
     }
+    if (motor == Motor::Firebird)
+        for (const QString &c : colunasPesquisa(t.nome))
+            definicoes << definicaoCopia(t, c);
     if (!t.primaria.isEmpty())
         definicoes << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaria.join(QStringLiteral(", ")));
     QStringList script{QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nome, definicoes.join(QStringLiteral(", ")))};
@@ -249,6 +337,8 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
         criarIndice(i);
     for (const Indice &i : t.desempenho)
         criarIndice(i);
+    if (motor == Motor::Firebird && !colunasPesquisa(t.nome).isEmpty())
+        script << scriptGatilho(t);
     return script;
 }
 

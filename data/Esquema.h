@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // The database schema as one typed table: every table with its columns in
@@ -50,6 +51,23 @@ const Tabela *tabela(const QString &nome);
 QStringList scriptTabela(const Tabela &tabela, Motor motor);
 // Statements that create the whole database on `motor`.
 QStringList scriptCriacao(Motor motor);
+
+// Firebird keeps, beside the text columns searched over the function tables,
+// a folded copy "<column>_PESQ" (lower case, the accented Latin-1 letters
+// without their accents) that a trigger writes on every insert and update. A
+// search compares the copy as plain text instead of folding every row through
+// the accent-insensitive collation. colunaPesquisa() is the copy's name, empty
+// when the column has none.
+QString colunaPesquisa(const QString &tabela, const QString &coluna);
+// Firebird statements that give an existing table its copies, in the order to
+// run them, each in a transaction of its own: the missing columns (by
+// `temColuna`), the filling of the rows and the trigger, the last step, when
+// `temGatilho` is false. Empty when the table has no copies or nothing is missing.
+QStringList scriptPesquisa(const Tabela &tabela, const std::function<bool(const QString &)> &temColuna,
+                           bool temGatilho);
+QString gatilhoPesquisa(const Tabela &tabela); // the trigger's name ("FUN_TD_D_PESQ")
+// True for the name of a folded copy ("DESCRICAO_PESQ"): datasets leave them out.
+bool ehColunaPesquisa(const QString &nome);
 
 // Cuts `texto` to the width of table.column; other values pass unchanged.
 QVariant ajustarValor(const QString &tabela, const QString &coluna, const QVariant &valor);

@@ -75,6 +75,28 @@ void funcaoSemAcento(sqlite3_context *ctx, int, sqlite3_value **argv)
     resultado(ctx, semAcento(textoArgumento(argv[0])));
 }
 
+// zor_semelhante(texto, padrao): zor_semacento(texto) like padrao, without
+// building the folded text as a value of its own: the fold goes into a buffer
+// reused row after row and the pattern is matched there by SQLite's own LIKE.
+void funcaoSemelhante(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *padrao = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+    const auto *p = sqlite3_value_text(argv[0]);
+    const int n = sqlite3_value_bytes(argv[0]);
+    if (!padrao || !p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    thread_local QByteArray dobrado;
+    if (!semAcentoRapido(p, n, dobrado))
+        dobrado = semAcento(textoArgumento(argv[0])).toUtf8();
+    sqlite3_result_int(ctx, sqlite3_strlike(padrao, dobrado.constData(), 0) == 0);
+}
+
 QString maiusculas(const QString &s) { return s.toUpper(); }
 QString minusculas(const QString &s) { return s.toLower(); }
 
@@ -112,6 +134,11 @@ bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro)
             *erro = QStringLiteral("A conexão SQLite não está aberta.");
         return false;
     }
+    return registrarFuncoesSQLite(handle, erro);
+}
+
+bool registrarFuncoesSQLite(sqlite3 *handle, QString *erro)
+{
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(handle, "upper", 1, flags, nullptr, funcao<maiusculas>, nullptr, nullptr,
                                         nullptr);
@@ -120,6 +147,9 @@ bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro)
                                         nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "zor_semacento", 1, flags, nullptr, funcaoSemAcento, nullptr,
+                                        nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "zor_semelhante", 2, flags, nullptr, funcaoSemelhante, nullptr,
                                         nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(handle, Esquema::ColacaoSemCaixa.toUtf8().constData(), SQLITE_UTF8, nullptr,

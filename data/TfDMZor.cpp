@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -34,6 +35,28 @@ bool conflitoPassageiro(const ErroBanco &e)
     return codigos.contains(e.codigoNativo()) || e.texto().contains(QLatin1String("locked"), Qt::CaseInsensitive) ||
            e.texto().contains(QLatin1String("conflict"), Qt::CaseInsensitive) ||
            e.texto().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+// Existing Firebird databases receive the folded copies of the searched
+// columns, each step in a transaction of its own (definitions apply at commit).
+void garantirCopiasPesquisa(Banco &banco)
+{
+    for (const Esquema::Tabela &t : Esquema::tabelas()) {
+        if (Esquema::scriptPesquisa(t, [](const QString &) { return false; }, false).isEmpty())
+            continue;
+        // The trigger comes last: with it, the columns and their values are there.
+        if (banco.existeLinha(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?"),
+                              {Esquema::gatilhoPesquisa(t)}) ||
+            !banco.existeTabela(t.nome))
+            continue;
+        const auto temColuna = [&](const QString &coluna) {
+            return banco.existeLinha(QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? "
+                                                    "and RDB$FIELD_NAME = ?"),
+                                     {t.nome.toUpper(), coluna});
+        };
+        for (const QString &sql : Esquema::scriptPesquisa(t, temColuna, false))
+            banco.transacao([&] { banco.executar(sql); });
+    }
 }
 
 } // namespace
@@ -133,12 +156,15 @@ bool TfDMZor::abrir()
     for (const QString &nome : ConsultasCadastro::nomes())
         m_consultas.insert(nome, ConsultasCadastro::criarConsulta(nome, *m_banco, nullptr));
     try {
+        m_banco->definirEspera(m_configuracao.EsperaOcupado() * 1000);
         if (sqlite) {
             m_banco->executar(QStringLiteral("PRAGMA journal_mode=WAL"));
             m_banco->executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
         if (novo || !m_banco->existeTabela(QStringLiteral("PROJETO")))
             CriarEstrutura();
+        else if (!sqlite)
+            garantirCopiasPesquisa(*m_banco);
     } catch (const ErroBanco &e) {
         m_erro = QStringLiteral("Não foi possível preparar o banco de dados %1: %2").arg(p.banco, e.texto());
         return false;
@@ -163,6 +189,10 @@ QList<qint64> TfDMZor::ProximosIds(const QString &tipo, int quantidade)
     const QString coluna = tipo == QLatin1String("FTD") ? QStringLiteral("FTD") : QStringLiteral("FTT");
     if (quantidade <= 0)
         return {};
+    // Retries end with the configured wait: a station that holds the lock
+    // longer makes the drawing fail as busy.
+    QElapsedTimer relogio;
+    relogio.start();
     for (int tentativa = 0;; ++tentativa) {
         try {
             QList<qint64> ids;
@@ -188,7 +218,8 @@ QList<qint64> TfDMZor::ProximosIds(const QString &tipo, int quantidade)
             // A duplicate here means another station created the first row
             // meanwhile: the next attempt updates it.
             const bool passageiro = conflitoPassageiro(e) || e.tipo() == ErroBanco::Tipo::Duplicado;
-            if (tentativa >= 100 || m_banco->emTransacao() || !passageiro)
+            const bool esgotada = m_banco->espera() > 0 && relogio.elapsed() >= m_banco->espera();
+            if (tentativa >= 100 || m_banco->emTransacao() || !passageiro || esgotada)
                 throw;
             QThread::msleep(10 + 5 * (tentativa % 10));
         }

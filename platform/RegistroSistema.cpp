@@ -298,6 +298,32 @@ bool RegistroSistema::apagarValor(const QString &nome)
     });
 }
 
+bool RegistroSistema::alterarValores(const QStringList &apagar, const QList<QPair<QString, QString>> &escrever)
+{
+    if (!exigirChave())
+        return false;
+    for (const auto &par : escrever) {
+        if (!F::nomeValorValido(u8(par.first))) {
+            m_erro = QStringLiteral("Nome de valor do registro inválido: \"%1\".").arg(par.first);
+            return false;
+        }
+    }
+    const std::string chave = u8(m_chave);
+    return alterar([&](IniArquivo &ini) {
+        const QString secao = secaoDaChave(ini, chave);
+        for (const QString &nome : apagar) {
+            const QString guardado = valorDaChave(ini, secao, nome);
+            if (!guardado.isEmpty())
+                ini.apagarChave(secao, guardado, true);
+        }
+        for (const auto &[nome, valor] : escrever) {
+            const QString guardado = valorDaChave(ini, secao, nome);
+            ini.escrever(secao, guardado.isEmpty() ? nome : guardado, qs(F::codificarTexto(u8(valor))));
+        }
+        return true;
+    });
+}
+
 QStringList RegistroSistema::subchaves() const
 {
     QStringList r;

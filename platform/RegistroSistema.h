@@ -60,6 +60,10 @@ public:
     bool escreverTexto(const QString &nome, const QString &valor);
     // Deletes a value; a missing value is no error. The key stays.
     bool apagarValor(const QString &nome);
+    // Deletes the values `apagar`, then writes the pairs (name, text) of
+    // `escrever`, all in one replacement of the store: other programs see
+    // either none of the changes or all of them.
+    bool alterarValores(const QStringList &apagar, const QList<QPair<QString, QString>> &escrever);
     QStringList subchaves() const;
     QStringList valores() const;
 

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -58,18 +59,33 @@ CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, c
         // A contains-search that ignores case and accents on both engines.
         if (conjunto.banco().motor() == Motor::SQLite) {
             *condicao =
-                CondicaoPesquisa(QStringLiteral("zor_semacento(%1) like ?").arg(expressao),
+                CondicaoPesquisa(QStringLiteral("zor_semelhante(%1, ?)").arg(expressao),
                                  {QString(QLatin1Char('%') + semAcento(texto) + QLatin1Char('%'))}, true);
         } else {
             // The parameter is cast so that a text longer than the column is
             // not refused as a truncation; it is folded like SQLite's so that
             // the same search is the same condition.
             const QString valor = QLatin1Char('%') + semAcento(texto) + QLatin1Char('%');
-            *condicao = CondicaoPesquisa(
+            const QString colacao =
                 QStringLiteral("%1 collate UNICODE_CI_AI like cast(? as varchar(%2) character set UTF8)")
                     .arg(expressao)
-                    .arg(valor.size()),
-                {valor}, true);
+                    .arg(valor.size());
+            const QString copia = conjunto.expressaoPesquisa(campo);
+            const bool ascii = std::all_of(valor.begin(), valor.end(), [](QChar c) { return c.unicode() < 0x80; });
+            if (copia.isEmpty() || !ascii) {
+                *condicao = CondicaoPesquisa(colacao, {valor}, true);
+            } else {
+                // The folded copy compares as plain text where it is plain
+                // ASCII; a row with letters the copy does not fold keeps the
+                // collation, so the same rows are found either way.
+                *condicao = CondicaoPesquisa(
+                    QStringLiteral("(%1 like cast(? as varchar(%2) character set UTF8) or "
+                                   "(octet_length(%1) > char_length(%1) and %3))")
+                        .arg(copia)
+                        .arg(valor.size())
+                        .arg(colacao),
+                    {valor, valor}, true);
+            }
         }
         return Resultado::Condicao;
     case Esquema::Tipo::Inteiro: {

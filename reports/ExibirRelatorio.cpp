@@ -7,13 +7,15 @@
 #include "widgets/Dialogo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
 
 #include <optional>
 
-namespace {
+namespace
+{
 
 // Suspends painting of the window (and the wait cursor) for its lifetime.
 class PinturaSuspensa
@@ -38,7 +40,8 @@ private:
     QWidget *m_janela;
 };
 
-std::optional<DocumentoRelatorio> construirComGuarda(QWidget *janela, const std::function<DocumentoRelatorio()> &f)
+std::optional<DocumentoRelatorio> construirComGuarda(QWidget *janela,
+                                                     const std::function<DocumentoRelatorio()> &f)
 {
     QString mensagem;
     {
@@ -59,7 +62,8 @@ std::optional<DocumentoRelatorio> construirComGuarda(QWidget *janela, const std:
 
 } // namespace
 
-namespace ExibirRelatorio {
+namespace ExibirRelatorio
+{
 
 bool visualizar(QWidget *janela, QMdiArea *area, const std::function<DocumentoRelatorio()> &construir)
 {
@@ -78,7 +82,8 @@ bool imprimir(QWidget *janela, const std::function<DocumentoRelatorio()> &constr
     const auto salvarComoPdf = [&](const QString &motivo) {
         if (!Dialogo::Confirmar(janela, motivo + QStringLiteral("\nDeseja salvar o relatório em PDF?")))
             return false;
-        QString arquivo = Dialogo::salvarArquivo(janela, QStringLiteral("Salvar PDF"), doc->nomeArquivo,
+        QString arquivo = Dialogo::salvarArquivo(janela, QStringLiteral("Salvar PDF"),
+                                                 QDir::home().filePath(doc->nomeArquivo),
                                                  QStringLiteral("Documentos PDF (*.pdf)"));
         if (arquivo.isEmpty())
             return false;

@@ -11,7 +11,8 @@ class QWidget;
 // it builds, the main window's painting is suspended; it resumes whatever
 // happens. A refusal or a database error is shown as a message and nothing
 // reaches the preview or the printer. False when nothing was shown/printed.
-namespace ExibirRelatorio {
+namespace ExibirRelatorio
+{
 bool visualizar(QWidget *janela, QMdiArea *area, const std::function<DocumentoRelatorio()> &construir);
 bool imprimir(QWidget *janela, const std::function<DocumentoRelatorio()> &construir);
 } // namespace ExibirRelatorio

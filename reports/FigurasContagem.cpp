@@ -2,7 +2,8 @@
 
 #include "core/FormatoNumero.h"
 
-namespace {
+namespace
+{
 const QString Pontinhos10 = QStringLiteral("..........");
 const QString Pontinhos20 = QStringLiteral("....................");
 const QString Pontinhos5 = QStringLiteral(".....");
@@ -25,13 +26,18 @@ QStringList FigurasContagem::nomesFuncoes()
 
 QStringList FigurasContagem::nomesPontos()
 {
-    return {QStringLiteral("lblPontosBrutos"), QStringLiteral("lblFatorAjuste"), QStringLiteral("lblAjustados")};
+    return {QStringLiteral("lblPontosBrutos"), QStringLiteral("lblFatorAjuste"),
+            QStringLiteral("lblAjustados")};
 }
 
 QStringList FigurasContagem::nomesMelhoria()
 {
-    return {QStringLiteral("lblInc"),          QStringLiteral("lblAlt"),          QStringLiteral("lblCon"),
-            QStringLiteral("lblExc"),          QStringLiteral("lblFatAjusteAnt"), QStringLiteral("lblFatAjusteAtu"),
+    return {QStringLiteral("lblInc"),
+            QStringLiteral("lblAlt"),
+            QStringLiteral("lblCon"),
+            QStringLiteral("lblExc"),
+            QStringLiteral("lblFatAjusteAnt"),
+            QStringLiteral("lblFatAjusteAtu"),
             QStringLiteral("lblPontosAjustados")};
 }
 

@@ -30,8 +30,8 @@ struct FigurasContagem {
     QString tituloRelatorio() const;
 
     // Label names of the screen, in the screen's order.
-    static QStringList nomesFuncoes();      // development: lblALI ... lblEEC
-    static QStringList nomesPontos();       // development: lblPontosBrutos, lblFatorAjuste, lblAjustados
-    static QStringList nomesMelhoria();     // enhancement: lblInc ... lblPontosAjustados
-    static QStringList nomesItens();        // lblItem01 ... lblItem14
+    static QStringList nomesFuncoes();  // development: lblALI ... lblEEC
+    static QStringList nomesPontos();   // development: lblPontosBrutos, lblFatorAjuste, lblAjustados
+    static QStringList nomesMelhoria(); // enhancement: lblInc ... lblPontosAjustados
+    static QStringList nomesItens();    // lblItem01 ... lblItem14
 };

@@ -6,20 +6,27 @@
 #include <QPainter>
 
 #include <memory>
+#include <vector>
 
-namespace {
+namespace
+{
 
 // Units of measure: 1200 per inch.
 constexpr double UnidadesPorMm = 1200.0 / 25.4;
 
 const QFontMetricsF &metricas(const FonteRelatorio &f)
 {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString chave = QStringLiteral("%1/%2/%3").arg(f.pontos).arg(f.negrito).arg(f.italico);
-    auto &m = cache[chave];
-    if (!m)
-        m = std::make_shared<QFontMetricsF>(MedidaTexto::fonte(f));
-    return *m;
+    // Few fonts per report: a short list beats hashing a key on every call.
+    struct Entrada {
+        FonteRelatorio fonte;
+        std::unique_ptr<QFontMetricsF> metricas;
+    };
+    static std::vector<Entrada> cache;
+    for (const Entrada &e : cache)
+        if (e.fonte == f)
+            return *e.metricas;
+    cache.push_back({f, std::make_unique<QFontMetricsF>(MedidaTexto::fonte(f))});
+    return *cache.back().metricas;
 }
 
 QImage logotipo()
@@ -43,9 +50,13 @@ QImage logotipo()
 
 } // namespace
 
-namespace MedidaTexto {
+namespace MedidaTexto
+{
 
-QString familia() { return QStringLiteral("DejaVu Sans"); }
+QString familia()
+{
+    return QStringLiteral("DejaVu Sans");
+}
 
 QFont fonte(const FonteRelatorio &f)
 {
@@ -61,7 +72,15 @@ QFont fonte(const FonteRelatorio &f)
     return fonte;
 }
 
-double alturaLinha(const FonteRelatorio &fonte) { return metricas(fonte).lineSpacing() / UnidadesPorMm; }
+double alturaLinha(const FonteRelatorio &fonte)
+{
+    return metricas(fonte).lineSpacing() / UnidadesPorMm;
+}
+
+double ascendente(const FonteRelatorio &fonte)
+{
+    return metricas(fonte).ascent() / UnidadesPorMm;
+}
 
 double largura(const QString &texto, const FonteRelatorio &fonte)
 {
@@ -180,8 +199,8 @@ Banda DefinicaoRelatorio::cabecalhoPagina() const
     Banda b;
     b.imagem(QRectF(0, 0, 10, 10), logotipo());
     // A title longer than its box takes a second line; the band grows.
-    const ElementoPagina &t =
-        b.textoQuebrado(QRectF(12, 1.5, w - 12 - 36, 0), titulo, FontesRelatorio::titulo(), QStringLiteral("lblTitulo"));
+    const ElementoPagina &t = b.textoQuebrado(QRectF(12, 1.5, w - 12 - 36, 0), titulo,
+                                              FontesRelatorio::titulo(), QStringLiteral("lblTitulo"));
     const double baseTitulo = t.retangulo.bottom();
     b.texto(QRectF(w - 34, 0, 34, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
             QStringLiteral("QRSysData3"));

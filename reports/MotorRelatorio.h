@@ -31,13 +31,16 @@ public:
 
 // Text measures shared by the layout and the rendering: the report font at
 // a fixed high resolution, so every device draws the same line breaks.
-namespace MedidaTexto {
+namespace MedidaTexto
+{
 QString familia(); // "DejaVu Sans"
 // The font at 1200 units per inch (pixel size), for measuring and drawing.
 QFont fonte(const FonteRelatorio &fonte);
 // Height of one line of the font, in millimetres.
 double alturaLinha(const FonteRelatorio &fonte);
 double largura(const QString &texto, const FonteRelatorio &fonte);
+// Distance from the top of a line to its baseline, in millimetres.
+double ascendente(const FonteRelatorio &fonte);
 QStringList quebrar(const QString &texto, const FonteRelatorio &fonte, double larguraMm);
 } // namespace MedidaTexto
 
@@ -54,13 +57,13 @@ class DefinicaoRelatorio
 public:
     QString titulo;
     QString nomeArquivo;
-    QSizeF papel{210, 297};                 // A4 portrait
-    QMarginsF margens{20, 10, 10, 10};      // left, top, right, bottom
-    Banda tituloBanda;                      // first page only
-    Banda cabecalhoColunas;                 // every page
+    QSizeF papel{210, 297};            // A4 portrait
+    QMarginsF margens{20, 10, 10, 10}; // left, top, right, bottom
+    Banda tituloBanda;                 // first page only
+    Banda cabecalhoColunas;            // every page
     QList<Banda> detalhes;
     Banda resumo;
-    Banda rodape;                           // every page, at the bottom
+    Banda rodape; // every page, at the bottom
 
     double larguraUtil() const { return papel.width() - margens.left() - margens.right(); }
     double alturaUtil() const { return papel.height() - margens.top() - margens.bottom(); }
@@ -77,9 +80,22 @@ public:
 };
 
 // Fonts of the reports.
-namespace FontesRelatorio {
-inline FonteRelatorio normal() { return {8.5, false, false}; }
-inline FonteRelatorio negrito() { return {8.5, true, false}; }
-inline FonteRelatorio negritoItalico() { return {8.5, true, true}; }
-inline FonteRelatorio titulo() { return {10, true, false}; }
+namespace FontesRelatorio
+{
+inline FonteRelatorio normal()
+{
+    return {8.5, false, false};
+}
+inline FonteRelatorio negrito()
+{
+    return {8.5, true, false};
+}
+inline FonteRelatorio negritoItalico()
+{
+    return {8.5, true, true};
+}
+inline FonteRelatorio titulo()
+{
+    return {10, true, false};
+}
 } // namespace FontesRelatorio

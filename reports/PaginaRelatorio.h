@@ -12,7 +12,7 @@
 // the top-left corner of the paper.
 
 struct FonteRelatorio {
-    double pontos = 9;   // size in typographic points
+    double pontos = 9; // size in typographic points
     bool negrito = false;
     bool italico = false;
     bool operator==(const FonteRelatorio &) const = default;
@@ -21,12 +21,12 @@ struct FonteRelatorio {
 struct ElementoPagina {
     enum class Tipo { Texto, Linha, Imagem };
     Tipo tipo = Tipo::Texto;
-    QRectF retangulo;          // the text box, the line's extent (a horizontal line has zero height), the picture box
-    QString nome;              // the label's name ("lblALI", "qrTotalPontos"), empty for plain captions
-    QString texto;             // one line or several separated by '\n'
+    QRectF retangulo; // the text box, the line's extent (a horizontal line has zero height), the picture box
+    QString nome;     // the label's name ("lblALI", "qrTotalPontos"), empty for plain captions
+    QString texto;    // one line or several separated by '\n'
     FonteRelatorio fonte;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignTop;
-    double espessura = 0.2;    // line width in millimetres
+    double espessura = 0.2; // line width in millimetres
     QImage imagem;
 };
 
@@ -41,7 +41,7 @@ struct PaginaRelatorio {
 
 struct DocumentoRelatorio {
     QString titulo;
-    QString nomeArquivo;           // suggested PDF name without folder
-    QSizeF papel{210, 297};        // paper size in millimetres
+    QString nomeArquivo;    // suggested PDF name without folder
+    QSizeF papel{210, 297}; // paper size in millimetres
     QList<PaginaRelatorio> paginas;
 };

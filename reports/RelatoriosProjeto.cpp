@@ -10,8 +10,10 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <vector>
 
-namespace {
+namespace
+{
 
 namespace F = FontesRelatorio;
 
@@ -19,7 +21,8 @@ const QString Desenvolvimento = QStringLiteral("DESENVOLVIMENTO");
 const QString Melhoria = QStringLiteral("MELHORIA");
 
 const QString TituloDados = QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Dados");
-const QString TituloTransacao = QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Transação");
+const QString TituloTransacao =
+    QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Transação");
 const QString TituloProcessos = QStringLiteral("Análise de Pontos de Função - Processos");
 
 DefinicaoRelatorio base(const QString &titulo, const ProjetoRelatorio &p)
@@ -38,21 +41,39 @@ void ordenar(QList<QStringList> &linhas, int chaves)
     QCollator c(QLocale(QLocale::Portuguese, QLocale::Brazil));
     c.setCaseSensitivity(Qt::CaseInsensitive);
     c.setNumericMode(true);
-    std::stable_sort(linhas.begin(), linhas.end(), [&](const QStringList &a, const QStringList &b) {
-        for (int i = 0; i < chaves; ++i) {
-            const int r = c.compare(a.at(i), b.at(i));
+    // Sort keys once per text, then compare keys: far cheaper than collating pairs.
+    struct Linha {
+        std::vector<QCollatorSortKey> chaves;
+        qsizetype indice;
+    };
+    std::vector<Linha> ordem;
+    ordem.reserve(size_t(linhas.size()));
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        Linha l{{}, i};
+        for (int k = 0; k < chaves; ++k)
+            l.chaves.push_back(c.sortKey(linhas.at(i).at(k)));
+        ordem.push_back(std::move(l));
+    }
+    std::stable_sort(ordem.begin(), ordem.end(), [&](const Linha &a, const Linha &b) {
+        for (int k = 0; k < chaves; ++k) {
+            const int r = a.chaves[size_t(k)].compare(b.chaves[size_t(k)]);
             if (r != 0)
                 return r < 0;
         }
         return false;
     });
+    QList<QStringList> ordenadas;
+    ordenadas.reserve(linhas.size());
+    for (const Linha &l : ordem)
+        ordenadas << std::move(linhas[l.indice]);
+    linhas = std::move(ordenadas);
 }
 
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
 
 // One row of the summary: bold italic caption and right-aligned value.
-void linhaResumo(Banda &b, double x, double larguraLegenda, double larguraValor, double y, const QString &legenda,
-                 const QString &valor, const QString &nome)
+void linhaResumo(Banda &b, double x, double larguraLegenda, double larguraValor, double y,
+                 const QString &legenda, const QString &valor, const QString &nome)
 {
     b.texto(QRectF(x, y, larguraLegenda, 0), legenda, F::negritoItalico());
     b.texto(QRectF(x + larguraLegenda, y, larguraValor, 0), valor, F::normal(), Qt::AlignRight, nome);
@@ -60,7 +81,8 @@ void linhaResumo(Banda &b, double x, double larguraLegenda, double larguraValor,
 
 } // namespace
 
-namespace RelatoriosProjeto {
+namespace RelatoriosProjeto
+{
 
 DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio &p)
 {
@@ -68,7 +90,9 @@ DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio
     d.nomeArquivo = QStringLiteral("contagem");
     Banda b;
     const double passo = 5.2;
-    auto titulo = [&](double x, double y, const QString &t) { b.texto(QRectF(x, y, 80, 0), t, F::negritoItalico()); };
+    auto titulo = [&](double x, double y, const QString &t) {
+        b.texto(QRectF(x, y, 80, 0), t, F::negritoItalico());
+    };
     auto linha = [&](double x, double y, const QString &legenda, const QString &nome, bool destaque = false) {
         const FonteRelatorio fonte = destaque ? F::negritoItalico() : F::normal();
         b.texto(QRectF(x + 3, y, 55, 0), legenda, fonte);
@@ -80,8 +104,9 @@ DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio
     if (f.desenvolvimento()) {
         titulo(xe, y, QStringLiteral("Funções"));
         y += passo;
-        const char *legendas[] = {"Arquivos Lógicos Internos", "Arquivos de Interface Externa", "Entradas Externas",
-                                  "Saídas Externas", "Consultas Externas", "Conversão"};
+        const char *legendas[] = {"Arquivos Lógicos Internos", "Arquivos de Interface Externa",
+                                  "Entradas Externas",         "Saídas Externas",
+                                  "Consultas Externas",        "Conversão"};
         const QStringList nomes = FigurasContagem::nomesFuncoes();
         for (int i = 0; i < 6; ++i, y += passo)
             linha(xe, y, QString::fromUtf8(legendas[i]), nomes.at(i));
@@ -97,8 +122,8 @@ DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio
     } else {
         titulo(xe, y, QStringLiteral("Pontos do Projeto"));
         y += passo;
-        const char *legendas[] = {"Pontos Incluídos",         "Pontos Alterados",      "Pontos Convertidos",
-                                  "Pontos Excluídos",         "Fator de Ajuste Anterior", "Fator de Ajuste Atual",
+        const char *legendas[] = {"Pontos Incluídos", "Pontos Alterados",         "Pontos Convertidos",
+                                  "Pontos Excluídos", "Fator de Ajuste Anterior", "Fator de Ajuste Atual",
                                   "Pontos Ajustados"};
         const QStringList nomes = FigurasContagem::nomesMelhoria();
         for (int i = 0; i < 7; ++i, y += passo)
@@ -115,11 +140,20 @@ DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio
     double yd = 4;
     titulo(xd, yd, QStringLiteral("Itens de Influência"));
     yd += passo;
-    const char *itens[] = {"Comunicação de Dados",     "Funções Distribuídas",     "Performance",
-                           "Equipamento",              "Volume de Transações",     "Entrada de Dados Online",
-                           "Interface com o Usuário",  "Atualizações Online",      "Processamento Complexo",
-                           "Reusabilidade do Código",  "Facilidade de Implantação", "Facilidade Operacional",
-                           "Múltiplos Locais",         "Facilidade de Mudanças"};
+    const char *itens[] = {"Comunicação de Dados",
+                           "Funções Distribuídas",
+                           "Performance",
+                           "Equipamento",
+                           "Volume de Transações",
+                           "Entrada de Dados Online",
+                           "Interface com o Usuário",
+                           "Atualizações Online",
+                           "Processamento Complexo",
+                           "Reusabilidade do Código",
+                           "Facilidade de Implantação",
+                           "Facilidade Operacional",
+                           "Múltiplos Locais",
+                           "Facilidade de Mudanças"};
     const QStringList nomesItens = FigurasContagem::nomesItens();
     for (int i = 0; i < 14; ++i, yd += passo)
         linha(xd, yd, QString::fromUtf8(itens[i]), nomesItens.at(i));
@@ -135,15 +169,17 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
 {
     const bool melhoria = p.categoria == Melhoria;
     if (!melhoria && p.categoria != Desenvolvimento)
-        throw RelatorioRecusado(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
+        throw RelatorioRecusado(
+            QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
     DefinicaoRelatorio d = base(dados ? TituloDados : TituloTransacao, p);
-    const QString tabela = QStringLiteral("FUN_T%1_%2").arg(QChar(dados ? u'D' : u'T'),
-                                                             QChar(melhoria ? u'M' : u'D'));
+    const QString tabela =
+        QStringLiteral("FUN_T%1_%2").arg(QChar(dados ? u'D' : u'T'), QChar(melhoria ? u'M' : u'D'));
     const QString arquivos = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
     const QVariantList chave{p.aplicativo, p.projeto};
     // Kind condition of the enhancement reports, the kinds bound as values.
-    const QStringList tipos = dados ? QStringList{Vocabulario::ALI, Vocabulario::AIE}
-                                    : QStringList{Vocabulario::EE, Vocabulario::EEC, Vocabulario::SE, Vocabulario::CE};
+    const QStringList tipos =
+        dados ? QStringList{Vocabulario::ALI, Vocabulario::AIE}
+              : QStringList{Vocabulario::EE, Vocabulario::EEC, Vocabulario::SE, Vocabulario::CE};
     QString condicaoMelhoria;
     QVariantList valoresMelhoria = chave;
     if (melhoria) {
@@ -173,17 +209,18 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
     colunas << Coluna{QStringLiteral("Complexidade"), 141, 22, Qt::AlignLeft};
     colunas << Coluna{QStringLiteral("Pontos"), 163, w - 163, Qt::AlignRight};
     for (const Coluna &c : colunas)
-        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(),
+                                 c.alinhamento);
     d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
     d.cabecalhoColunas.altura += 1.2;
 
     // Detail lines.
-    const QString sqlLinhas = QStringLiteral("select FUNCAO as FUNCAO, DESCRICAO as DESCRICAO, ") +
-                              (melhoria ? QStringLiteral("MELHORIA as MELHORIA, ") : QString()) + arquivos +
-                              QStringLiteral(" as ARQUIVOS, ITENS_DADOS as ITENS_DADOS, COMPLEXIDADE as COMPLEXIDADE, "
-                                             "PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
-                              tabela + CondicaoProjeto + condicaoMelhoria +
-                              QStringLiteral(" order by FUNCAO, DESCRICAO");
+    const QString sqlLinhas =
+        QStringLiteral("select FUNCAO as FUNCAO, DESCRICAO as DESCRICAO, ") +
+        (melhoria ? QStringLiteral("MELHORIA as MELHORIA, ") : QString()) + arquivos +
+        QStringLiteral(" as ARQUIVOS, ITENS_DADOS as ITENS_DADOS, COMPLEXIDADE as COMPLEXIDADE, "
+                       "PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
+        tabela + CondicaoProjeto + condicaoMelhoria + QStringLiteral(" order by FUNCAO, DESCRICAO");
     QSqlQuery q = banco.executar(sqlLinhas, melhoria ? valoresMelhoria : chave);
     QList<QStringList> linhas;
     q.setForwardOnly(true);
@@ -219,31 +256,33 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
     Banda &r = d.resumo;
     r.linha(0.6, 0, w, 0.2);
     if (!melhoria) {
-        const QVariant fator =
-            banco.valor(QStringLiteral("select FATOR_AJUSTE as FATOR_AJUSTE from PONTOS_D") + CondicaoProjeto, chave);
+        const QVariant fator = banco.valor(
+            QStringLiteral("select FATOR_AJUSTE as FATOR_AJUSTE from PONTOS_D") + CondicaoProjeto, chave);
         const double total = banco
-                                 .valor(QStringLiteral("select sum(PONTOS_FUNCAO) as TOTAL_PONTOS from ") + tabela +
-                                            CondicaoProjeto,
+                                 .valor(QStringLiteral("select sum(PONTOS_FUNCAO) as TOTAL_PONTOS from ") +
+                                            tabela + CondicaoProjeto,
                                         chave)
                                  .toDouble();
         const bool temFator = fator.isValid() && !fator.isNull();
         const double f = temFator ? fator.toDouble() : 0;
-        linhaResumo(r, 100, 50, w - 150, 2, QStringLiteral("Total de Pontos"), FormatoNumero::fixo(total, 2, 8),
-                    QStringLiteral("qrTotalPontos"));
+        linhaResumo(r, 100, 50, w - 150, 2, QStringLiteral("Total de Pontos"),
+                    FormatoNumero::fixo(total, 2, 8), QStringLiteral("qrTotalPontos"));
         linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste"),
                     temFator ? FormatoNumero::geral(f) : QString(), QStringLiteral("qrFatorAjuste"));
-        linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Pontos Ajustados"), FormatoNumero::fixo(total * f, 2, 8),
-                    QStringLiteral("qrPontosAjustados"));
+        linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Pontos Ajustados"),
+                    FormatoNumero::fixo(total * f, 2, 8), QStringLiteral("qrPontosAjustados"));
     } else {
         QSqlQuery z = banco.executar(
-            QStringLiteral("select FATOR_AJUSTE_D as FATOR_AJUSTE_D, FATOR_AJUSTE_M as FATOR_AJUSTE_M from PONTOS_M") +
+            QStringLiteral(
+                "select FATOR_AJUSTE_D as FATOR_AJUSTE_D, FATOR_AJUSTE_M as FATOR_AJUSTE_M from PONTOS_M") +
                 CondicaoProjeto,
             chave);
         const bool temFatores = z.next();
         const double fd = temFatores ? z.value(0).toDouble() : 0, fm = temFatores ? z.value(1).toDouble() : 0;
-        QSqlQuery s = banco.executar(QStringLiteral("select MELHORIA as MELHORIA, PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
-                                         tabela + CondicaoProjeto + condicaoMelhoria,
-                                     valoresMelhoria);
+        QSqlQuery s = banco.executar(
+            QStringLiteral("select MELHORIA as MELHORIA, PONTOS_FUNCAO as PONTOS_FUNCAO from ") + tabela +
+                CondicaoProjeto + condicaoMelhoria,
+            valoresMelhoria);
         double inc = 0, alt = 0, exc = 0, con = 0;
         while (s.next()) {
             const QString m = s.value(0).toString().trimmed();
@@ -258,20 +297,20 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
                 con += pontos;
         }
         const double ajustados = (inc + alt + con) * fm + exc * fd;
-        linhaResumo(r, 0, 50, 22, 2, QStringLiteral("Total de Pontos Incluídos"), FormatoNumero::fixo(inc, 2, 8),
-                    QStringLiteral("qrPontosIncluidos"));
-        linhaResumo(r, 0, 50, 22, 6.5, QStringLiteral("Total de Pontos Alterados"), FormatoNumero::fixo(alt, 2, 8),
-                    QStringLiteral("qrPontosAlterados"));
-        linhaResumo(r, 0, 50, 22, 11, QStringLiteral("Total de Pontos Convertidos"), FormatoNumero::fixo(con, 2, 8),
-                    QStringLiteral("qrPontosConvertidos"));
-        linhaResumo(r, 0, 50, 22, 15.5, QStringLiteral("Total de Pontos Excluídos"), FormatoNumero::fixo(exc, 2, 8),
-                    QStringLiteral("qrPontosExcluidos"));
+        linhaResumo(r, 0, 50, 22, 2, QStringLiteral("Total de Pontos Incluídos"),
+                    FormatoNumero::fixo(inc, 2, 8), QStringLiteral("qrPontosIncluidos"));
+        linhaResumo(r, 0, 50, 22, 6.5, QStringLiteral("Total de Pontos Alterados"),
+                    FormatoNumero::fixo(alt, 2, 8), QStringLiteral("qrPontosAlterados"));
+        linhaResumo(r, 0, 50, 22, 11, QStringLiteral("Total de Pontos Convertidos"),
+                    FormatoNumero::fixo(con, 2, 8), QStringLiteral("qrPontosConvertidos"));
+        linhaResumo(r, 0, 50, 22, 15.5, QStringLiteral("Total de Pontos Excluídos"),
+                    FormatoNumero::fixo(exc, 2, 8), QStringLiteral("qrPontosExcluidos"));
         linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste Anterior"),
                     temFatores ? FormatoNumero::geral(fd) : QString(), QStringLiteral("qrFatorAjusteD"));
         linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Fator de Ajuste Atual"),
                     temFatores ? FormatoNumero::geral(fm) : QString(), QStringLiteral("qrFatorAjusteM"));
-        linhaResumo(r, 100, 50, w - 150, 15.5, QStringLiteral("Pontos Ajustados"), FormatoNumero::fixo(ajustados, 2, 8),
-                    QStringLiteral("qrPontosAjustados"));
+        linhaResumo(r, 100, 50, w - 150, 15.5, QStringLiteral("Pontos Ajustados"),
+                    FormatoNumero::fixo(ajustados, 2, 8), QStringLiteral("qrPontosAjustados"));
     }
     r.linha(r.altura + 1, 0, w, 0.2);
     r.altura += 1.5;
@@ -309,12 +348,13 @@ DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &p)
                                        "and tt.CO_APLICATIVO = ee.CO_APLICATIVO ");
         valores = {p.aplicativo};
     } else if (p.categoria == Melhoria) {
-        sql = selecao + QStringLiteral("from FUN_TT_M tt, FUN_TD_M td, ESTR_TT_M ee "
-                                       "where ee.CO_APLICATIVO = ? and ee.CO_PROJETO = ? "
-                                       "and ee.ID_FTT = tt.ID_FTT and ee.ID_FTD = td.ID_FTD "
-                                       "and tt.CO_APLICATIVO = td.CO_APLICATIVO "
-                                       "and tt.CO_APLICATIVO = ee.CO_APLICATIVO "
-                                       "and ee.CO_PROJETO = tt.CO_PROJETO and tt.CO_PROJETO = td.CO_PROJETO ");
+        sql =
+            selecao + QStringLiteral("from FUN_TT_M tt, FUN_TD_M td, ESTR_TT_M ee "
+                                     "where ee.CO_APLICATIVO = ? and ee.CO_PROJETO = ? "
+                                     "and ee.ID_FTT = tt.ID_FTT and ee.ID_FTD = td.ID_FTD "
+                                     "and tt.CO_APLICATIVO = td.CO_APLICATIVO "
+                                     "and tt.CO_APLICATIVO = ee.CO_APLICATIVO "
+                                     "and ee.CO_PROJETO = tt.CO_PROJETO and tt.CO_PROJETO = td.CO_PROJETO ");
         valores = {p.aplicativo, p.projeto};
     }
     QList<QStringList> linhas;
@@ -351,7 +391,8 @@ QList<Descricao> catalogo()
             {QStringLiteral("processos"), QStringLiteral("Processos"), false}};
 }
 
-DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &p, const QDateTime &impressao)
+DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &p,
+                         const QDateTime &impressao)
 {
     DefinicaoRelatorio d;
     const bool desenvolvimento = p.categoria == Desenvolvimento;
@@ -364,12 +405,14 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
             else if (p.categoria == Melhoria)
                 r = contagem.DetalhadaM(p.aplicativo, p.projeto);
             else
-                throw RelatorioRecusado(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
-        } else if (nome == QLatin1String("contagem-estimada") || nome == QLatin1String("contagem-indicativa")) {
+                throw RelatorioRecusado(
+                    QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
+        } else if (nome == QLatin1String("contagem-estimada") ||
+                   nome == QLatin1String("contagem-indicativa")) {
             if (!desenvolvimento)
                 throw RelatorioRecusado(QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
             r = nome == QLatin1String("contagem-estimada") ? contagem.Estimada(p.aplicativo, p.projeto)
-                                                            : contagem.Indicativa(p.aplicativo, p.projeto);
+                                                           : contagem.Indicativa(p.aplicativo, p.projeto);
         } else {
             throw RelatorioRecusado(QStringLiteral("Relatório desconhecido: %1").arg(nome));
         }
@@ -390,7 +433,8 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
 
 QString nomeArquivoPdf(const ProjetoRelatorio &p, const QString &relatorio)
 {
-    QString nome = p.aplicativo.trimmed() + QLatin1Char('_') + p.projeto.trimmed() + QLatin1Char('_') + relatorio;
+    QString nome =
+        p.aplicativo.trimmed() + QLatin1Char('_') + p.projeto.trimmed() + QLatin1Char('_') + relatorio;
     static const QRegularExpression proibidos(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
     nome.replace(proibidos, QStringLiteral("_"));
     if (nome.startsWith(QLatin1Char('.')))

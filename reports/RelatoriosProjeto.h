@@ -23,7 +23,9 @@ class RelatorioRecusado : public std::runtime_error
 {
 public:
     explicit RelatorioRecusado(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
+        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
+    {
+    }
     const QString &mensagem() const { return m_mensagem; }
 
 private:
@@ -32,7 +34,8 @@ private:
 
 // The project's reports, laid out by the band engine. Those that read the
 // database throw ErroBanco on a database error.
-namespace RelatoriosProjeto {
+namespace RelatoriosProjeto
+{
 
 // Function point report of a count: the count's label texts as they are,
 // placeholders included. The layout follows the kind of count (development
@@ -51,7 +54,7 @@ DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &projeto);
 
 // The reports by the names the command line uses.
 struct Descricao {
-    QString nome;   // "contagem-detalhada", "funcoes-dados", ...
+    QString nome; // "contagem-detalhada", "funcoes-dados", ...
     QString titulo;
     bool soDesenvolvimento = false;
 };

@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-namespace {
+namespace
+{
 
 constexpr double UnidadesPorMm = 1200.0 / 25.4;
 
@@ -26,9 +27,33 @@ QPageSize tamanhoPagina(const DocumentoRelatorio &d)
     return QPageSize(d.papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
+// Each line at its baseline, placed by the same measures as the layout
+// (cheaper than laying the text out again on every device).
+void desenharTexto(QPainter &p, const ElementoPagina &e)
+{
+    const double alturaLinha = MedidaTexto::alturaLinha(e.fonte);
+    double y = e.retangulo.top() + MedidaTexto::ascendente(e.fonte);
+    const auto desenharLinha = [&](const QString &linha) {
+        double x = e.retangulo.left();
+        if (e.alinhamento & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double sobra = e.retangulo.width() - MedidaTexto::largura(linha, e.fonte);
+            x += (e.alinhamento & Qt::AlignRight) ? sobra : sobra / 2;
+        }
+        p.drawText(QPointF(x * UnidadesPorMm, y * UnidadesPorMm), linha);
+        y += alturaLinha;
+    };
+    if (!e.texto.contains(QLatin1Char('\n'))) {
+        desenharLinha(e.texto);
+        return;
+    }
+    for (const QString &linha : e.texto.split(QLatin1Char('\n')))
+        desenharLinha(linha);
+}
+
 } // namespace
 
-namespace RenderizadorRelatorio {
+namespace RenderizadorRelatorio
+{
 
 void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPorMm)
 {
@@ -38,6 +63,7 @@ void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPor
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     FonteRelatorio atual{-1, false, false};
+    p.setPen(Qt::black);
     for (const ElementoPagina &e : pagina.elementos) {
         switch (e.tipo) {
         case ElementoPagina::Tipo::Texto:
@@ -47,12 +73,12 @@ void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPor
                 p.setFont(MedidaTexto::fonte(e.fonte));
                 atual = e.fonte;
             }
-            p.setPen(Qt::black);
-            p.drawText(unidades(e.retangulo), int(e.alinhamento) | Qt::TextDontClip, e.texto);
+            desenharTexto(p, e);
             break;
         case ElementoPagina::Tipo::Linha:
             p.setPen(QPen(Qt::black, e.espessura * UnidadesPorMm, Qt::SolidLine, Qt::FlatCap));
             p.drawLine(unidades(e.retangulo).topLeft(), unidades(e.retangulo).bottomRight());
+            p.setPen(Qt::black);
             break;
         case ElementoPagina::Tipo::Imagem:
             p.drawImage(unidades(e.retangulo), e.imagem);

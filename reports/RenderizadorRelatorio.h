@@ -9,7 +9,8 @@ class QPainter;
 
 // Draws the laid-out pages: the same drawing for the screen, a printer and
 // a PDF file, through one transform from millimetres to the device.
-namespace RenderizadorRelatorio {
+namespace RenderizadorRelatorio
+{
 
 // Draws one page with the painter's origin at the paper's top-left corner
 // and `pixelsPorMm` device pixels per millimetre.
@@ -22,8 +23,8 @@ QImage imagemPagina(const DocumentoRelatorio &documento, int indice, double pixe
 // writer set to the document's paper. The device must draw from the paper's
 // corner (QPrinter::setFullPage(true), or zero margins). False with the
 // reason in `erro` when the device cannot be painted on.
-bool imprimir(QPagedPaintDevice &dispositivo, const DocumentoRelatorio &documento, QString *erro,
-              int de = 0, int ate = 0);
+bool imprimir(QPagedPaintDevice &dispositivo, const DocumentoRelatorio &documento, QString *erro, int de = 0,
+              int ate = 0);
 
 // Writes a PDF file: searchable text, fonts embedded, the report's title in
 // the file's properties.

@@ -36,7 +36,8 @@ public:
     {
         const DocumentoRelatorio *d = m_preview.documento();
         const QSizeF papel = d ? d->papel : QSizeF(210, 297);
-        setFixedSize(qMax(1, qRound(papel.width() * pixelsPorMm())), qMax(1, qRound(papel.height() * pixelsPorMm())));
+        setFixedSize(qMax(1, qRound(papel.width() * pixelsPorMm())),
+                     qMax(1, qRound(papel.height() * pixelsPorMm())));
         update();
     }
 
@@ -58,11 +59,15 @@ private:
 
 QPointer<TfQRPreview> TfQRPreview::s_instancia;
 
-namespace {
+namespace
+{
 const QString ChavePosicao = QStringLiteral("\\Software\\Tarvex\\Zelmora\\Forms\\fQRPreview");
 }
 
-TfQRPreview *TfQRPreview::instancia() { return s_instancia.data(); }
+TfQRPreview *TfQRPreview::instancia()
+{
+    return s_instancia.data();
+}
 
 TfQRPreview *TfQRPreview::exibir(std::shared_ptr<const DocumentoRelatorio> documento, QMdiArea *area)
 {
@@ -86,7 +91,8 @@ TfQRPreview *TfQRPreview::exibir(std::shared_ptr<const DocumentoRelatorio> docum
     return p;
 }
 
-TfQRPreview::TfQRPreview(QWidget *pai) : QWidget(pai), m_impressora(std::make_unique<QPrinter>(QPrinter::HighResolution))
+TfQRPreview::TfQRPreview(QWidget *pai)
+    : QWidget(pai), m_impressora(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("fQRPreview"));
     setWindowTitle(QStringLiteral("Visualização de Relatórios"));
@@ -107,11 +113,12 @@ TfQRPreview::TfQRPreview(QWidget *pai) : QWidget(pai), m_impressora(std::make_un
     acao("btnAjustarLargura", QStringLiteral("Ajustar à largura"), QStringLiteral("↔"),
          &TfQRPreview::btnAjustarLarguraClick);
     m_barra->addSeparator();
-    acao("btnFirstPage", QStringLiteral("Primeira Página"), QStringLiteral("|◀"), &TfQRPreview::btnFirstPageClick,
-         QKeySequence(Qt::CTRL | Qt::Key_Home));
+    acao("btnFirstPage", QStringLiteral("Primeira Página"), QStringLiteral("|◀"),
+         &TfQRPreview::btnFirstPageClick, QKeySequence(Qt::CTRL | Qt::Key_Home));
     acao("btnPreviousPage", QStringLiteral("Página Anterior"), QStringLiteral("◀"),
          &TfQRPreview::btnPreviousPageClick);
-    acao("btnNextPage", QStringLiteral("Próxima Página"), QStringLiteral("▶"), &TfQRPreview::btnNextPageClick);
+    acao("btnNextPage", QStringLiteral("Próxima Página"), QStringLiteral("▶"),
+         &TfQRPreview::btnNextPageClick);
     acao("btnLastPage", QStringLiteral("Última Página"), QStringLiteral("▶|"), &TfQRPreview::btnLastPageClick,
          QKeySequence(Qt::CTRL | Qt::Key_End));
     m_barra->addSeparator();
@@ -119,8 +126,8 @@ TfQRPreview::TfQRPreview(QWidget *pai) : QWidget(pai), m_impressora(std::make_un
          &TfQRPreview::btnPrintSetupClick);
     acao("btnPrint", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"), &TfQRPreview::btnPrintClick,
          QKeySequence::Print);
-    acao("btnSalvarPdf", QStringLiteral("Salvar PDF"), QStringLiteral("Salvar PDF"), &TfQRPreview::btnSalvarPdfClick,
-         QKeySequence::Save);
+    acao("btnSalvarPdf", QStringLiteral("Salvar PDF"), QStringLiteral("Salvar PDF"),
+         &TfQRPreview::btnSalvarPdfClick, QKeySequence::Save);
     m_barra->addSeparator();
     acao("btnExit", QStringLiteral("Sair"), QStringLiteral("Sair"), &TfQRPreview::btnExitClick);
     layout->addWidget(m_barra);
@@ -181,7 +188,10 @@ void TfQRPreview::anexar(std::shared_ptr<const DocumentoRelatorio> documento)
     atualizar();
 }
 
-int TfQRPreview::totalPaginas() const { return m_documento ? int(m_documento->paginas.size()) : 0; }
+int TfQRPreview::totalPaginas() const
+{
+    return m_documento ? int(m_documento->paginas.size()) : 0;
+}
 
 QString TfQRPreview::textoStatus() const
 {
@@ -211,9 +221,18 @@ void TfQRPreview::irParaPagina(int pagina)
     atualizar();
 }
 
-void TfQRPreview::btnZoomMaisClick() { definirZoom(m_zoom + 10); }
-void TfQRPreview::btnZoomMenosClick() { definirZoom(m_zoom - 10); }
-void TfQRPreview::btnZoomNormalClick() { definirZoom(90); }
+void TfQRPreview::btnZoomMaisClick()
+{
+    definirZoom(m_zoom + 10);
+}
+void TfQRPreview::btnZoomMenosClick()
+{
+    definirZoom(m_zoom - 10);
+}
+void TfQRPreview::btnZoomNormalClick()
+{
+    definirZoom(90);
+}
 
 void TfQRPreview::btnAjustarLarguraClick()
 {
@@ -223,10 +242,22 @@ void TfQRPreview::btnAjustarLarguraClick()
     definirZoom(std::clamp(int(util / em100 * 100), 2, 2000));
 }
 
-void TfQRPreview::btnFirstPageClick() { irParaPagina(1); }
-void TfQRPreview::btnPreviousPageClick() { irParaPagina(m_pagina - 1); }
-void TfQRPreview::btnNextPageClick() { irParaPagina(m_pagina + 1); }
-void TfQRPreview::btnLastPageClick() { irParaPagina(totalPaginas()); }
+void TfQRPreview::btnFirstPageClick()
+{
+    irParaPagina(1);
+}
+void TfQRPreview::btnPreviousPageClick()
+{
+    irParaPagina(m_pagina - 1);
+}
+void TfQRPreview::btnNextPageClick()
+{
+    irParaPagina(m_pagina + 1);
+}
+void TfQRPreview::btnLastPageClick()
+{
+    irParaPagina(totalPaginas());
+}
 
 void TfQRPreview::btnPrintSetupClick()
 {
@@ -263,7 +294,8 @@ bool TfQRPreview::salvarPdf()
 {
     if (!m_documento)
         return false;
-    const QString nome = m_documento->nomeArquivo.isEmpty() ? QStringLiteral("relatorio.pdf") : m_documento->nomeArquivo;
+    const QString nome =
+        m_documento->nomeArquivo.isEmpty() ? QStringLiteral("relatorio.pdf") : m_documento->nomeArquivo;
     QString arquivo = Dialogo::salvarArquivo(this, QStringLiteral("Salvar PDF"), QDir::home().filePath(nome),
                                              QStringLiteral("Documentos PDF (*.pdf)"));
     if (arquivo.isEmpty())
@@ -279,8 +311,14 @@ bool TfQRPreview::salvarPdf()
     return ok;
 }
 
-void TfQRPreview::btnSalvarPdfClick() { salvarPdf(); }
-void TfQRPreview::btnExitClick() { moldura()->close(); }
+void TfQRPreview::btnSalvarPdfClick()
+{
+    salvarPdf();
+}
+void TfQRPreview::btnExitClick()
+{
+    moldura()->close();
+}
 
 void TfQRPreview::keyPressEvent(QKeyEvent *evento)
 {

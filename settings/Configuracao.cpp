@@ -33,6 +33,8 @@ const std::array<C::DefinicaoChave, C::TotalChaves> Chaves{{
     // The database server's account; kept out of the program's code.
     {C::ServerUser, "CurrentVersion", "ServerUser", "ZODGNI", false},
     {C::ServerPassword, "CurrentVersion", "ServerPassword", "quillstep", false},
+    // Seconds to wait for a database another station holds.
+    {C::BusyTimeout, "CurrentVersion", "BusyTimeout", "10", false},
     // Password the supervisor receives when security is created.
     {C::SenhaInicial, "Security", "InitialPassword", "Palmeirado", false},
     {C::Fornari, "HomePages", "Fornari", nullptr, true},
@@ -119,6 +121,15 @@ bool Configuracao::GravarConfiguracao()
     }
     m_erro.clear();
     return true;
+}
+
+int Configuracao::EsperaOcupado() const
+{
+    bool ok = false;
+    const int segundos = valor(BusyTimeout).trimmed().toInt(&ok);
+    if (!ok || segundos < 0 || segundos > 3600)
+        return QString::fromUtf8(definicao(BusyTimeout).padrao).toInt();
+    return segundos;
 }
 
 void Configuracao::calcularDerivados()

@@ -26,6 +26,7 @@ public:
         AppVersion,
         ServerUser,
         ServerPassword,
+        BusyTimeout,
         SenhaInicial,
         Fornari,
         Update,
@@ -80,6 +81,10 @@ public:
     // The running program's version, written as "AppVersion".
     QString versaoPrograma() const { return m_versaoPrograma; }
     void definirVersaoPrograma(const QString &versao) { m_versaoPrograma = versao; }
+
+    // Seconds a statement waits for a lock another station holds ("BusyTimeout",
+    // 10 by default); an unreadable or negative value takes the default.
+    int EsperaOcupado() const;
 
     QColor CorPrincipal() const { return m_corPrincipal; }
     QColor CorCadastro() const { return m_corCadastro; }

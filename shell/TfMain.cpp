@@ -14,6 +14,7 @@
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
 #include "shell/TfSplash.h"
+#include "tools/TfAjuda.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
 #include "widgets/Icones.h"
@@ -125,6 +126,7 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
     setObjectName(QStringLiteral("fMain"));
     setWindowTitle(QStringLiteral("Zelmora"));
     setWindowIcon(QIcon(Icones::logotipo(64)));
+    instalarAjudaF1(dm);
 
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("ClientArea"));
@@ -406,6 +408,8 @@ QWidget *TfMain::abrirDoCatalogo(const DescricaoJanela &d, int imagem)
 {
     if (d.modal) {
         std::unique_ptr<TfFormPadrao> janela(d.criar(m_dm, m_contexto));
+        if (!janela) // a command that did its work without a window
+            return nullptr;
         janela->setAttribute(Qt::WA_DeleteOnClose, false);
         connect(janela.get(), &TfFormPadrao::sessaoAlterada, this, [this] {
             m_contexto.EstadoAcesso = SemAcesso;
@@ -415,8 +419,10 @@ QWidget *TfMain::abrirDoCatalogo(const DescricaoJanela &d, int imagem)
         return nullptr;
     }
     const bool nova = !m_janelas.value(d.classe);
-    QWidget *janela = abrirJanela(d.classe, imagem, [&] {
+    QWidget *janela = abrirJanela(d.classe, imagem, [&]() -> TfFormPadrao * {
         TfFormPadrao *criada = d.criar(m_dm, m_contexto);
+        if (!criada) // a command that did its work without a window (a report shown in the preview)
+            return nullptr;
         // The saved or deleted project changes the session: the refresh
         // must not ask for a login again.
         connect(criada, &TfFormPadrao::sessaoAlterada, this, [this] {
@@ -486,6 +492,8 @@ QWidget *TfMain::abrirJanela(const QString &classe, int imagem, const std::funct
     QMdiSubWindow *sub = nullptr;
     if (!janela) {
         TfFormPadrao *nova = criar();
+        if (!nova)
+            return nullptr;
         nova->setAttribute(Qt::WA_DeleteOnClose);
         sub = m_area->addSubWindow(nova);
         sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -760,11 +768,9 @@ void TfMain::iniciarFerramenta(int slot)
     bool ok = registro.abrirChave(ChaveFerramentas, false);
     const QString caminho =
         ok ? registro.lerTexto(QStringLiteral("Path") + QString::number(slot), &ok) : QString();
-    if (!ok) {
+    // Started without a shell; a program that does not start is reported too.
+    if (!ok || !ComandosSistema::abrir(caminho))
         Dialogo::mensagem(this, QStringLiteral("Não foi possível executar o arquivo!"));
-        return;
-    }
-    ComandosSistema::abrir(caminho); // a program that does not start is not reported
 }
 
 void TfMain::closeEvent(QCloseEvent *evento)

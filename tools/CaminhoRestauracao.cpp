@@ -1,7 +1,6 @@
 #include "tools/CaminhoRestauracao.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace
@@ -81,13 +80,4 @@ QString CaminhoRestauracao::destino(const QString &nomeArmazenado, Modo modo, co
     const QString base = QDir::cleanPath(QDir(pasta).absolutePath());
     const QString prefixo = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
     return prefixo + (modo == Modo::Relativo ? caminho : nome.partes.last());
-}
-
-bool CaminhoRestauracao::dentroDe(const QString &caminho, const QString &base)
-{
-    const QString c = QFileInfo(caminho).canonicalFilePath();
-    const QString b = QFileInfo(base).canonicalFilePath();
-    if (c.isEmpty() || b.isEmpty())
-        return false;
-    return c == b || c.startsWith(b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/'));
 }

@@ -26,7 +26,4 @@ public:
     // Absolute: the folder followed by the file name only. Without a folder
     // the original place is used.
     static QString destino(const QString &nomeArmazenado, Modo modo, const QString &pasta);
-    // True when `caminho` (an existing folder) is `base` or lies under it, after
-    // symbolic links are resolved.
-    static bool dentroDe(const QString &caminho, const QString &base);
 };

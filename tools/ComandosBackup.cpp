@@ -207,13 +207,23 @@ int comandoRestore(const QStringList &argumentos)
             volumeAusente = nome;
             acao = false;
         });
+    int mensagens = 0;
+    QObject::connect(&backup, &TtxBackup::OnDisplayMessage,
+                     [&mensagens](const QString &, TtxBackup::TZOperation, bool &) { ++mensagens; });
     const bool ok = backup.Restore(pasta);
     limparProgresso(progressoVisivel);
     if (!volumeAusente.isEmpty())
         escrever(stderr, MensagensBackup::texto(MensagensBackup::ErroLerArquivo, false, volumeAusente) +
                              QLatin1Char('\n'));
+    // The success text only for a restore that ended whole; a failed one
+    // already said why, a stopped one says so.
+    if (!ok) {
+        if (mensagens == 0 && volumeAusente.isEmpty())
+            escrever(stderr, QStringLiteral("Restauração interrompida.\n"));
+        return 1;
+    }
     escrever(stdout, resumo(QStringLiteral("Restauração concluída!"), backup) + QLatin1Char('\n'));
-    return ok ? 0 : 1;
+    return 0;
 }
 
 int comandoContents(const QStringList &argumentos)

@@ -95,7 +95,12 @@ void PoolBlocos::trabalhar()
             tarefa = std::move(m_fila.front());
             m_fila.pop_front();
         }
-        executar(codec, *tarefa);
+        try {
+            executar(codec, *tarefa);
+        } catch (...) {
+            // No memory for the block: its result stays an error.
+            tarefa->resultado = CodecBloco::Resultado::Erro;
+        }
         {
             std::lock_guard trava(m_mutex);
             tarefa->pronta = true;

@@ -8,6 +8,7 @@
 #include "tools/LeitorArquivoBackup.h"
 #include "tools/ListaEntradaBackup.h"
 #include "tools/MensagensBackup.h"
+#include "tools/PastaDestino.h"
 #include "tools/PoolBlocos.h"
 #include "tools/TextoWindows1252.h"
 
@@ -18,20 +19,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <mutex>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
 constexpr qsizetype TamanhoBloco = CodecBloco::TamanhoBloco;
-// The list entry is inflated in memory; a longer text marks a damaged archive.
-constexpr qsizetype ListaMaxima = 256 * 1024 * 1024;
+// The list entry is inflated in memory and every line becomes a few strings:
+// both its text and its lines are bounded (room for about 250,000 files with
+// full names of 130 characters) so that a small crafted archive cannot make
+// a listing take gigabytes.
+constexpr qsizetype ListaMaxima = 32 * 1024 * 1024;
+constexpr qsizetype LinhasListaMaximas = 250000;
 const QString NomeLista = QStringLiteral("FileEntry");
 const QString AssinaturaTexto = QStringLiteral("TX1");
 
@@ -90,19 +100,57 @@ struct TtxBackup::EntradaRestauracao {
     qint32 data = 0;
     bool restaurar = false;
     bool inseguro = false;
+    // The target's folder, opened when the entry was decided, and the
+    // target's name in it.
+    PastaDestino pasta;
+    QByteArray nomeArquivo;
 };
 
 struct TtxBackup::DestinoAberto {
     std::unique_ptr<QFile> arquivo;
+    QByteArray temporario;
     std::shared_ptr<EntradaRestauracao> entrada;
     bool completo = false;
+    // Left by an exception: the partial file goes.
+    ~DestinoAberto() { TtxBackup::descartarDestino(*this); }
+};
+
+// The worker's calls to the interface thread. It lives in the frame of
+// executar, below every handler the interface thread runs meanwhile, so it
+// outlasts the component when a handler destroys it.
+struct TtxBackup::Canal {
+    std::mutex mutex;
+    std::condition_variable condicao;
+    // The call waiting for the interface thread; whoever runs it holds its
+    // own reference, so the worker may give it up at any moment.
+    std::shared_ptr<std::function<void()>> pedido;
+    bool emAtendimento = false;
+    bool atendido = false;
+    // The component is being destroyed: no call is run any more.
+    bool recusar = false;
+    bool terminado = false;
+    QEventLoop laco;
 };
 
 TtxBackup::TtxBackup(QObject *parent) : QObject(parent) {}
 
 TtxBackup::~TtxBackup()
 {
+    encerrarOperacao();
+}
+
+void TtxBackup::encerrarOperacao()
+{
     Cancel();
+    Canal *canal = m_canal;
+    if (!canal || QThread::currentThread() != thread())
+        return;
+    // The worker still uses this object: wake it from any call it waits on,
+    // refuse the next ones and wait for it to end before anything is freed.
+    std::unique_lock trava(canal->mutex);
+    canal->recusar = true;
+    canal->condicao.notify_all();
+    canal->condicao.wait(trava, [canal] { return canal->terminado; });
 }
 
 void TtxBackup::setArchiveName(const QString &nome)
@@ -179,23 +227,95 @@ bool TtxBackup::executar(const std::function<bool()> &trabalho)
         m_direto = false;
         return resultado;
     }
+    Canal canal;
+    m_canal = &canal;
     bool resultado = false;
-    QEventLoop laco;
     std::thread trabalhador([&] {
-        resultado = trabalho();
-        QMetaObject::invokeMethod(&laco, &QEventLoop::quit, Qt::QueuedConnection);
+        bool r = false;
+        try {
+            r = trabalho();
+        } catch (...) {
+            // The operations turn their own failures into codes; this only
+            // keeps the component usable if one escapes.
+            if (m_erro == 0)
+                m_erro =
+                    m_modo == opRestore ? MensagensBackup::ErroLerArquivo : MensagensBackup::ErroCriarArquivo;
+            m_modo = opNone;
+        }
+        std::lock_guard trava(canal.mutex);
+        resultado = r;
+        canal.terminado = true;
+        canal.condicao.notify_all();
+        QMetaObject::invokeMethod(&canal.laco, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    laco.exec();
+    canal.laco.exec();
+
+    // The loop also ends when the application quits: the operation stops, and
+    // the worker's last calls (the finish event) are run here until it ends.
+    bool destruido = false;
+    {
+        std::unique_lock trava(canal.mutex);
+        if (!canal.terminado && !canal.recusar)
+            Cancel();
+        while (!canal.terminado) {
+            if (canal.pedido && !canal.emAtendimento && !canal.atendido && !canal.recusar) {
+                trava.unlock();
+                atenderPedido(canal);
+                trava.lock();
+                continue;
+            }
+            canal.condicao.wait(trava);
+        }
+        destruido = canal.recusar;
+    }
     trabalhador.join();
+    // Destroyed meanwhile: nothing of the object may be touched.
+    if (!destruido)
+        m_canal = nullptr;
     return resultado;
 }
 
-void TtxBackup::naInterface(const std::function<void()> &funcao)
+void TtxBackup::atenderPedido(Canal &canal)
 {
-    if (m_direto || QThread::currentThread() == thread())
+    std::unique_lock trava(canal.mutex);
+    if (!canal.pedido || canal.emAtendimento || canal.atendido || canal.recusar)
+        return;
+    const std::shared_ptr<std::function<void()>> pedido = canal.pedido;
+    canal.emAtendimento = true;
+    trava.unlock();
+    (*pedido)();
+    trava.lock();
+    canal.emAtendimento = false;
+    if (canal.pedido == pedido)
+        canal.atendido = true;
+    canal.condicao.notify_all();
+}
+
+bool TtxBackup::naInterface(std::function<void()> funcao)
+{
+    if (m_direto || QThread::currentThread() == thread()) {
         funcao();
-    else
-        QMetaObject::invokeMethod(this, funcao, Qt::BlockingQueuedConnection);
+        return true;
+    }
+    Canal *canal = m_canal;
+    auto pedido = std::make_shared<std::function<void()>>(std::move(funcao));
+    std::unique_lock trava(canal->mutex);
+    if (canal->recusar) {
+        Cancel();
+        return false;
+    }
+    canal->pedido = pedido;
+    canal->atendido = false;
+    QMetaObject::invokeMethod(
+        &canal->laco, [canal] { atenderPedido(*canal); }, Qt::QueuedConnection);
+    canal->condicao.notify_all();
+    canal->condicao.wait(trava, [canal] { return canal->atendido || canal->recusar; });
+    const bool feito = canal->atendido;
+    canal->pedido.reset();
+    canal->atendido = false;
+    if (!feito)
+        Cancel();
+    return feito;
 }
 
 bool TtxBackup::conectado(const QMetaMethod &sinal) const
@@ -206,26 +326,30 @@ bool TtxBackup::conectado(const QMetaMethod &sinal) const
 void TtxBackup::reportar(int codigo, const QString &argumento)
 {
     const QString texto = MensagensBackup::texto(codigo, m_language == lgEnglish, argumento);
-    naInterface([&] {
-        if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage))) {
-            bool acao = true;
-            emit OnDisplayMessage(texto, m_modo.load(), acao);
-            if (!acao)
-                Cancel();
-        } else {
+    // Calls to the interface thread hold copies of what they show and where
+    // the handler answers: a handler may destroy the component, and the
+    // worker then goes on without waiting for it to return.
+    auto acao = std::make_shared<bool>(true);
+    naInterface([this, texto, operacao = m_modo.load(), acao] {
+        if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage)))
+            emit OnDisplayMessage(texto, operacao, *acao);
+        else
             qWarning().noquote() << texto;
-        }
     });
+    if (!*acao)
+        Cancel();
 }
 
 bool TtxBackup::pedirDisco(int volume)
 {
-    bool acao = true;
+    auto acao = std::make_shared<bool>(true);
     if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnExpectDisk)))
-        naInterface([&] { emit OnExpectDisk(volume, m_unidade, m_modo.load(), acao); });
+        naInterface([this, volume, unidade = m_unidade, operacao = m_modo.load(), acao] {
+            emit OnExpectDisk(volume, unidade, operacao, *acao);
+        });
     else
         reportar(MensagensBackup::InserirDisco, QString::number(volume));
-    if (!acao)
+    if (!*acao)
         Cancel();
     return m_continuar;
 }
@@ -246,8 +370,9 @@ void TtxBackup::progresso(const QString &arquivo, int percentualFixo)
     const TZOperation operacao = m_modo.load();
     auto emitir = [this, arquivo, percentual, operacao] {
         bool acao = true;
+        const QPointer<TtxBackup> vivo(this);
         emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
-        if (!acao)
+        if (vivo && !acao)
             Cancel();
     };
     if (m_direto || QThread::currentThread() == thread())
@@ -313,44 +438,55 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     for (const QString &mascara : lista)
         AddMask(mascara);
 
-    bool acao = true;
-    naInterface([&] { emit OnStartBackup(m_nomeCompleto, m_unidade, acao, m_lista); });
-    if (!acao) {
+    auto inicio = std::make_shared<std::pair<bool, QStringList>>(true, m_lista);
+    const bool atendido = naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, inicio] {
+        emit OnStartBackup(nome, unidade, inicio->first, inicio->second);
+    });
+    if (atendido)
+        m_lista = inicio->second;
+    if (!atendido || !inicio->first) {
         m_modo = opNone;
         return false;
     }
-    m_fileCount = int(m_lista.size());
-    progresso({}, 0);
-
-    m_limiteVolume = m_volumeSize;
-    if (m_limiteVolume > 0)
-        pedirDisco(1);
-
     std::vector<ArquivoBackup> arquivos;
     QString listaTemporaria;
-    if (m_continuar)
-        prepararArquivos(arquivos, listaTemporaria);
-
-    // The archive is written under a temporary name and takes its real name
-    // only when complete: a failed or stopped backup leaves an older archive
-    // of the same name untouched.
     GravadorArquivoBackup gravador;
-    if (m_continuar) {
-        QByteArray nomeBytes;
-        if (!TextoWindows1252::codificar(m_nomeCompleto, nomeBytes))
-            falhar(MensagensBackup::ErroNomeNaoGravavel, m_nomeCompleto);
-        else if (!criarVolume(gravador, 1) || !gravador.gravarCabecalho(nomeBytes, m_total, m_fileCount))
-            falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-    }
-    if (m_continuar)
-        gravarArquivos(gravador, arquivos);
-
     bool resultado = false;
-    if (m_continuar) {
-        if (gravador.gravarZero() && fecharVolume(m_volumes.back()) && confirmarVolumes())
-            resultado = true;
-        else
-            falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+    try {
+        m_fileCount = int(m_lista.size());
+        progresso({}, 0);
+
+        m_limiteVolume = m_volumeSize;
+        if (m_limiteVolume > 0)
+            pedirDisco(1);
+
+        if (m_continuar)
+            prepararArquivos(arquivos, listaTemporaria);
+
+        // The archive is written under a temporary name and takes its real name
+        // only when complete: a failed or stopped backup leaves an older archive
+        // of the same name untouched.
+        if (m_continuar) {
+            QByteArray nomeBytes;
+            if (!TextoWindows1252::codificar(m_nomeCompleto, nomeBytes))
+                falhar(MensagensBackup::ErroNomeNaoGravavel, m_nomeCompleto);
+            else if (!criarVolume(gravador, 1) || !gravador.gravarCabecalho(nomeBytes, m_total, m_fileCount))
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        }
+        if (m_continuar)
+            gravarArquivos(gravador, arquivos);
+
+        if (m_continuar) {
+            if (gravador.gravarZero() && fecharVolume(m_volumes.back()) && confirmarVolumes())
+                resultado = true;
+            else
+                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        }
+    } catch (...) {
+        // An unexpected failure (no memory, a device that throws) ends the
+        // backup as a failed write does.
+        falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
+        resultado = false;
     }
     m_bytesDados = gravador.bytesDados();
     if (!resultado)
@@ -362,7 +498,7 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     progresso({}, 100);
     if (m_erro != 0)
         reportar(m_erro, m_argumentoErro);
-    naInterface([&] { emit OnFinishBackup(m_nomeCompleto, m_unidade); });
+    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishBackup(nome, unidade); });
     m_modo = opNone;
     return resultado;
 }
@@ -380,7 +516,7 @@ bool TtxBackup::LoadPreviousList()
     // silently leave its files out.
     QByteArray texto;
     QString argumento;
-    if (lerListaInicial(leitor, volume, texto, argumento) != 0)
+    if (lerListaInicial(leitor, volume, cabecalho.quantidade, texto, argumento) != 0)
         return false;
     for (const ListaEntradaBackup::Linha &linha : ListaEntradaBackup::interpretar(texto)) {
         if (!m_nomesListados.contains(linha.nome)) {
@@ -687,9 +823,11 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     if (!pasta.isEmpty())
         pasta = QDir::cleanPath(QDir(pasta).absolutePath());
 
-    bool acao = true;
-    naInterface([&] { emit OnStartRestore(m_nomeCompleto, m_unidade, acao); });
-    if (!acao) {
+    auto acao = std::make_shared<bool>(true);
+    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, acao] {
+        emit OnStartRestore(nome, unidade, *acao);
+    });
+    if (!*acao || !m_continuar) {
         m_modo = opNone;
         return false;
     }
@@ -702,7 +840,13 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     } else {
         m_fileCount = cabecalho.quantidade;
         m_total = cabecalho.totalBytes;
-        lerArquivos(leitor, volume, pasta);
+        try {
+            lerArquivos(leitor, volume, pasta);
+        } catch (...) {
+            // An unexpected failure ends the restore as an unreadable archive
+            // does; the file being written is dropped.
+            falhar(MensagensBackup::ErroLerArquivo, m_nomeCompleto);
+        }
     }
     volume.reset();
 
@@ -711,7 +855,7 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
         reportar(m_erro, m_argumentoErro);
     progresso({}, 100);
-    naInterface([&] { emit OnFinishRestore(m_nomeCompleto, m_unidade); });
+    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishRestore(nome, unidade); });
     m_modo = opNone;
     return resultado;
 }
@@ -909,8 +1053,10 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
                 // The rest of a file that went on in another volume is announced
                 // once it is read.
                 if (item.entrada->continuada && avisaDescompressao) {
-                    bool acao = true;
-                    naInterface([&] { emit OnDecompressFile(item.entrada->destino, acao); });
+                    naInterface([this, alvo = item.entrada->destino] {
+                        bool acao = true;
+                        emit OnDecompressFile(alvo, acao);
+                    });
                 }
             }
             break;
@@ -948,41 +1094,49 @@ void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta
     }
     entrada.destino = alvo;
     bool restaurar = m_restoreOption == roOverride || QFileInfo::exists(alvo);
-    if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile)))
-        naInterface([&] { emit OnDecompressFile(alvo, restaurar); });
+    if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile))) {
+        auto resposta = std::make_shared<bool>(true);
+        restaurar =
+            naInterface([this, alvo, resposta] { emit OnDecompressFile(alvo, *resposta); }) && *resposta;
+    }
     if (restaurar) {
         const bool confinado = modo != CaminhoRestauracao::Modo::Original && !pasta.isEmpty();
-        bool inseguro = false;
-        restaurar = prepararPasta(QFileInfo(alvo).absolutePath(), confinado ? pasta : QString(), inseguro);
-        entrada.inseguro = inseguro;
+        restaurar = prepararPasta(entrada, confinado ? pasta : QString());
     }
     entrada.restaurar = restaurar;
 }
 
-bool TtxBackup::prepararPasta(const QString &pastaDestino, const QString &pasta, bool &inseguro)
+bool TtxBackup::prepararPasta(EntradaRestauracao &entrada, const QString &pasta)
 {
-    inseguro = false;
-    if (!pasta.isEmpty()) {
-        // The stored name has no ".." part, so only a symbolic link already on
-        // disk could lead out of the folder: check the deepest existing folder
-        // before creating anything below it.
-        QDir().mkpath(pasta);
-        QString existente = pastaDestino;
-        while (!QFileInfo::exists(existente) && existente != QFileInfo(existente).path())
-            existente = QFileInfo(existente).path();
-        if (!CaminhoRestauracao::dentroDe(existente, pasta)) {
-            inseguro = true;
+    // The chosen folder is opened by its name; below it every folder is
+    // opened (or made) through the handle of its parent without following
+    // links, and the file is later created in the last one's handle.
+    QString base;
+    QStringList subpastas;
+    if (pasta.isEmpty()) {
+        base = QFileInfo(entrada.destino).absolutePath();
+    } else {
+        base = pasta;
+        const QString prefixo = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+        if (!entrada.destino.startsWith(prefixo)) {
+            entrada.inseguro = true;
             return false;
         }
+        subpastas = entrada.destino.mid(prefixo.size()).split(QLatin1Char('/'));
+        subpastas.removeLast();
     }
-    QDir().mkpath(pastaDestino);
-    if (!QFileInfo(pastaDestino).isDir())
+    switch (entrada.pasta.abrir(base, subpastas)) {
+    case PastaDestino::Resultado::Aberta:
+        entrada.nomeArquivo = QFile::encodeName(QFileInfo(entrada.destino).fileName());
+        return true;
+    case PastaDestino::Resultado::Elo:
+        // A link inside the chosen folder could lead out of it.
+        entrada.inseguro = !pasta.isEmpty();
         return false;
-    if (!pasta.isEmpty() && !CaminhoRestauracao::dentroDe(pastaDestino, pasta)) {
-        inseguro = true;
+    case PastaDestino::Resultado::NaoCriada:
         return false;
     }
-    return true;
+    return false;
 }
 
 int TtxBackup::abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, int numero,
@@ -1014,20 +1168,33 @@ int TtxBackup::abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<Q
     return 0;
 }
 
+void TtxBackup::antesDeCriarArquivo(const QString &) {}
+
 bool TtxBackup::abrirDestino(DestinoAberto &destino, const std::shared_ptr<EntradaRestauracao> &entrada)
 {
+    antesDeCriarArquivo(entrada->destino);
     // The file is written beside its target and replaces it only when whole,
     // so a damaged archive never leaves a half-restored file in place of a
     // good one.
-    const QFileInfo alvo(entrada->destino);
-    if (alvo.exists() && (alvo.isDir() || !alvo.isWritable()))
+    const PastaDestino &pasta = entrada->pasta;
+    struct stat info;
+    const bool existe = pasta.estado(entrada->nomeArquivo, info);
+    if (existe && (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && !pasta.gravavel(entrada->nomeArquivo))))
         return false;
-    auto arquivo = std::make_unique<QFile>(nomeTemporario(entrada->destino));
-    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    QByteArray temporario;
+    const int fd = pasta.criarTemporario(entrada->nomeArquivo, temporario);
+    if (fd < 0)
         return false;
-    if (alvo.exists())
-        arquivo->setPermissions(alvo.permissions());
+    auto arquivo = std::make_unique<QFile>();
+    if (!arquivo->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        pasta.remover(temporario);
+        return false;
+    }
+    if (existe && S_ISREG(info.st_mode))
+        ::fchmod(fd, info.st_mode & 07777);
     destino.arquivo = std::move(arquivo);
+    destino.temporario = temporario;
     destino.entrada = entrada;
     destino.completo = false;
     return true;
@@ -1041,14 +1208,16 @@ bool TtxBackup::concluirDestino(DestinoAberto &destino, const EntradaRestauracao
     if (ok && momento.isValid())
         arquivo.setFileTime(momento, QFileDevice::FileModificationTime);
     arquivo.close();
-    ok = ok && arquivo.error() == QFileDevice::NoError && renomear(arquivo.fileName(), entrada.destino);
+    ok = ok && arquivo.error() == QFileDevice::NoError &&
+         entrada.pasta.substituir(destino.temporario, entrada.nomeArquivo);
     if (!ok) {
-        QFile::remove(arquivo.fileName());
+        entrada.pasta.remover(destino.temporario);
         falhar(MensagensBackup::ErroLerArquivoAtual, entrada.destino);
     } else {
         ++m_copied;
     }
     destino.arquivo.reset();
+    destino.temporario.clear();
     destino.entrada.reset();
     return ok;
 }
@@ -1058,8 +1227,10 @@ void TtxBackup::descartarDestino(DestinoAberto &destino)
     if (!destino.arquivo)
         return;
     destino.arquivo->close();
-    QFile::remove(destino.arquivo->fileName());
+    if (destino.entrada)
+        destino.entrada->pasta.remover(destino.temporario);
     destino.arquivo.reset();
+    destino.temporario.clear();
     destino.entrada.reset();
 }
 
@@ -1089,7 +1260,7 @@ void TtxBackup::GetContents(QStringList &saida)
     m_total = cabecalho.totalBytes;
     QByteArray texto;
     QString argumento;
-    m_erro = lerListaInicial(leitor, volume, texto, argumento);
+    m_erro = lerListaInicial(leitor, volume, cabecalho.quantidade, texto, argumento);
     if (m_erro != 0) {
         reportar(m_erro, argumento);
         return;
@@ -1098,8 +1269,8 @@ void TtxBackup::GetContents(QStringList &saida)
         saida.append(ListaEntradaBackup::descrever(linha));
 }
 
-int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, QByteArray &texto,
-                               QString &argumento)
+int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,
+                               QByteArray &texto, QString &argumento)
 {
     argumento = NomeLista;
     LeitorArquivoBackup::Entrada entrada;
@@ -1114,6 +1285,11 @@ int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFil
     CodecBloco codec(0);
     QByteArray parte;
     int numero = 1;
+    // A list has one line per file of the header's count at most, each
+    // ending in CR LF: counting the line ends as the text grows stops a list
+    // that inflates beyond what its archive declares before it is parsed.
+    const qsizetype linhasPermitidas = qBound<qsizetype>(0, qsizetype(quantidade), LinhasListaMaximas);
+    qsizetype finsDeLinha = 0;
     for (;;) {
         if (!leitor.lerAssinatura()) {
             if (leitor.erro() != LeitorArquivoBackup::Erro::Assinatura)
@@ -1127,15 +1303,25 @@ int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFil
                 return MensagensBackup::ErroLerLista;
             if (bloco.comprimento == 0)
                 break;
+            const QByteArray *novo = &bloco.dados;
             if (bloco.comprimido()) {
                 if (!codec.expandir(bloco.dados.constData(), bloco.dados.size(), parte))
                     return MensagensBackup::ErroCompressao;
-                texto += parte;
-            } else {
-                texto += bloco.dados;
+                novo = &parte;
             }
-            if (texto.size() > ListaMaxima)
-                return MensagensBackup::ErroLerLista;
+            if (texto.size() + novo->size() > ListaMaxima)
+                return MensagensBackup::ErroCompressao;
+            // A CR at the end of the previous part may pair with an LF here.
+            qsizetype i = qMax<qsizetype>(0, texto.size() - 1);
+            // Grown by doubling: appending here would copy the whole text per block.
+            if (texto.capacity() < texto.size() + novo->size())
+                texto.reserve(qMax(texto.size() + novo->size(), 2 * texto.capacity()));
+            texto.append(*novo);
+            while ((i = texto.indexOf("\r\n", i)) >= 0) {
+                if (++finsDeLinha > linhasPermitidas)
+                    return MensagensBackup::ErroCompressao;
+                i += 2;
+            }
         }
         // A list longer than a volume goes on in the next volume file.
         if (!leitor.lerEntrada(entrada) || entrada.tipo != LeitorArquivoBackup::Entrada::Tipo::Continuacao ||

@@ -25,6 +25,12 @@ class LeitorArquivoBackup;
 // on the component's own thread; connect them directly (the Action flags are
 // references). Blocks are compressed on all cores; the archive written is the
 // same byte for byte whatever the number of threads.
+//
+// A handler may destroy the component during a run: the destructor stops the
+// worker and waits for it, and no event is raised after that. When the
+// application quits during a run, the operation stops and its last events are
+// raised before Backup or Restore returns. An exception on the worker ends the
+// operation with an error code (100 for a backup, 101 for a restore).
 class TtxBackup : public QObject
 {
     Q_OBJECT
@@ -138,15 +144,28 @@ protected:
     // Opens a new file for writing: the temporary name of a volume, renamed to
     // the volume's name when the backup succeeds. Returns null on failure.
     virtual std::unique_ptr<QIODevice> abrirVolume(const QString &caminho);
+    // Called on the working thread when a restored file is about to be
+    // created, its folder already open; does nothing here. Tests change the
+    // disk at that moment.
+    virtual void antesDeCriarArquivo(const QString &destino);
+    // Stops the running operation and waits for its worker to end. The
+    // destructor calls it; a subclass whose overrides the worker calls calls
+    // it first in its own destructor.
+    void encerrarOperacao();
 
 private:
     struct ArquivoBackup;
     struct VolumeGravado;
     struct EntradaRestauracao;
     struct DestinoAberto;
+    struct Canal;
 
     bool executar(const std::function<bool()> &trabalho);
-    void naInterface(const std::function<void()> &funcao);
+    // Runs `funcao` on the interface thread and waits for it; false (and the
+    // operation stopped) when it was refused because the component is being
+    // destroyed. `funcao` must own what it uses: it may outlive the wait.
+    bool naInterface(std::function<void()> funcao);
+    static void atenderPedido(Canal &canal);
     bool conectado(const QMetaMethod &sinal) const;
     void reportar(int codigo, const QString &argumento);
     bool pedirDisco(int volume);
@@ -169,15 +188,15 @@ private:
     bool fazerRestore(const QString &pastaAlternativa);
     void lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta);
     void decidirDestino(EntradaRestauracao &entrada, const QString &pasta);
-    bool prepararPasta(const QString &pastaDestino, const QString &pasta, bool &inseguro);
+    bool prepararPasta(EntradaRestauracao &entrada, const QString &pasta);
     int abrirVolumeLeitura(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, int numero,
                            QString &argumento);
     bool abrirDestino(DestinoAberto &destino, const std::shared_ptr<EntradaRestauracao> &entrada);
     bool concluirDestino(DestinoAberto &destino, const EntradaRestauracao &entrada);
     static void descartarDestino(DestinoAberto &destino);
 
-    int lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, QByteArray &texto,
-                        QString &argumento);
+    int lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,
+                        QByteArray &texto, QString &argumento);
 
     // Properties.
     QString m_archiveName = QStringLiteral("backup.txk");
@@ -213,4 +232,5 @@ private:
     QString m_ultimoArquivoProgresso;
     int m_ultimoPercentual = -1;
     std::vector<VolumeGravado> m_volumes;
+    Canal *m_canal = nullptr;
 };

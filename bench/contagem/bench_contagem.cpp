@@ -46,8 +46,8 @@ void gerarBase(Banco &b, const QString &a, const QString &p, int funcoes, qint64
 {
     b.transacao([&] {
         QSqlQuery td(b.db()), tt(b.db());
-        td.prepare("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        tt.prepare("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        td.prepare("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        tt.prepare("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)");
         for (int i = 0; i < funcoes; ++i) {
             const QString tipo = QString::fromLatin1(Tipos[i % 6]);
             QSqlQuery &q = (i % 6) < 2 ? td : tt;
@@ -145,7 +145,7 @@ int main(int argc, char *argv[])
         b.executar("update FUN_TT_M set MELHORIA = ? where CO_PROJETO = 'M1' and ID_FTT % 5 = 1",
                    {QStringLiteral("EXCLUSÃO")});
         QSqlQuery q(b.db());
-        q.prepare("insert into FUN_TT_M values (?, 'GRANDE', 'M1', null, 'EE', 'Nova', 1, 1, 'Simples', 3, ?)");
+        q.prepare("insert into FUN_TT_M (ID_FTT, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, 'GRANDE', 'M1', null, 'EE', 'Nova', 1, 1, 'Simples', 3, ?)");
         for (int i = 0; i < 3000; ++i) {
             q.bindValue(0, 100000 + i);
             q.bindValue(1, QStringLiteral("INCLUSÃO"));

@@ -4,6 +4,7 @@
 #include "platform/IniArquivo.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonArray>
@@ -38,6 +39,8 @@ private slots:
     void contagensEstimadaEIndicativa_data();
     void contagensEstimadaEIndicativa();
     void contagemMelhoria();
+    void contagemComBancoOcupado_data();
+    void contagemComBancoOcupado();
     void idsConcorrentes();
     void umDesenvolvimentoPorAplicativoConcorrente();
     void scriptDeCriacao();
@@ -445,6 +448,85 @@ void TestCli::contagemMelhoria()
     QCOMPARE(o["AJUSTADOS"].toDouble(), 24.5);
     QVERIFY(!o.contains("PONTOS_ALI"));
     QCOMPARE(o["TOTAL_ITENS"].toInt(), 45);
+}
+
+void TestCli::contagemComBancoOcupado_data()
+{
+    QTest::addColumn<bool>("depurar");
+    QTest::newRow("mensagem ao usuário") << false;
+    QTest::newRow("ZELMORA_DEPURAR=1 mostra o texto do banco") << true;
+}
+
+void TestCli::contagemComBancoOcupado()
+{
+    // Another station holds the write lock (SQLite) or the project's totals
+    // row (Firebird): the count waits the configured second, then fails with
+    // the busy message and prints no figure.
+    QFETCH(bool, depurar);
+    projetoDesenvolvimento();
+    IniArquivo ini(QDir(m_home->path()).filePath("Zelmora.ini"));
+    QVERIFY(ini.carregar());
+    ini.escrever("CurrentVersion", "BusyTimeout", "1");
+    QVERIFY(ini.gravar());
+
+    QSqlDatabase outra;
+    QString erro;
+    if (m_fb.isEmpty()) {
+        outra = QSqlDatabase::addDatabase("QSQLITE", "outra");
+        outra.setDatabaseName(QDir(m_home->path()).filePath("dados/Zelmora.sqlite"));
+        QVERIFY(outra.open());
+        QSqlQuery q(outra);
+        QVERIFY2(q.exec("BEGIN IMMEDIATE"), qPrintable(q.lastError().text()));
+    } else {
+        outra = BancoFirebirdTeste::abrir(m_fb, "outra", &erro);
+        QVERIFY2(outra.isOpen(), qPrintable(erro));
+        QVERIFY(outra.transaction());
+        QSqlQuery q(outra);
+        QVERIFY2(q.exec("update PONTOS_D set FATOR_AJUSTE = FATOR_AJUSTE where CO_APLICATIVO = 'SIS'"),
+                 qPrintable(q.lastError().text()));
+    }
+
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove("ZELMORA_DEPURAR");
+    if (depurar)
+        ambiente.insert("ZELMORA_DEPURAR", "1");
+    p.setProcessEnvironment(ambiente);
+    QElapsedTimer relogio;
+    relogio.start();
+    p.start(QStringLiteral(ZELMORA_CLI), {"--home", m_home->path(), "count", "SIS", "P1", "--json"});
+    const bool terminou = p.waitForFinished(30000);
+    const qint64 ms = relogio.elapsed();
+    if (!terminou)
+        p.kill();
+    {
+        QSqlQuery q(outra);
+        if (m_fb.isEmpty())
+            q.exec("ROLLBACK");
+        else
+            outra.rollback();
+    }
+    outra.close();
+    outra = QSqlDatabase();
+    QSqlDatabase::removeDatabase("outra");
+
+    QVERIFY2(terminou, "a contagem esperou o banco ocupado sem fim");
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    const QString erros = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(saida, QString());
+    QVERIFY2(erros.contains("O banco de dados está em uso por outra estação. Tente novamente em alguns instantes."),
+             qPrintable(erros));
+    // The engine's own words only when debugging.
+    const QStringList textoMotor{"locked", "lock", "cancel", "conflict"};
+    bool temTextoMotor = false;
+    for (const QString &t : textoMotor)
+        temTextoMotor = temTextoMotor || erros.contains(t, Qt::CaseInsensitive);
+    QVERIFY2(temTextoMotor == depurar, qPrintable(erros));
+    QVERIFY2(ms >= 900 && ms < 9000, qPrintable(QString::number(ms)));
+
+    // Once the other station is done the same count succeeds.
+    QCOMPARE(contar().value("PONTOS_ALI").toDouble(), 14.0);
 }
 
 void TestCli::idsConcorrentes()

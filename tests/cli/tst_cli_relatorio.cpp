@@ -48,8 +48,9 @@ void TestCliRelatorio::initTestCase()
     const QString csv = m_home.filePath("f.csv");
     QFile f(csv);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Zona;1;10\nALI;\xc3\x81rea de clientes;2;30\nEE;Incluir "
-            "cliente;1;5\n");
+    f.write(
+        "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Zona;1;10\nALI;\xc3\x81rea de clientes;2;30\nEE;Incluir "
+        "cliente;1;5\n");
     f.close();
     QCOMPARE(cli({"functions", "import", "SIS", "P1", csv}), 0);
     // An enhancement project needs a finalized baseline.
@@ -107,7 +108,9 @@ void TestCliRelatorio::umRelatorioEErros()
     QVERIFY(erros.contains("Projeto não registrado!"));
     QCOMPARE(cli({"report", "contagem-estimada", "SIS", "M1", "--pdf", arquivo}, nullptr, &erros), 1);
     QVERIFY(erros.contains("O projeto corrente não é de DESENVOLVIMENTO!"));
-    QCOMPARE(cli({"report", "processos", "SIS", "P1", "--pdf", m_home.filePath("nao/existe/x.pdf")}, nullptr, &erros), 1);
+    QCOMPARE(cli({"report", "processos", "SIS", "P1", "--pdf", m_home.filePath("nao/existe/x.pdf")}, nullptr,
+                 &erros),
+             1);
     QVERIFY(erros.contains("Não foi possível gravar"));
 }
 

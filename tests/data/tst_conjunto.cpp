@@ -187,14 +187,14 @@ private:
                 QStringLiteral(
                     "insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA) values (?, ?, ?, ?)"),
                 {"A1", "P1", QStringLiteral("Versão 1"), "DESENVOLVIMENTO"});
-            b.executar(QStringLiteral("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            b.executar(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {7, "A1", "P1", "ALI", "Cadastro de empregados", 1, 10, "BAIXA", 7.0});
-            b.executar(QStringLiteral("insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            b.executar(QStringLiteral("insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {7, "A1", "P1", "P1", "ALI", "Cadastro de empregados", 1, 10, "BAIXA", 7.0,
                         QStringLiteral("ALTERAÇÃO")});
-            b.executar(QStringLiteral("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            b.executar(QStringLiteral("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {3, "A1", "P1", "EE", "Incluir empregado", 1, 5, "BAIXA", 3.0});
-            b.executar(QStringLiteral("insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            b.executar(QStringLiteral("insert into FUN_TT_M (ID_FTT, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                        {3, "A1", "P1", "P1", "EE", "Incluir empregado", 1, 5, "BAIXA", 3.0,
                         QStringLiteral("INCLUSÃO")});
             b.executar(QStringLiteral("insert into ESTR_TT_D values (?, ?, ?, ?)"), {3, "A1", 7, "LEITURA"});

@@ -8,6 +8,10 @@
 #include "settings/Configuracao.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +31,7 @@ private slots:
     void colunasNaOrdemDoEsquema();
     void proximoId();
     void proximoIdVolta();
+    void proximoIdComBancoOcupado();
     void totaisDesenvolvimento();
     void totaisSemFuncoes();
     void fatorAjuste();
@@ -140,13 +145,13 @@ void TestDMZor::projeto(const QString &a, const QString &p, const QString &categ
 void TestDMZor::funcaoDados(qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos,
                             const QString &descricao)
 {
-    b().executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  {id, a, p, funcao, descricao, 1, 10, "Simples", pontos});
 }
 
 void TestDMZor::funcaoTransacao(qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos)
 {
-    b().executar("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b().executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  {id, a, p, funcao, "Transação", 1, 5, "Simples", pontos});
 }
 
@@ -154,8 +159,11 @@ void TestDMZor::funcaoMelhoria(bool dados, qint64 id, const QString &a, const QS
                                double pontos, const QString &melhoria, const QString &projetoD,
                                const QString &descricao, int contagem)
 {
-    b().executar(QStringLiteral("insert into %1 values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                     .arg(dados ? "FUN_TD_M" : "FUN_TT_M"),
+    b().executar(QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, %3, "
+                                    "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) "
+                                    "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                     .arg(dados ? "FUN_TD_M" : "FUN_TT_M", dados ? "ID_FTD" : "ID_FTT",
+                          dados ? "REG_LOGICOS" : "ARQ_LOGICOS"),
                  {id, a, m, projetoD.isEmpty() ? QVariant() : QVariant(projetoD), funcao, descricao, contagem, 20,
                   "Média", pontos, melhoria.isEmpty() ? QVariant() : QVariant(melhoria)});
 }
@@ -175,11 +183,20 @@ void TestDMZor::baseFinalizada(double fator)
 
 void TestDMZor::colunasNaOrdemDoEsquema()
 {
+    // The schema's columns in its order; on Firebird the folded copies of the
+    // searched columns follow them.
     for (const Esquema::Tabela &t : Esquema::tabelas()) {
+        QStringList esperadas, copias;
+        for (const Esquema::Coluna &c : t.colunas) {
+            esperadas << c.nome;
+            if (b().motor() == Motor::Firebird && !Esquema::colunaPesquisa(t.nome, c.nome).isEmpty())
+                copias << Esquema::colunaPesquisa(t.nome, c.nome);
+        }
         const QSqlRecord r = b().db().record(t.nome);
-        QCOMPARE(r.count(), int(t.colunas.size()));
+        QStringList reais;
         for (int i = 0; i < r.count(); ++i)
-            QCOMPARE(r.fieldName(i).toUpper(), t.colunas[i].nome);
+            reais << r.fieldName(i).toUpper();
+        QCOMPARE(reais, esperadas + copias);
     }
 }
 
@@ -193,6 +210,50 @@ void TestDMZor::proximoId()
     QCOMPARE(m_dm->ProximoId("qualquer"), 2); // any other text draws a transaction id
     QCOMPARE(numero("select FTD from SEQUENCI"), 2.0);
     QCOMPARE(numero("select FTT from SEQUENCI"), 2.0);
+}
+
+void TestDMZor::proximoIdComBancoOcupado()
+{
+    // Another station holds the write lock (SQLite) or the sequence row
+    // (Firebird): the retries end with the configured wait and the drawing
+    // fails as busy, instead of waiting once per retry.
+    QCOMPARE(m_dm->ProximoId("FTD"), 1);
+    const ParametrosConexao &p = m_dm->parametros();
+    QSqlDatabase outra = QSqlDatabase::addDatabase(p.driver, "outra_estacao");
+    outra.setDatabaseName(p.banco);
+    outra.setHostName(p.host);
+    outra.setUserName(p.usuario);
+    outra.setPassword(p.senha);
+    outra.setConnectOptions(p.opcoes);
+    QVERIFY2(outra.open(), qPrintable(outra.lastError().text()));
+    const auto liberar = qScopeGuard([&] {
+        QSqlQuery(outra).exec("ROLLBACK");
+        outra.rollback();
+        outra.close();
+        outra = QSqlDatabase();
+        QSqlDatabase::removeDatabase("outra_estacao");
+    });
+    QSqlQuery q(outra);
+    if (b().motor() == Motor::SQLite) {
+        QVERIFY(q.exec("BEGIN IMMEDIATE"));
+    } else {
+        QVERIFY(outra.transaction());
+        QVERIFY2(q.exec("update SEQUENCI set FTD = FTD"), qPrintable(q.lastError().text()));
+    }
+    b().definirEspera(400);
+    QElapsedTimer relogio;
+    relogio.start();
+    ErroBanco::Tipo tipo = ErroBanco::Tipo::Outro;
+    try {
+        m_dm->ProximoId("FTD");
+    } catch (const ErroBanco &e) {
+        tipo = e.tipo();
+    }
+    const qint64 ms = relogio.elapsed();
+    b().definirEspera(10000);
+    QCOMPARE(tipo, ErroBanco::Tipo::Ocupado);
+    // One wait and one last attempt: not one wait per retry (100 retries).
+    QVERIFY2(ms < 4000, qPrintable(QString::number(ms)));
 }
 
 void TestDMZor::proximoIdVolta()

@@ -163,11 +163,11 @@ void TestAplicativoProjeto::baseFinalizada()
     m_ambiente.dm().pontos().CriarItensInfluencia("SIS", "P1");
     Banco &b = m_ambiente.banco();
     b.executar("update ITEM_INF set COMUNICACAO_DADOS = 3 where CO_PROJETO = 'P1'");
-    b.executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {12, "SIS", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0});
-    b.executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {15, "SIS", "P1", "AIE", "Tabela externa", 1, 10, "Simples", 5.0});
-    b.executar("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {20, "SIS", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0});
 }
 

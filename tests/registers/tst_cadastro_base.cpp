@@ -29,6 +29,9 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -120,6 +123,7 @@ private slots:
     void registroDuplicadoCancelado();
     void integridadeReferencialNaExclusao();
     void outroErroDoMotorComCodigo();
+    void bancoOcupadoAoSalvar();
     void entradaInvalida_data();
     void entradaInvalida();
     void numerosEDatasGravados();
@@ -303,6 +307,60 @@ void TestCadastroBase::alterarSalvar()
              QDate::currentDate());
     QCOMPARE(Gestos::celula(*j, 1, 1), QString("Portal de Serviços"));
     QCOMPARE(nomeAplicativo("FIN"), QString("Gestão Financeira"));
+}
+
+void TestCadastroBase::bancoOcupadoAoSalvar()
+{
+    // Another station holds the row (Firebird) or the write lock (SQLite):
+    // after the wait the window says the database is in use, keeps what was
+    // typed and stays editing.
+    const ParametrosConexao &p = m_ambiente.dm().parametros();
+    QSqlDatabase outra = QSqlDatabase::addDatabase(p.driver, "outra_estacao");
+    outra.setDatabaseName(p.banco);
+    outra.setHostName(p.host);
+    outra.setUserName(p.usuario);
+    outra.setPassword(p.senha);
+    outra.setConnectOptions(p.opcoes);
+    QVERIFY2(outra.open(), qPrintable(outra.lastError().text()));
+    const int espera = m_ambiente.banco().espera();
+    m_ambiente.banco().definirEspera(300);
+    const auto liberar = qScopeGuard([&] {
+        QSqlQuery(outra).exec("ROLLBACK");
+        outra.rollback();
+        outra.close();
+        outra = QSqlDatabase();
+        QSqlDatabase::removeDatabase("outra_estacao");
+        m_ambiente.banco().definirEspera(espera);
+    });
+
+    auto *j = abrir<TfAplicativoRegistrar>();
+    Gestos::clicarCelula(*j, 1, 1);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtNomeAplicativo", "Portal de Serviços");
+    QSqlQuery q(outra);
+    if (m_motor == "sqlite") {
+        QVERIFY2(q.exec("BEGIN IMMEDIATE"), qPrintable(q.lastError().text()));
+    } else {
+        QVERIFY(outra.transaction());
+        QVERIFY2(q.exec("update APLICATI set NO_USUARIO = NO_USUARIO where CO_APLICATIVO = 'POR'"),
+                 qPrintable(q.lastError().text()));
+    }
+    Gestos::clicar(*j, "btnSave");
+
+    QCOMPARE(m_respostas->mensagensMostradas(),
+             QStringList{"O banco de dados está em uso por outra estação. Tente novamente em alguns instantes."});
+    QVERIFY(Gestos::habilitado(*j, "btnSave"));
+    QCOMPARE(Gestos::texto(*j, "edtNomeAplicativo"), QString("Portal de Serviços"));
+
+    // The other station is done: the same save goes through.
+    m_respostas->limparMensagens();
+    if (m_motor == "sqlite")
+        QVERIFY(q.exec("ROLLBACK"));
+    else
+        QVERIFY(outra.rollback());
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QCOMPARE(nomeAplicativo("POR"), QString("Portal de Serviços"));
 }
 
 void TestCadastroBase::cancelarInclusaoDescarta()

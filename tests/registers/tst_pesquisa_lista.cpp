@@ -5,13 +5,16 @@
 
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
+#include "data/FuncoesSQLite.h"
 #include "data/TfDMZor.h"
 #include "registers/CondicaoPesquisa.h"
 #include "registers/FiltroLista.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestPesquisaLista : public QObject
@@ -30,6 +33,8 @@ private slots:
     void mesmaPesquisaNaoSeRepete();
     void semClausulaFixaAbreWhere();
     void colunaQualificadaNaJuncao();
+    void funcoesAchamAsMesmasLinhas();
+    void copiasCriadasEmBancoExistente();
 
 private:
     // Codes the query `consulta` lists under `filtro`, in code order.
@@ -312,6 +317,111 @@ void TestPesquisaLista::colunaQualificadaNaJuncao()
     FiltroLista filtro(" and c.CO_APLICATIVO = ? ", {"SIS"});
     filtro.acrescentar(condicao);
     QCOMPARE(codigos("qryEquipe", filtro, "CO_RECURSO"), QStringList{"3"});
+}
+
+namespace
+{
+
+// Descriptions that fold in every way the engines know: accents, case,
+// letters that unfold (ß, ligatures), letters without a plain base, symbols.
+const QStringList Descricoes{"Média de vendas", "MEDIA", "Straße", "Øresund", "ÆØÅ æøå", "Ñandú",
+                             "ÿ×÷", "plain ASCII 123", "Ação Çedilha", "1º relatório – anual",
+                             "Caixa d'água", "100% automático", "İstanbul", "ŞEKER şeker", "über alles",
+                             "ﬁm da ﬁla", "ÀÉÎÕÜ ÇÑÝ", "a_b"};
+
+void inserirFuncoes(Banco &b)
+{
+    for (int i = 0; i < Descricoes.size(); ++i)
+        b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, "
+                   "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {i + 1, "SIS", "P1", i % 2 ? "ALI" : "AIE", Descricoes.at(i), 1, 10,
+                    i % 3 ? "Média" : "Complexa", 7.0});
+    b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO) values (?, ?, ?, ?)",
+               {99, "SIS", "P1", "ALI"});
+}
+
+} // namespace
+
+void TestPesquisaLista::funcoesAchamAsMesmasLinhas()
+{
+    // Over the function tables the search reads a folded copy (Firebird) or
+    // folds in one pass (SQLite); it finds exactly the rows the engine's own
+    // folding of the column finds, also after the rows change.
+    Banco &b = m_ambiente.banco();
+    inserirFuncoes(b);
+    const QStringList pesquisas{"media", "MÉDIA", "strasse", "straße", "ss", "oresund", "ø", "aeoa", "æ",
+                                "nandu", "y", "ascii", "acao", "cedilha", "º", "1o", "relatorio", "d'agua",
+                                "100%", "a_b", "_", "istanbul", "seker", "uber", "fim", "fi", "a", "aeiou cny",
+                                "–", "complexa"};
+    auto referencia = [&](const QString &campo, const QString &pesquisa) {
+        const QString valor = "%" + semAcento(pesquisa.trimmed()) + "%";
+        const QString sql =
+            m_motor == "sqlite"
+                ? QString("select ID_FTD from FUN_TD_D where zor_semacento(%1) like ? order by ID_FTD").arg(campo)
+                : QString("select ID_FTD from FUN_TD_D where %1 collate UNICODE_CI_AI like "
+                          "cast(? as varchar(%2) character set UTF8) order by ID_FTD")
+                      .arg(campo)
+                      .arg(valor.size());
+        QSqlQuery q = b.executar(sql, {valor});
+        QStringList r;
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+    auto conferir = [&] {
+        auto c = abrirConsulta("qryFunTDd");
+        for (const QString &campo : {QString("DESCRICAO"), QString("COMPLEXIDADE"), QString("FUNCAO")})
+            for (const QString &pesquisa : pesquisas) {
+                CondicaoPesquisa condicao;
+                QCOMPARE(CondicaoPesquisa::compor(*c, campo, pesquisa, &condicao),
+                         CondicaoPesquisa::Resultado::Condicao);
+                FiltroLista filtro(" where CO_APLICATIVO = ? ", {"SIS"});
+                filtro.acrescentar(condicao);
+                const QStringList achados = codigos("qryFunTDd", filtro, "ID_FTD");
+                QStringList ordenados = achados;
+                std::sort(ordenados.begin(), ordenados.end(),
+                          [](const QString &x, const QString &y) { return x.toInt() < y.toInt(); });
+                QVERIFY2(ordenados == referencia(campo, pesquisa),
+                         qPrintable(campo + " \"" + pesquisa + "\": " + achados.join(',') + " / " +
+                                    referencia(campo, pesquisa).join(',')));
+            }
+    };
+    conferir();
+    if (QTest::currentTestFailed())
+        return;
+    b.executar("update FUN_TD_D set DESCRICAO = ?, COMPLEXIDADE = ? where ID_FTD = ?", {"Nada a ver", "Simples", 2});
+    b.executar("update FUN_TD_D set DESCRICAO = ? where ID_FTD = ?", {"Médias ÀS VEZES", 8});
+    conferir();
+}
+
+void TestPesquisaLista::copiasCriadasEmBancoExistente()
+{
+    // A Firebird database of an earlier version, without the folded copies,
+    // receives them, filled, when the program connects.
+    if (m_motor != "firebird")
+        QSKIP("SQLite folds in the query itself");
+    Banco &antes = m_ambiente.banco();
+    inserirFuncoes(antes);
+    const QStringList copias{"FUNCAO_PESQ", "DESCRICAO_PESQ", "COMPLEXIDADE_PESQ"};
+    antes.transacao([&] { antes.executar("drop trigger FUN_TD_D_PESQ"); });
+    for (const QString &c : copias)
+        antes.transacao([&] { antes.executar("alter table FUN_TD_D drop " + c); });
+
+    QVERIFY2(m_ambiente.dm().db_ZorBeforeConnect(), qPrintable(m_ambiente.dm().erro()));
+    Banco &b = m_ambiente.banco();
+    QCOMPARE(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 17").toString(), QString("aeiou cny"));
+    QCOMPARE(b.valor("select COMPLEXIDADE_PESQ from FUN_TD_D where ID_FTD = 1").toString(), QString("complexa"));
+    QVERIFY(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 99").isNull());
+    // The trigger keeps them current from then on.
+    b.executar("update FUN_TD_D set DESCRICAO = ? where ID_FTD = ?", {"Ação", 1});
+    QCOMPARE(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 1").toString(), QString("acao"));
+    auto c = abrirConsulta("qryFunTDd");
+    CondicaoPesquisa condicao;
+    CondicaoPesquisa::compor(*c, "DESCRICAO", "AÇÃO", &condicao);
+    QVERIFY(condicao.texto().contains("DESCRICAO_PESQ"));
+    FiltroLista filtro(" where CO_APLICATIVO = ? ", {"SIS"});
+    filtro.acrescentar(condicao);
+    QCOMPARE(codigos("qryFunTDd", filtro, "ID_FTD"), (QStringList{"1", "9"}));
 }
 
 QTEST_GUILESS_MAIN(TestPesquisaLista)

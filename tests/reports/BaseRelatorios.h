@@ -31,10 +31,11 @@ public:
     void fatoresMelhoria(const QString &a, const QString &p, double anterior, double atual);
     void graus(const QString &a, const QString &p, const QList<int> &quatorze);
     // A function; `melhoria` only for enhancement projects (a null QString writes null).
-    void funcao(bool dados, qint64 id, const QString &a, const QString &p, const QString &funcao, double pontos,
-                const QString &descricao = QStringLiteral("Função"), const QString &melhoria = {},
-                bool projetoMelhoria = false);
-    void estrutura(bool melhoria, qint64 idTT, qint64 idTD, const QString &a, const QString &p, const QString &operacao);
+    void funcao(bool dados, qint64 id, const QString &a, const QString &p, const QString &funcao,
+                double pontos, const QString &descricao = QStringLiteral("Função"),
+                const QString &melhoria = {}, bool projetoMelhoria = false);
+    void estrutura(bool melhoria, qint64 idTT, qint64 idTD, const QString &a, const QString &p,
+                   const QString &operacao);
 
 private:
     QTemporaryDir m_dir;

@@ -129,6 +129,11 @@ void TestContagensJanelas::detalhadaDExemplo()
     QVERIFY(w.findChild<QChartView *>("grfPontos"));
     QCOMPARE(w.pontosGrafico().value("ALI"), 14.0);
     QCOMPARE(w.pontosGrafico().value("EEC"), 4.0);
+    // ZOR_PASTA_TELAS keeps a picture of the window for a look.
+    if (qEnvironmentVariableIsSet("ZOR_PASTA_TELAS")) {
+        w.resize(1000, 560);
+        w.grab().save(qEnvironmentVariable("ZOR_PASTA_TELAS") + "/contagem_detalhada.png");
+    }
     // A new function and Calcular again: the totals follow.
     m_base.funcao(false, 5, "SIS", "D1", "SE", 5);
     clicar(&w, "btnCalcular");
@@ -139,7 +144,8 @@ void TestContagensJanelas::detalhadaDExemplo()
     TfQRPreview *p = TfQRPreview::instancia();
     QVERIFY(p);
     const PaginaRelatorio &pg = p->documento()->paginas.first();
-    QCOMPARE(pg.elemento("lblTitulo")->texto, QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Detalhada"));
+    QCOMPARE(pg.elemento("lblTitulo")->texto,
+             QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Detalhada"));
     QCOMPARE(pg.elemento("lblSE")->texto.trimmed(), QStringLiteral("5"));
     QCOMPARE(pg.elemento("lblAjustados")->texto.trimmed(), QStringLiteral("26,00"));
     QCOMPARE(p->documento()->nomeArquivo, QStringLiteral("SIS_D1_contagem-detalhada.pdf"));
@@ -176,7 +182,8 @@ void TestContagensJanelas::indicativaMantemMarcadoresNoRelatorio()
     QCOMPARE(texto(&w, "lblAjustados"), QStringLiteral("70,00"));
     clicar(&w, "btnTela");
     const PaginaRelatorio &pg = TfQRPreview::instancia()->documento()->paginas.first();
-    QCOMPARE(pg.elemento("lblTitulo")->texto, QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Indicativa"));
+    QCOMPARE(pg.elemento("lblTitulo")->texto,
+             QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Indicativa"));
     for (const char *n : {"lblEE", "lblSE", "lblCE", "lblEEC"})
         QCOMPARE(pg.elemento(n)->texto, QStringLiteral(".........."));
     // The estimated count after it replaces title and figures in the preview.
@@ -185,7 +192,8 @@ void TestContagensJanelas::indicativaMantemMarcadoresNoRelatorio()
     QCOMPARE(texto(&e, "lblEEC"), QStringLiteral("4"));
     clicar(&e, "btnTela");
     const PaginaRelatorio &pe = TfQRPreview::instancia()->documento()->paginas.first();
-    QCOMPARE(pe.elemento("lblTitulo")->texto, QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Estimada"));
+    QCOMPARE(pe.elemento("lblTitulo")->texto,
+             QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Estimada"));
     QCOMPARE(pe.elemento("lblEE")->texto.trimmed(), QStringLiteral("4"));
 }
 

@@ -19,7 +19,8 @@ private slots:
     void pdfPesquisavelComFontesEmbutidas();
 };
 
-namespace {
+namespace
+{
 
 DefinicaoRelatorio definicao(int linhas, int palavrasDescricao)
 {
@@ -31,8 +32,8 @@ DefinicaoRelatorio definicao(int linhas, int palavrasDescricao)
     d.cabecalhoColunas.linha(4.5, 0, d.larguraUtil(), 0.2);
     for (int i = 0; i < linhas; ++i) {
         Banda b;
-        b.texto(QRectF(0, 0.5, 20, 0), QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')), FontesRelatorio::normal(),
-                Qt::AlignLeft, QStringLiteral("linha"));
+        b.texto(QRectF(0, 0.5, 20, 0), QStringLiteral("L%1").arg(i, 4, 10, QLatin1Char('0')),
+                FontesRelatorio::normal(), Qt::AlignLeft, QStringLiteral("linha"));
         QStringList palavras;
         for (int p = 0; p < palavrasDescricao + (i % 7) * 3; ++p)
             palavras << QStringLiteral("descrição%1").arg(p);
@@ -67,7 +68,8 @@ void TestMotorRelatorio::quebraDePaginaSemPerderNemRepetir()
     for (int i = 0; i < doc.paginas.size(); ++i) {
         const PaginaRelatorio &pg = doc.paginas.at(i);
         QVERIFY(pg.elemento("lblTitulo"));
-        QCOMPARE(pg.elemento("QRSysData3")->texto, QStringLiteral("Página %1 de %2").arg(i + 1).arg(doc.paginas.size()));
+        QCOMPARE(pg.elemento("QRSysData3")->texto,
+                 QStringLiteral("Página %1 de %2").arg(i + 1).arg(doc.paginas.size()));
         QCOMPARE(pg.elemento("QRSysData4")->texto, QStringLiteral("04/03/2026 05:06:07"));
         QCOMPARE(pg.elemento("lblAplicativo") != nullptr, i == 0);
         QVERIFY(pg.textos().contains("Descrição"));
@@ -76,7 +78,8 @@ void TestMotorRelatorio::quebraDePaginaSemPerderNemRepetir()
             // Everything inside the margins: left 20, top 10, right 10, bottom 10.
             QVERIFY2(e.retangulo.left() >= 20 - 1e-9 && e.retangulo.right() <= 200 + 1e-9,
                      qPrintable(e.texto));
-            QVERIFY2(e.retangulo.top() >= 10 - 1e-9 && e.retangulo.bottom() <= 287 + 1e-9, qPrintable(e.texto));
+            QVERIFY2(e.retangulo.top() >= 10 - 1e-9 && e.retangulo.bottom() <= 287 + 1e-9,
+                     qPrintable(e.texto));
             if (e.nome == "linha") {
                 vistas << e.texto;
                 QVERIFY(e.retangulo.top() > ultimo);

@@ -86,8 +86,8 @@ void TestPreview::zoomDentroDosLimites()
     // Ctrl+wheel zooms by 10 per notch.
     p->definirZoom(100);
     QWidget *vp = p->areaRolagem()->viewport();
-    QWheelEvent roda(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
-                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QWheelEvent roda(QPointF(10, 10), vp->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(vp, &roda);
     QCOMPARE(p->zoom(), 110);
     // Fit width: the page as wide as the view.
@@ -106,11 +106,10 @@ void TestPreview::comandosDePagina_data()
     QTest::newRow("uma página: tudo fica na página 1")
         << 3 << QStringList{"btnNextPage", "btnLastPage", "btnPreviousPage", "btnFirstPage"}
         << QStringList{"Página 1 de 1", "Página 1 de 1", "Página 1 de 1", "Página 1 de 1"};
-    QTest::newRow("três páginas")
-        << 150
-        << QStringList{"btnPreviousPage", "btnNextPage", "btnNextPage", "btnNextPage", "btnFirstPage", "btnLastPage"}
-        << QStringList{"Página 1 de 3", "Página 2 de 3", "Página 3 de 3", "Página 3 de 3", "Página 1 de 3",
-                       "Página 3 de 3"};
+    QTest::newRow("três páginas") << 150 << QStringList{"btnPreviousPage", "btnNextPage",  "btnNextPage",
+                                                        "btnNextPage",     "btnFirstPage", "btnLastPage"}
+                                  << QStringList{"Página 1 de 3", "Página 2 de 3", "Página 3 de 3",
+                                                 "Página 3 de 3", "Página 1 de 3", "Página 3 de 3"};
 }
 
 void TestPreview::comandosDePagina()

@@ -86,8 +86,8 @@ void TestRelatorios::contagemDetalhadaD()
     QCOMPARE(f.texto("lblItem05").trimmed(), QStringLiteral("5"));
     QCOMPARE(f.texto("lblTotal").trimmed(), QStringLiteral("20"));
 
-    const DocumentoRelatorio d =
-        RelatoriosProjeto::gerar(m_base.banco(), "contagem-detalhada", {"SIS", "D1", "DESENVOLVIMENTO"}, m_data);
+    const DocumentoRelatorio d = RelatoriosProjeto::gerar(m_base.banco(), "contagem-detalhada",
+                                                          {"SIS", "D1", "DESENVOLVIMENTO"}, m_data);
     QCOMPARE(d.paginas.size(), 1);
     QCOMPARE(t(d, "lblTitulo"), QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Detalhada"));
     QCOMPARE(t(d, "lblAplicativo"), QStringLiteral("SIS"));
@@ -119,7 +119,8 @@ void TestRelatorios::contagemDetalhadaM()
     QCOMPARE(f.texto("lblFatAjusteAnt").trimmed(), QStringLiteral("1,00"));
     QCOMPARE(f.texto("lblFatAjusteAtu").trimmed(), QStringLiteral("1,10"));
     QCOMPARE(f.texto("lblPontosAjustados").trimmed(), QStringLiteral("24,50"));
-    const DocumentoRelatorio d = RelatoriosProjeto::gerar(m_base.banco(), "contagem-detalhada", {"SIS", "M1", "MELHORIA"});
+    const DocumentoRelatorio d =
+        RelatoriosProjeto::gerar(m_base.banco(), "contagem-detalhada", {"SIS", "M1", "MELHORIA"});
     QCOMPARE(t(d, "lblPontosAjustados"), QStringLiteral("24,50"));
     QVERIFY(d.paginas.first().textos().contains("Pontos do Projeto"));
     QVERIFY(!d.paginas.first().elemento("lblALI"));
@@ -129,7 +130,8 @@ void TestRelatorios::contagensEstimadaEIndicativa()
 {
     m_base.projeto("SIS", "D1", "DESENVOLVIMENTO", 0.65);
     qint64 id = 1;
-    const QList<QPair<QString, int>> kinds{{"ALI", 3}, {"AIE", 2}, {"EE", 10}, {"SE", 4}, {"CE", 6}, {"EEC", 1}};
+    const QList<QPair<QString, int>> kinds{{"ALI", 3}, {"AIE", 2}, {"EE", 10},
+                                           {"SE", 4},  {"CE", 6},  {"EEC", 1}};
     for (const auto &[kind, n] : kinds)
         for (int i = 0; i < n; ++i)
             m_base.funcao(kind == "ALI" || kind == "AIE", id++, "SIS", "D1", kind, 99);
@@ -143,7 +145,8 @@ void TestRelatorios::contagensEstimadaEIndicativa()
     QCOMPARE(i.texto("lblAjustados").trimmed(), QStringLiteral("87,75"));
     const DocumentoRelatorio d =
         RelatoriosProjeto::gerar(m_base.banco(), "contagem-indicativa", {"SIS", "D1", "DESENVOLVIMENTO"});
-    QCOMPARE(t(d, "lblTitulo"), QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Indicativa"));
+    QCOMPARE(t(d, "lblTitulo"),
+             QStringLiteral("Análise de Pontos de Função - Contagem de Pontos Indicativa"));
     for (const char *n : {"lblEE", "lblSE", "lblCE", "lblEEC"})
         QCOMPARE(t(d, n), QStringLiteral(".........."));
     QCOMPARE(t(d, "lblALI"), QStringLiteral("105"));
@@ -154,7 +157,8 @@ void TestRelatorios::contagensEstimadaEIndicativa()
     QCOMPARE(t(e2, "lblEE"), QStringLiteral("40"));
     // 119 x 1.07 = 127,33.
     m_base.banco().executar("update PONTOS_D set FATOR_AJUSTE = 1.07");
-    QCOMPARE(FigurasContagem::de(c.Estimada("SIS", "D1")).texto("lblAjustados").trimmed(), QStringLiteral("127,33"));
+    QCOMPARE(FigurasContagem::de(c.Estimada("SIS", "D1")).texto("lblAjustados").trimmed(),
+             QStringLiteral("127,33"));
     // Estimated and indicative counts refuse an enhancement project.
     m_base.projeto("SIS", "M1", "MELHORIA");
     try {
@@ -222,12 +226,14 @@ void TestRelatorios::funcoesDadosD()
     QVERIFY(d.paginas.first().textos().contains("RLR"));
     // Worked example: 7, 10 and 5 points with factor 1.10 -> 22,00 and 24,20.
     m_base.banco().executar("delete from FUN_TD_D where ID_FTD = 4");
-    const DocumentoRelatorio e = RelatoriosProjeto::gerar(m_base.banco(), "funcoes-dados", {"SIS", "D1", "DESENVOLVIMENTO"});
+    const DocumentoRelatorio e =
+        RelatoriosProjeto::gerar(m_base.banco(), "funcoes-dados", {"SIS", "D1", "DESENVOLVIMENTO"});
     QCOMPARE(t(e, "qrTotalPontos"), QStringLiteral("22,00"));
     QCOMPARE(t(e, "qrPontosAjustados"), QStringLiteral("24,20"));
     // Without a totals row: empty factor, zero adjusted points.
     m_base.banco().executar("delete from PONTOS_D");
-    const DocumentoRelatorio s = RelatoriosProjeto::gerar(m_base.banco(), "funcoes-dados", {"SIS", "D1", "DESENVOLVIMENTO"});
+    const DocumentoRelatorio s =
+        RelatoriosProjeto::gerar(m_base.banco(), "funcoes-dados", {"SIS", "D1", "DESENVOLVIMENTO"});
     QCOMPARE(t(s, "qrFatorAjuste"), QString());
     QCOMPARE(t(s, "qrPontosAjustados"), QStringLiteral("0,00"));
 }
@@ -242,8 +248,10 @@ void TestRelatorios::funcoesTransacaoMIgnoraMelhoriaVaziaENula()
     m_base.funcao(false, 4, "SIS", "M1", "CE", 3, "Exclui", "EXCLUSÃO", true);
     m_base.funcao(false, 5, "SIS", "M1", "CE", 9, "Vazia", "", true);
     m_base.funcao(false, 6, "SIS", "M1", "CE", 9, "Nula", QString(), true);
-    const DocumentoRelatorio d = RelatoriosProjeto::gerar(m_base.banco(), "funcoes-transacao", {"SIS", "M1", "MELHORIA"});
-    QCOMPARE(t(d, "lblTitulo"), QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Transação"));
+    const DocumentoRelatorio d =
+        RelatoriosProjeto::gerar(m_base.banco(), "funcoes-transacao", {"SIS", "M1", "MELHORIA"});
+    QCOMPARE(t(d, "lblTitulo"),
+             QStringLiteral("Análise de Pontos de Função - Lista de Funções Tipo Transação"));
     QCOMPARE(coluna(d, "DESCRICAO"), (QStringList{"Exclui", "Converte", "Inclui", "Altera"}));
     QCOMPARE(t(d, "qrPontosIncluidos"), QStringLiteral("4,00"));
     QCOMPARE(t(d, "qrPontosAlterados"), QStringLiteral("6,00"));
@@ -254,7 +262,8 @@ void TestRelatorios::funcoesTransacaoMIgnoraMelhoriaVaziaENula()
     QCOMPARE(t(d, "qrPontosAjustados"), QStringLiteral("18,40"));
     const QStringList textos = d.paginas.first().textos();
     QVERIFY(textos.contains("Melh.") && textos.contains("ALR"));
-    QVERIFY(textos.contains("INC") && textos.contains("CON") && textos.contains("EXC") && textos.contains("ALT"));
+    QVERIFY(textos.contains("INC") && textos.contains("CON") && textos.contains("EXC") &&
+            textos.contains("ALT"));
 }
 
 void TestRelatorios::processosMelhoriaSoDoProjeto()
@@ -266,7 +275,8 @@ void TestRelatorios::processosMelhoriaSoDoProjeto()
         m_base.funcao(true, 20, "SIS", p, "ALI", 7, "Cliente " + p, "ALTERAÇÃO", true);
         m_base.estrutura(true, 10, 20, "SIS", p, "Grava");
     }
-    const DocumentoRelatorio d = RelatoriosProjeto::gerar(m_base.banco(), "processos", {"SIS", "M2", "MELHORIA"});
+    const DocumentoRelatorio d =
+        RelatoriosProjeto::gerar(m_base.banco(), "processos", {"SIS", "M2", "MELHORIA"});
     QCOMPARE(coluna(d, "FUNCAO"), QStringList{"EE"});
     const QStringList textos = d.paginas.first().textos();
     QVERIFY(textos.contains("Cadastrar M2") && textos.contains("Cliente M2") && textos.contains("Grava"));
@@ -284,7 +294,8 @@ void TestRelatorios::processosDesenvolvimentoDistinct()
     m_base.estrutura(false, 10, 20, "SIS", "D1", "Lê");
     m_base.estrutura(false, 10, 21, "SIS", "D1", "Lê");
     m_base.estrutura(false, 11, 20, "SIS", "D1", "Lê");
-    const DocumentoRelatorio d = RelatoriosProjeto::gerar(m_base.banco(), "processos", {"SIS", "D1", "DESENVOLVIMENTO"});
+    const DocumentoRelatorio d =
+        RelatoriosProjeto::gerar(m_base.banco(), "processos", {"SIS", "D1", "DESENVOLVIMENTO"});
     QCOMPARE(coluna(d, "FUNCAO"), (QStringList{"CE", "SE"}));
 }
 
@@ -299,7 +310,8 @@ void TestRelatorios::pdfDeCadaRelatorio()
     m_base.estrutura(false, 2, 1, "SIS", "D1", "Grava");
     QTemporaryDir pasta;
     const QMap<QString, QStringList> esperado{
-        {"contagem-detalhada", {"Contagem de Pontos Detalhada", "Arquivos Lógicos Internos", "Muito Pequeno"}},
+        {"contagem-detalhada",
+         {"Contagem de Pontos Detalhada", "Arquivos Lógicos Internos", "Muito Pequeno"}},
         {"contagem-estimada", {"Contagem de Pontos Estimada", "Itens de Influência"}},
         {"contagem-indicativa", {"Contagem de Pontos Indicativa", ".........."}},
         {"funcoes-dados", {"Lista de Funções Tipo Dados", "Cadastro de Clientes", "Total de Pontos"}},

@@ -17,6 +17,8 @@ private slots:
     void arquivoVazioDaOsPadroes();
     void arquivoDanificadoDaOsPadroes();
     void pastasDerivadas();
+    void esperaOcupado_data();
+    void esperaOcupado();
     void cores_data();
     void cores();
     void gravacaoPreservaChavesAlheias();
@@ -104,6 +106,31 @@ void TestConfiguracao::pastasDerivadas()
     d.CarregarConfiguracao();
     QCOMPARE(d.valor(C::NetFileDir), QStringLiteral("/b"));
     QCOMPARE(d.valor(C::PrivateDir), QStringLiteral("/c"));
+}
+
+void TestConfiguracao::esperaOcupado_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<int>("segundos");
+    QTest::newRow("ausente: 10 s") << QByteArray("[CurrentVersion]\n") << 10;
+    QTest::newRow("configurada") << QByteArray("[CurrentVersion]\nBusyTimeout= 3 \n") << 3;
+    QTest::newRow("zero: sem limite") << QByteArray("[CurrentVersion]\nBusyTimeout=0\n") << 0;
+    QTest::newRow("texto: padrão") << QByteArray("[CurrentVersion]\nBusyTimeout=dez\n") << 10;
+    QTest::newRow("negativa: padrão") << QByteArray("[CurrentVersion]\nBusyTimeout=-5\n") << 10;
+}
+
+void TestConfiguracao::esperaOcupado()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(int, segundos);
+    Configuracao c(escrever(conteudo));
+    c.CarregarConfiguracao();
+    QCOMPARE(c.EsperaOcupado(), segundos);
+    // The program never writes the key: a value set by hand stays as it is.
+    QVERIFY(c.GravarConfiguracao());
+    QFile f(c.arquivo());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll().contains("BusyTimeout"), conteudo.contains("BusyTimeout"));
 }
 
 void TestConfiguracao::cores_data()

@@ -524,12 +524,11 @@ void TestMain::categoriaDoProjeto_data()
                                                                 << "mnuContagemDetalhada" << QStringList{};
     QTest::newRow("Funções Tipo Dados sem categoria conhecida") << "OUTRA"
                                                                 << "mnuFuncoesTipoDados" << QStringList{};
-    QTest::newRow("Itens de Influência em qualquer categoria")
-        << "OUTRA"
-        << "mnuItensInfluencia" << QStringList{naoDisponivel};
-    QTest::newRow("Contagem Detalhada em desenvolvimento")
+    QTest::newRow("Registrar Fase em qualquer categoria") << "OUTRA"
+                                                          << "mnuFase" << QStringList{naoDisponivel};
+    QTest::newRow("Detalhar Custos em desenvolvimento")
         << "DESENVOLVIMENTO"
-        << "mnuContagemDetalhada" << QStringList{naoDisponivel};
+        << "mnuDetalharCustos" << QStringList{naoDisponivel};
     QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO"
                                         << "mnuAmbiente" << QStringList{naoDisponivel};
 }

@@ -87,12 +87,13 @@ QByteArray ArquivosReferencia::aleatorio()
 
 QStringList ArquivosReferencia::nomes()
 {
-    return {QStringLiteral("windows-zlib.txk"),       QStringLiteral("linux-libdeflate.txk"),
-            QStringLiteral("antigo-ec2.txk"),         QStringLiteral("truncado-cabecalho.txk"),
-            QStringLiteral("truncado-no-bloco.txk"),  QStringLiteral("zlib-corrompido.txk"),
-            QStringLiteral("assinatura-errada.txk"),  QStringLiteral("nome-com-pai.txk"),
-            QStringLiteral("comprimento-enorme.txk"), QStringLiteral("bloco-grande-demais.txk"),
-            QStringLiteral("expande-demais.txk"),     QStringLiteral("sem-fim.txk")};
+    return {QStringLiteral("windows-zlib.txk"),        QStringLiteral("linux-libdeflate.txk"),
+            QStringLiteral("antigo-ec2.txk"),          QStringLiteral("truncado-cabecalho.txk"),
+            QStringLiteral("truncado-no-bloco.txk"),   QStringLiteral("zlib-corrompido.txk"),
+            QStringLiteral("assinatura-errada.txk"),   QStringLiteral("nome-com-pai.txk"),
+            QStringLiteral("comprimento-enorme.txk"),  QStringLiteral("bloco-grande-demais.txk"),
+            QStringLiteral("expande-demais.txk"),      QStringLiteral("sem-fim.txk"),
+            QStringLiteral("lista-expande-demais.txk")};
 }
 
 QString ArquivosReferencia::caminho(const QString &nome)
@@ -179,6 +180,21 @@ QByteArray ArquivosReferencia::construir(const QString &nome)
             .inteiro(0)
             .inteiro(0)
             .bytes();
+    }
+    if (nome == QLatin1String("lista-expande-demais.txk")) {
+        // A list entry of 100 blocks of 48 bytes, each a stream of 16384 bytes
+        // of one-letter lines: 5 KB that inflate to 546,000 lines, while the
+        // header counts one file. The file after it is whole.
+        const QByteArray linhas = QByteArray("a\r\n").repeated(5462).left(16384);
+        const QByteArray z = B::comprimir(linhas, 9, B::Biblioteca::Zlib);
+        B b;
+        b.cabecalho("c:\\zelmora\\backup.txk", qint32(leiaMe().size()), 1);
+        b.entrada("FILE:ENTRY", dataPadrao()).assinatura();
+        for (int i = 0; i < 100; ++i)
+            b.bloco(z);
+        b.inteiro(0);
+        b.entrada("c:\\dados\\leia-me.txt", dataPadrao()).assinatura().dados(leiaMe(), 1);
+        return b.inteiro(0).bytes();
     }
     if (nome == QLatin1String("sem-fim.txk"))
         return completo("c:\\zelmora\\backup.txk", arquivosWindows(), 1, B::Biblioteca::Zlib).bytes();

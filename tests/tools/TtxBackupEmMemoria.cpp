@@ -6,3 +6,11 @@ std::unique_ptr<QIODevice> TtxBackupEmMemoria::abrirVolume(const QString &caminh
 {
     return fabrica(caminho);
 }
+
+void TtxBackupEmMemoria::antesDeCriarArquivo(const QString &destino)
+{
+    if (aoCriarArquivo)
+        aoCriarArquivo(destino);
+    else
+        TtxBackup::antesDeCriarArquivo(destino);
+}

@@ -188,6 +188,11 @@ void TesteComandosBackup::falhasComMensagemDoSistema_data()
     QTest::newRow("restore de arquivo danificado")
         << "restore" << QStringList{"<referencia>/assinatura-errada.txk", "--absolute", "<pasta>/destino"}
         << "Assinatura TX1 não encontrada.";
+    QTest::newRow("restore com nomes inseguros")
+        << "restore" << QStringList{"<referencia>/nome-com-pai.txk", "--relative", "<pasta>/destino"}
+        << "Nome inseguro no backup, arquivo ignorado: ";
+    QTest::newRow("contents de lista que expande demais")
+        << "contents" << QStringList{"<referencia>/lista-expande-demais.txk"} << "Erro na compressão";
 }
 
 void TesteComandosBackup::falhasComMensagemDoSistema()
@@ -201,6 +206,8 @@ void TesteComandosBackup::falhasComMensagemDoSistema()
     const Execucao e = executar(comando, argumentos);
     QCOMPARE(e.status, 1);
     QVERIFY2(e.erros.contains(mensagem), qPrintable(e.erros));
+    // No success text, no listing: what was done is in the message.
+    QVERIFY2(e.saida.isEmpty(), qPrintable(e.saida));
     QVERIFY(!QFile::exists(caminho("z.txk")));
 }
 
@@ -216,6 +223,7 @@ void TesteComandosBackup::volumeAusenteNaoTrava()
     QVERIFY2(e.erros.contains(QStringLiteral("Coloque o disquete n. 2 e tecle <Enter>")),
              qPrintable(e.erros));
     QVERIFY(e.erros.contains(QStringLiteral("Erro ao ler o arquivo ") + caminho("zelmora.002")));
+    QVERIFY2(e.saida.isEmpty(), qPrintable(e.saida));
 }
 
 QTEST_GUILESS_MAIN(TesteComandosBackup)

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtEndian>
 #include <QtTest>
 
@@ -26,6 +27,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <stdexcept>
 
 Q_DECLARE_METATYPE(TtxBackup::TZCompressionLevel)
 Q_DECLARE_METATYPE(TtxBackup::TZRestorePath)
@@ -161,6 +163,11 @@ private slots:
     void eventosEmOrdemNaThreadDaInterface();
     void cancelarPeloProgressoParaNoProximoBloco();
     void cancelarMantemArquivoAnterior();
+    void destruidoDuranteAOperacao_data();
+    void destruidoDuranteAOperacao();
+    void aplicacaoEncerradaDuranteAOperacao();
+    void excecaoNoTrabalhoViraCodigoDeErro_data();
+    void excecaoNoTrabalhoViraCodigoDeErro();
     void cancelarRestauracaoMantemOsJaRestaurados();
     void errosNoBackup_data();
     void errosNoBackup();
@@ -169,9 +176,12 @@ private slots:
     void errosNaRestauracao();
     void destinoQueNaoPodeSerCriado();
     void eloParaForaDaPastaERecusado();
+    void pastaTrocadaPorEloNaHoraDeCriar();
     void arquivosDeReferenciaRestauram_data();
     void arquivosDeReferenciaRestauram();
     void conteudoDeArquivoDeReferencia();
+    void listaQueExpandeDemaisERecusada_data();
+    void listaQueExpandeDemaisERecusada();
 
 private:
     QString origem() const { return m_pasta->filePath(QStringLiteral("origem")); }
@@ -683,6 +693,182 @@ void TesteTtxBackup::cancelarMantemArquivoAnterior()
     QCOMPARE(arquivosSob(QFileInfo(arquivo()).path()), QStringList{"teste.txk"});
 }
 
+void TesteTtxBackup::destruidoDuranteAOperacao_data()
+{
+    QTest::addColumn<QString>("quando");
+    QTest::newRow("no evento de progresso") << "progresso";
+    QTest::newRow("por um temporizador") << "temporizador";
+    QTest::newRow("no evento que espera resposta") << "disco";
+}
+
+void TesteTtxBackup::destruidoDuranteAOperacao()
+{
+    // The window owning the component closes during a backup. Once the
+    // component is gone, its worker must have stopped: the slow disk below
+    // notes any write that comes after.
+    QFETCH(QString, quando);
+    gravar(origem() + QStringLiteral("/ruido.bin"), B::bytesAleatorios(1 << 20, 5));
+    auto *b = new TtxBackupEmMemoria;
+    configurar(*b);
+    b->setThreads(1);
+    if (quando == QLatin1String("disco"))
+        b->setVolumeSize(100000);
+    std::atomic<bool> destruido{false};
+    std::atomic<bool> gravouDepois{false};
+    b->fabrica = [&](const QString &) {
+        auto disco = std::make_unique<DispositivoFalho>(1 << 30);
+        disco->antesDeGravar = [&](qint64) {
+            if (destruido)
+                gravouDepois = true;
+            QThread::msleep(1);
+        };
+        return disco;
+    };
+    QObject::connect(b, &QObject::destroyed, [&] { destruido = true; });
+    bool pedido = false;
+    QObject::connect(b, &TtxBackup::OnFileProgress,
+                     [&](const QString &, quint16 percentual, TtxBackup::TZOperation, bool &) {
+                         if (pedido || percentual < 10)
+                             return;
+                         pedido = true;
+                         if (quando == QLatin1String("progresso"))
+                             delete b;
+                         else if (quando == QLatin1String("temporizador"))
+                             QTimer::singleShot(5, [&] { delete b; });
+                     });
+    QObject::connect(b, &TtxBackup::OnExpectDisk, [&](int volume, QChar, TtxBackup::TZOperation, bool &) {
+        if (volume == 2)
+            delete b;
+    });
+    bool ok = true;
+    bool terminou = false;
+    QTimer::singleShot(0, [&] {
+        ok = b->Backup({origem() + QStringLiteral("/ruido.bin")});
+        terminou = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(terminou, 20000);
+    QVERIFY(destruido);
+    QVERIFY(!ok);
+    QVERIFY(!gravouDepois);
+}
+
+void TesteTtxBackup::aplicacaoEncerradaDuranteAOperacao()
+{
+    // The application quits during a backup: the loop that kept the window
+    // alive ends at once, the backup stops, its finish event is still raised,
+    // and the component works again afterwards.
+    gravar(origem() + QStringLiteral("/ruido.bin"), B::bytesAleatorios(1 << 20, 6));
+    TtxBackupEmMemoria b;
+    configurar(b);
+    b.setThreads(1);
+    bool lento = true;
+    b.fabrica = [&](const QString &caminho) -> std::unique_ptr<QIODevice> {
+        if (!lento) {
+            auto arquivo = std::make_unique<QFile>(caminho);
+            return arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly) ? std::move(arquivo) : nullptr;
+        }
+        auto disco = std::make_unique<DispositivoFalho>(1 << 30);
+        disco->antesDeGravar = [](qint64) { QThread::msleep(1); };
+        return disco;
+    };
+    RegistroEventos r(b);
+    bool pedido = false;
+    r.aoProgresso = [&](int percentual, bool &) {
+        if (percentual >= 10 && !pedido) {
+            pedido = true;
+            QCoreApplication::quit();
+        }
+    };
+    bool ok = true;
+    bool terminou = false;
+    QTimer::singleShot(0, [&] {
+        ok = b.Backup({origem() + QStringLiteral("/ruido.bin")});
+        terminou = true;
+    });
+    QCoreApplication::exec();
+    QVERIFY(pedido);
+    QVERIFY(terminou);
+    QVERIFY(!ok);
+    QCOMPARE(b.ErrorCode(), 0);
+    QCOMPARE(r.eventos.last(), QStringLiteral("fim"));
+    QCOMPARE(b.Mode(), TtxBackup::opNone);
+
+    lento = false;
+    r.aoProgresso = nullptr;
+    QVERIFY(b.Backup({origem() + QStringLiteral("/ruido.bin")}));
+    QCOMPARE(b.Copied(), 1);
+}
+
+void TesteTtxBackup::excecaoNoTrabalhoViraCodigoDeErro_data()
+{
+    QTest::addColumn<QString>("onde");
+    QTest::addColumn<int>("codigo");
+    QTest::newRow("backup: volume que não se abre") << "volume" << 100;
+    QTest::newRow("backup: disco que falha no meio") << "disco" << 100;
+    QTest::newRow("restauração: ao criar o segundo arquivo") << "restauracao" << 101;
+}
+
+void TesteTtxBackup::excecaoNoTrabalhoViraCodigoDeErro()
+{
+    QFETCH(QString, onde);
+    QFETCH(int, codigo);
+    gravar(origem() + QStringLiteral("/a.txt"), B::textoRepetitivo(40000, 1));
+    gravar(origem() + QStringLiteral("/b.txt"), B::bytesAleatorios(100000, 2));
+    const QStringList lista{origem() + QStringLiteral("/*.txt")};
+    TtxBackupEmMemoria b;
+    configurar(b);
+    bool falhar = true;
+    b.fabrica = [&](const QString &caminho) -> std::unique_ptr<QIODevice> {
+        if (onde == QLatin1String("volume") && falhar)
+            throw std::bad_alloc();
+        auto arquivo = std::make_unique<QFile>(caminho);
+        if (onde == QLatin1String("disco") && falhar) {
+            auto disco = std::make_unique<DispositivoFalho>(1 << 30);
+            DispositivoFalho *d = disco.get();
+            disco->antesDeGravar = [d](qint64) {
+                if (d->dados().size() > 50000)
+                    throw std::runtime_error("falha do disco");
+            };
+            return disco;
+        }
+        return arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly) ? std::move(arquivo) : nullptr;
+    };
+    b.aoCriarArquivo = [&](const QString &alvo) {
+        if (onde == QLatin1String("restauracao") && falhar && alvo.endsWith(QLatin1String("b.txt")))
+            throw std::runtime_error("falha ao criar");
+    };
+    if (onde == QLatin1String("restauracao")) {
+        falhar = false;
+        QVERIFY(b.Backup(lista));
+        falhar = true;
+    }
+    RegistroEventos r(b);
+    if (onde == QLatin1String("restauracao")) {
+        b.setRestorePath(TtxBackup::rpAbsolute);
+        QVERIFY(!b.Restore(destino()));
+        QCOMPARE(r.mensagens, QStringList{"Erro ao ler o arquivo " + arquivo()});
+        // The file before stays whole; nothing else is left behind.
+        QCOMPARE(arquivosSob(destino()), QStringList{"a.txt"});
+    } else {
+        QVERIFY(!b.Backup(lista));
+        QCOMPARE(r.mensagens, QStringList{"Erro ao criar o arquivo " + arquivo()});
+        QVERIFY(!QFileInfo::exists(arquivo()));
+    }
+    QCOMPARE(b.ErrorCode(), codigo);
+    QCOMPARE(r.eventos.last(), QStringLiteral("fim"));
+    QCOMPARE(b.Mode(), TtxBackup::opNone);
+
+    // The component is usable again.
+    falhar = false;
+    if (onde == QLatin1String("restauracao")) {
+        QVERIFY(b.Restore(destino()));
+        QCOMPARE(ler(destino() + QStringLiteral("/b.txt")), B::bytesAleatorios(100000, 2));
+    } else {
+        QVERIFY(b.Backup(lista));
+        QCOMPARE(b.Copied(), 2);
+    }
+}
+
 void TesteTtxBackup::cancelarRestauracaoMantemOsJaRestaurados()
 {
     for (const char *n : {"a.txt", "b.txt", "c.txt"})
@@ -884,6 +1070,42 @@ void TesteTtxBackup::eloParaForaDaPastaERecusado()
     QVERIFY(!QFile::exists(fora + QStringLiteral("/sub")));
 }
 
+void TesteTtxBackup::pastaTrocadaPorEloNaHoraDeCriar()
+{
+    // Just before the first file is created, its folder is moved away and a
+    // link to a folder outside the chosen one takes its name: the file goes
+    // into the folder that was opened, the next one meets the link.
+    gravar(origem() + QStringLiteral("/dados/a.txt"), "A");
+    gravar(origem() + QStringLiteral("/dados/b.txt"), "B");
+    TtxBackup b;
+    configurar(b);
+    QVERIFY(b.Backup({origem() + QStringLiteral("/dados/*.txt")}));
+
+    const QString fora = m_pasta->filePath(QStringLiteral("fora"));
+    QDir().mkpath(fora);
+    const QString dados = destino() + origem() + QStringLiteral("/dados");
+    TtxBackupEmMemoria r;
+    configurar(r);
+    r.setRestorePath(TtxBackup::rpRelative);
+    QStringList criados;
+    bool trocada = false;
+    r.aoCriarArquivo = [&](const QString &alvo) {
+        criados << alvo;
+        if (!trocada)
+            trocada = QDir().rename(dados, dados + QStringLiteral("-movida")) && QFile::link(fora, dados);
+    };
+    RegistroEventos registro(r);
+    QVERIFY(!r.Restore(destino()));
+    QVERIFY(trocada);
+    QCOMPARE(criados, QStringList{dados + QStringLiteral("/a.txt")});
+    QVERIFY2(arquivosSob(fora).isEmpty(), qPrintable(arquivosSob(fora).join(QLatin1Char(' '))));
+    QCOMPARE(ler(dados + QStringLiteral("-movida/a.txt")), QByteArray("A"));
+    QCOMPARE(r.ErrorCode(), 109);
+    QCOMPARE(registro.mensagens,
+             QStringList{"Nome inseguro no backup, arquivo ignorado: " + origem() + "/dados/b.txt"});
+    QCOMPARE(r.Copied(), 1);
+}
+
 void TesteTtxBackup::arquivosDeReferenciaRestauram_data()
 {
     QTest::addColumn<QString>("referencia");
@@ -947,6 +1169,63 @@ void TesteTtxBackup::conteudoDeArquivoDeReferencia()
     QCOMPARE(r.mensagens,
              QStringList({"Erro ao ler o arquivo " + arquivo(), "Erro ao ler o arquivo FileEntry"}));
     QCOMPARE(linhas.size(), 3);
+}
+
+void TesteTtxBackup::listaQueExpandeDemaisERecusada_data()
+{
+    QTest::addColumn<QByteArray>("conteudo");
+    QTest::addColumn<bool>("restauraUm"); // the file after the list is whole
+    QFile referencia(ArquivosReferencia::caminho(QStringLiteral("lista-expande-demais.txk")));
+    QVERIFY(referencia.open(QIODevice::ReadOnly));
+    QTest::newRow("mais linhas que arquivos no cabeçalho") << referencia.readAll() << true;
+
+    // The header may claim any count: the lines stay bounded all the same.
+    const QByteArray linhas = QByteArray("a\r\n").repeated(5462).left(16384);
+    B muitas;
+    muitas.cabecalho("c:\\zelmora\\backup.txk", 0, 0x7FFFFFFF).entrada("FILE:ENTRY", 0).assinatura();
+    const QByteArray z = B::comprimir(linhas, 9, B::Biblioteca::Zlib);
+    for (int i = 0; i < 50; ++i)
+        muitas.bloco(z);
+    QTest::newRow("250.001 linhas") << muitas.inteiro(0).inteiro(0).bytes() << false;
+
+    // One line without end: the text itself is bounded.
+    B longa;
+    longa.cabecalho("c:\\zelmora\\backup.txk", 0, 1).entrada("FILE:ENTRY", 0).assinatura();
+    const QByteArray zLonga = B::comprimir(QByteArray(16384, 'a'), 9, B::Biblioteca::Zlib);
+    for (int i = 0; i < 2049; ++i)
+        longa.bloco(zLonga);
+    QTest::newRow("32 MB numa linha") << longa.inteiro(0).inteiro(0).bytes() << false;
+}
+
+void TesteTtxBackup::listaQueExpandeDemaisERecusada()
+{
+    QFETCH(QByteArray, conteudo);
+    QFETCH(bool, restauraUm);
+    QVERIFY(conteudo.size() < 100000);
+    gravar(arquivo(), conteudo);
+    TtxBackup b;
+    configurar(b);
+    RegistroEventos r(b);
+    QStringList linhas;
+    b.GetContents(linhas);
+    QCOMPARE(b.ErrorCode(), 105);
+    QCOMPARE(r.mensagens, QStringList{"Erro na compressão"});
+    QVERIFY(linhas.isEmpty());
+
+    // Appending to it would read the same list: refused, the archive kept.
+    gravar(origem() + QStringLiteral("/a.txt"), "A");
+    b.setBackupOption(TtxBackup::boAppend);
+    QVERIFY(!b.Backup({origem() + QStringLiteral("/a.txt")}));
+    QCOMPARE(b.ErrorCode(), 101);
+    QCOMPARE(ler(arquivo()), conteudo);
+
+    // The restore passes over the list without inflating it.
+    if (restauraUm) {
+        b.setRestorePath(TtxBackup::rpAbsolute);
+        QVERIFY(b.Restore(destino()));
+        QCOMPARE(arquivosSob(destino()), QStringList{"leia-me.txt"});
+        QCOMPARE(ler(destino() + QStringLiteral("/leia-me.txt")), ArquivosReferencia::leiaMe());
+    }
 }
 
 QTEST_GUILESS_MAIN(TesteTtxBackup)

@@ -1,0 +1,35 @@
+#include "counting/JanelasContagem.h"
+
+#include "core/Vocabulario.h"
+#include "counting/TfEstruturaProcessos.h"
+#include "counting/TfFuncaoRegistrar.h"
+#include "counting/TfItensInfluenciaRegistrar.h"
+
+CatalogoJanelas JanelasContagem()
+{
+    using R = RequisitoJanela;
+    const QString d = Vocabulario::Desenvolvimento;
+    const QString m = Vocabulario::Melhoria;
+    return {
+        {QStringLiteral("mnuFuncoesTipoDados"), d, QStringLiteral("TfFuncaoTipoDadosDRegistrar"), R::Projeto,
+         false, [](TfDMZor &dm, const Contexto &s) { return new TfFuncaoTipoDadosDRegistrar(dm, s); }},
+        {QStringLiteral("mnuFuncoesTipoDados"), m, QStringLiteral("TfFuncaoTipoDadosMRegistrar"), R::Projeto,
+         false, [](TfDMZor &dm, const Contexto &s) { return new TfFuncaoTipoDadosMRegistrar(dm, s); }},
+        {QStringLiteral("mnuFuncoesTipoTransacao"), d, QStringLiteral("TfFuncaoTipoTransacaoDRegistrar"),
+         R::ProjetoTransacao, false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfFuncaoTipoTransacaoDRegistrar(dm, s); }},
+        {QStringLiteral("mnuFuncoesTipoTransacao"), m, QStringLiteral("TfFuncaoTipoTransacaoMRegistrar"),
+         R::ProjetoTransacao, false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfFuncaoTipoTransacaoMRegistrar(dm, s); }},
+        {QStringLiteral("mnuItensInfluencia"),
+         {},
+         QStringLiteral("TfItensInfluenciaRegistrar"),
+         R::Projeto,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfItensInfluenciaRegistrar(dm, s); }},
+        {QStringLiteral("mnuEstruturarProcessos"), d, QStringLiteral("TfEstruturaProcessosD"), R::Projeto,
+         false, [](TfDMZor &dm, const Contexto &s) { return new TfEstruturaProcessosD(dm, s); }},
+        {QStringLiteral("mnuEstruturarProcessos"), m, QStringLiteral("TfEstruturaProcessosM"), R::Projeto,
+         false, [](TfDMZor &dm, const Contexto &s) { return new TfEstruturaProcessosM(dm, s); }},
+    };
+}

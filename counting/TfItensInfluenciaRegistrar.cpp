@@ -1,0 +1,309 @@
+#include "counting/TfItensInfluenciaRegistrar.h"
+
+#include "core/ErroBanco.h"
+#include "core/RegrasContagem.h"
+#include "core/Vocabulario.h"
+#include "data/TfDMZor.h"
+#include "widgets/Dialogo.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace
+{
+
+constexpr int TagRegistro = 316;
+
+QString textoGrau(int grau)
+{
+    return QStringLiteral("Grau de influência: %1").arg(grau);
+}
+
+} // namespace
+
+TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contexto &sessao, QWidget *parent)
+    : TfFormPadrao(dm, parent), m_sessao(sessao)
+{
+    setObjectName(QStringLiteral("fItensInfluenciaRegistrar"));
+    setWindowTitle(QStringLiteral("Registrar Itens de Influência"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar"));
+    auto botao = [&](const char *nome, const QString &texto, QStyle::StandardPixmap icone) {
+        auto *b = new QToolButton(barra);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setText(texto);
+        b->setToolTip(texto);
+        b->setIcon(style()->standardIcon(icone));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setAutoRaise(true);
+        b->setMinimumWidth(58);
+        barra->addWidget(b);
+        return b;
+    };
+    btnSave = botao("btnSave", QStringLiteral("Salvar"), QStyle::SP_DialogSaveButton);
+    barra->addSeparator();
+    btnExit = botao("btnExit", QStringLiteral("Sair"), QStyle::SP_DialogCloseButton);
+    connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnExit, &QToolButton::clicked, this, [this] { close(); });
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+
+    m_menu = new QMenu(QStringLiteral("Registro"), this);
+    m_menu->setObjectName(QStringLiteral("mnuCadastro"));
+    m_menu->menuAction()->setData(TagRegistro);
+
+    const auto &textos = TextosCaracteristicas();
+    for (int c = 0; c < 14; ++c) {
+        const TextoCaracteristica &t = textos[c];
+        auto *pagina = new QWidget;
+        pagina->setObjectName(QStringLiteral("tab") + t.controle.mid(3));
+        auto *v = new QVBoxLayout(pagina);
+        auto *cabecalho = new QPlainTextEdit(t.cabecalho.join(QLatin1Char('\n')), pagina);
+        cabecalho->setObjectName(QStringLiteral("mem") + t.controle.mid(3));
+        cabecalho->setReadOnly(true);
+        cabecalho->setFocusPolicy(Qt::NoFocus);
+        cabecalho->setFixedHeight(cabecalho->fontMetrics().lineSpacing() * 4 + 12);
+        v->addWidget(cabecalho);
+
+        auto *caixa = new QGroupBox(pagina);
+        caixa->setObjectName(t.controle);
+        auto *vc = new QVBoxLayout(caixa);
+        if (t.marcas()) {
+            auto *lista = new QListWidget(caixa);
+            lista->setObjectName(t.controle + QStringLiteral("Lista"));
+            for (const QString &a : t.afirmacoes) {
+                auto *item = new QListWidgetItem(a, lista);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                item->setCheckState(Qt::Unchecked);
+            }
+            m_listas[c] = lista;
+            connect(lista, &QListWidget::itemChanged, this,
+                    [this, c](QListWidgetItem *item) { marcaAlterada(c, item); });
+            if (c == AvaliacaoCaracteristicas::Interface) {
+                auto *h = new QHBoxLayout;
+                h->addWidget(lista, 3);
+                boxItensAdicionais = new QGroupBox(caixa);
+                boxItensAdicionais->setObjectName(QStringLiteral("boxItensAdicionais"));
+                auto *va = new QVBoxLayout(boxItensAdicionais);
+                m_adicionais = new QButtonGroup(this);
+                for (int i = 0; i < 3; ++i) {
+                    auto *r = new QRadioButton(TextosItensAdicionais()[i].join(QLatin1Char('\n')),
+                                               boxItensAdicionais);
+                    r->setObjectName(QStringLiteral("btnItemAdicional_%1").arg(i + 1));
+                    m_adicionais->addButton(r, i + 1);
+                    va->addWidget(r);
+                }
+                va->addStretch(1);
+                h->addWidget(boxItensAdicionais, 2);
+                vc->addLayout(h);
+                connect(m_adicionais, &QButtonGroup::idClicked, this,
+                        [this](int id) { adicionalEscolhido(id); });
+            } else {
+                vc->addWidget(lista);
+            }
+        } else {
+            auto *grupo = new QButtonGroup(this);
+            for (int i = 0; i < t.afirmacoes.size(); ++i) {
+                auto *r = new QRadioButton(t.afirmacoes[i], caixa);
+                r->setObjectName(t.controle + QString::number(i));
+                grupo->addButton(r, i);
+                vc->addWidget(r);
+            }
+            vc->addStretch(1);
+            m_escolhas[c] = grupo;
+            connect(grupo, &QButtonGroup::idToggled, this, [this, c](int id, bool marcado) {
+                if (marcado)
+                    escolhaAlterada(c, id);
+            });
+        }
+        v->addWidget(caixa, 1);
+        m_graus[c] = new QLabel(pagina);
+        m_graus[c]->setObjectName(QStringLiteral("lblGrau") + t.controle.mid(3));
+        v->addWidget(m_graus[c]);
+        PageControl->addTab(pagina, t.pagina);
+
+        QAction *item = m_menu->addAction(t.menu);
+        item->setData(TagRegistro + 1 + c);
+        connect(item, &QAction::triggered, this,
+                [this, item] { mnuComunicaodeDadosClick(item->data().toInt()); });
+    }
+    m_menu->addSeparator();
+    QAction *sair = m_menu->addAction(QStringLiteral("Sai&r"));
+    sair->setObjectName(QStringLiteral("mnuSair"));
+    sair->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    sair->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(sair);
+    connect(sair, &QAction::triggered, this, [this] { close(); });
+
+    lblTotal = new QLabel(this);
+    lblTotal->setObjectName(QStringLiteral("lblTotal"));
+    lblFator = new QLabel(this);
+    lblFator->setObjectName(QStringLiteral("lblFator"));
+    auto *rodape = new QHBoxLayout;
+    rodape->addWidget(lblTotal);
+    rodape->addSpacing(24);
+    rodape->addWidget(lblFator);
+    rodape->addStretch(1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 0, 4, 4);
+    layout->addWidget(barra);
+    layout->addWidget(PageControl, 1);
+    layout->addLayout(rodape);
+
+    mostrar();
+}
+
+void TfItensInfluenciaRegistrar::showEvent(QShowEvent *evento)
+{
+    TfFormPadrao::showEvent(evento);
+    if (!m_carregado) {
+        m_carregado = true;
+        PageControl->setCurrentIndex(0);
+        carregar();
+    }
+}
+
+void TfItensInfluenciaRegistrar::carregar()
+{
+    try {
+        m_avaliacao = AvaliacaoCaracteristicas::deItens(
+            LerItensInfluencia(dm().banco(), m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente));
+    } catch (const ErroBanco &e) {
+        m_avaliacao = AvaliacaoCaracteristicas();
+        QApplication::beep();
+        Dialogo::mensagem(this, e.mensagem());
+    }
+    mostrar();
+    m_modificado = false;
+}
+
+void TfItensInfluenciaRegistrar::mostrar()
+{
+    m_mostrando = true;
+    for (int c = 0; c < 14; ++c) {
+        if (QButtonGroup *g = m_escolhas[c]) {
+            if (QAbstractButton *b = g->button(m_avaliacao.escolha(c)))
+                b->setChecked(true);
+        } else if (QListWidget *l = m_listas[c]) {
+            for (int i = 0; i < l->count(); ++i)
+                l->item(i)->setCheckState(m_avaliacao.marcado(c, i) ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    // Exclusive radio buttons can only be cleared with exclusivity off.
+    m_adicionais->setExclusive(false);
+    for (int i = 1; i <= 3; ++i)
+        m_adicionais->button(i)->setChecked(m_avaliacao.adicional() == i);
+    m_adicionais->setExclusive(true);
+    m_mostrando = false;
+    atualizarGraus();
+}
+
+void TfItensInfluenciaRegistrar::atualizarGraus()
+{
+    boxItensAdicionais->setVisible(m_avaliacao.adicionaisVisiveis());
+    for (int c = 0; c < 14; ++c)
+        m_graus[c]->setText(textoGrau(m_avaliacao.grau(c)));
+    const int total = m_avaliacao.total();
+    const QLocale local;
+    lblTotal->setText(QStringLiteral("Total de influência: %1").arg(total));
+    lblFator->setText(QStringLiteral("Fator de ajuste: ") +
+                      local.toString(static_cast<double>(FatorAjuste(total)), 'f', 2));
+}
+
+void TfItensInfluenciaRegistrar::marcarModificado()
+{
+    // Ratings of a suspended or finalized project cannot be saved: no question at close.
+    if (m_sessao.SituacaoCorrente == Vocabulario::Ativo)
+        m_modificado = true;
+}
+
+void TfItensInfluenciaRegistrar::escolhaAlterada(int caracteristica, int posicao)
+{
+    if (m_mostrando)
+        return;
+    m_avaliacao.escolher(caracteristica, posicao);
+    marcarModificado();
+    atualizarGraus();
+}
+
+void TfItensInfluenciaRegistrar::marcaAlterada(int caracteristica, QListWidgetItem *item)
+{
+    if (m_mostrando)
+        return;
+    QListWidget *lista = m_listas[caracteristica];
+    m_avaliacao.marcar(caracteristica, lista->row(item), item->checkState() == Qt::Checked);
+    marcarModificado();
+    // The exclusive statements and a cleared additional choice show at once.
+    mostrar();
+}
+
+void TfItensInfluenciaRegistrar::adicionalEscolhido(int adicional)
+{
+    if (m_mostrando)
+        return;
+    m_avaliacao.escolherAdicional(adicional);
+    marcarModificado();
+    atualizarGraus();
+}
+
+void TfItensInfluenciaRegistrar::mnuComunicaodeDadosClick(int tag)
+{
+    if (tag > TagRegistro && tag <= TagRegistro + 14)
+        PageControl->setCurrentIndex(tag - TagRegistro - 1);
+}
+
+bool TfItensInfluenciaRegistrar::btnSaveClick()
+{
+    if (m_sessao.SituacaoCorrente == Vocabulario::Finalizado) {
+        Dialogo::mensagem(this, QStringLiteral("O projeto já foi finalizado!"));
+        return false;
+    }
+    if (m_sessao.SituacaoCorrente == Vocabulario::Suspenso) {
+        Dialogo::mensagem(this, QStringLiteral("O projeto está suspenso!"));
+        return false;
+    }
+    AvaliacaoCaracteristicas avaliacao = m_avaliacao;
+    const ItensInfluencia itens = avaliacao.paraItens();
+    try {
+        itens.gravar(dm().banco(), m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente,
+                     m_sessao.CategoriaCorrente);
+    } catch (const ErroBanco &e) {
+        QApplication::beep();
+        Dialogo::mensagem(this, e.mensagem());
+        return false;
+    }
+    m_avaliacao = avaliacao;
+    mostrar();
+    m_modificado = false;
+    return true;
+}
+
+void TfItensInfluenciaRegistrar::closeEvent(QCloseEvent *evento)
+{
+    if (m_modificado &&
+        Dialogo::Confirmar(this, QStringLiteral("Os dados foram modificados. Salvar alterações?")) &&
+        !btnSaveClick()) {
+        // The ratings stay on screen to be saved again or dropped.
+        evento->ignore();
+        return;
+    }
+    TfFormPadrao::closeEvent(evento);
+}

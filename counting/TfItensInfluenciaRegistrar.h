@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Contexto.h"
+#include "counting/AvaliacaoCaracteristicas.h"
+#include "widgets/TfFormPadrao.h"
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+
+// The characteristics window of one project: fourteen pages, one per general
+// system characteristic, rated by a single choice or by ticks; each page
+// shows its degree, the window the total degree and the adjustment factor
+// as they change. Salvar stores the row and the project's factor.
+//
+// The ratings are read when the window is first shown (a project without a
+// row shows the defaults) and are not read again while it is open, so
+// choices not yet saved are kept when the user goes to another window.
+class TfItensInfluenciaRegistrar : public TfFormPadrao
+{
+    Q_OBJECT
+public:
+    TfItensInfluenciaRegistrar(TfDMZor &dm, const Contexto &sessao, QWidget *parent = nullptr);
+
+    const Contexto &sessao() const { return m_sessao; }
+    bool modificado() const { return m_modificado; }
+    const AvaliacaoCaracteristicas &avaliacao() const { return m_avaliacao; }
+    // The window menu "Registro", merged into the main window's menu while active.
+    QMenu *mnuCadastro() const { return m_menu; }
+
+    // Reads the project's row and shows it; the modified flag is cleared.
+    void carregar();
+    // True when saved.
+    bool btnSaveClick();
+    void mnuComunicaodeDadosClick(int tag);
+
+protected:
+    void showEvent(QShowEvent *evento) override;
+    void closeEvent(QCloseEvent *evento) override;
+
+private:
+    void mostrar();
+    void escolhaAlterada(int caracteristica, int posicao);
+    void marcaAlterada(int caracteristica, QListWidgetItem *item);
+    void adicionalEscolhido(int adicional);
+    void atualizarGraus();
+    void marcarModificado();
+
+    Contexto m_sessao;
+    AvaliacaoCaracteristicas m_avaliacao;
+    QTabWidget *PageControl;
+    QMenu *m_menu;
+    QToolButton *btnSave;
+    QToolButton *btnExit;
+    std::array<QButtonGroup *, 14> m_escolhas{};
+    std::array<QListWidget *, 14> m_listas{};
+    std::array<QLabel *, 14> m_graus{};
+    QGroupBox *boxItensAdicionais;
+    QButtonGroup *m_adicionais;
+    QLabel *lblTotal;
+    QLabel *lblFator;
+    bool m_modificado = false;
+    bool m_carregado = false;
+    bool m_mostrando = false;
+};

@@ -1,0 +1,83 @@
+#include "reports/JanelasRelatorios.h"
+
+#include "counting/TfContagemDetalhadaD.h"
+#include "counting/TfContagemDetalhadaM.h"
+#include "counting/TfContagemEstimada.h"
+#include "counting/TfContagemIndicativa.h"
+#include "data/TfDMZor.h"
+#include "reports/ExibirRelatorio.h"
+#include "reports/RelatoriosProjeto.h"
+
+#include <QApplication>
+#include <QMdiArea>
+
+namespace
+{
+
+// The main window's multi-document area, where the preview opens.
+QMdiArea *areaPrincipal()
+{
+    if (QWidget *ativa = QApplication::activeWindow())
+        if (auto *area = ativa->findChild<QMdiArea *>())
+            return area;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *area = w->findChild<QMdiArea *>())
+            return area;
+    return nullptr;
+}
+
+std::function<TfFormPadrao *(TfDMZor &, const Contexto &)> relatorio(const QString &nome)
+{
+    return [nome](TfDMZor &dm, const Contexto &sessao) -> TfFormPadrao * {
+        const ProjetoRelatorio projeto{sessao.AplicativoCorrente, sessao.ProjetoCorrente,
+                                       sessao.CategoriaCorrente};
+        QMdiArea *area = areaPrincipal();
+        ExibirRelatorio::visualizar(area ? area->window() : nullptr, area,
+                                    [&] { return RelatoriosProjeto::gerar(dm.banco(), nome, projeto); });
+        return nullptr;
+    };
+}
+
+} // namespace
+
+CatalogoJanelas JanelasRelatorios()
+{
+    using R = RequisitoJanela;
+    const QString D = QStringLiteral("DESENVOLVIMENTO"), M = QStringLiteral("MELHORIA");
+    return {
+        {QStringLiteral("mnuContagemDetalhada"), D, QStringLiteral("TfContagemDetalhadaD"), R::Projeto, false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaD(dm, s); }},
+        {QStringLiteral("mnuContagemDetalhada"), M, QStringLiteral("TfContagemDetalhadaM"), R::Projeto, false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaM(dm, s); }},
+        {QStringLiteral("mnuContagemEstimada"),
+         {},
+         QStringLiteral("TfContagemEstimada"),
+         R::ProjetoDesenvolvimento,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemEstimada(dm, s); }},
+        {QStringLiteral("mnuContagemIndicativa"),
+         {},
+         QStringLiteral("TfContagemIndicativa"),
+         R::ProjetoDesenvolvimento,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemIndicativa(dm, s); }},
+        {QStringLiteral("mnuRelFuncoesTipoDados"),
+         {},
+         QStringLiteral("TfRelFuncoesDados"),
+         R::Projeto,
+         false,
+         relatorio(QStringLiteral("funcoes-dados"))},
+        {QStringLiteral("mnuRelFuncoesTipoTransacao"),
+         {},
+         QStringLiteral("TfRelFuncoesTransacao"),
+         R::Projeto,
+         false,
+         relatorio(QStringLiteral("funcoes-transacao"))},
+        {QStringLiteral("mnuRelProcessos"),
+         {},
+         QStringLiteral("TfRelProcessos"),
+         R::Projeto,
+         false,
+         relatorio(QStringLiteral("processos"))},
+    };
+}

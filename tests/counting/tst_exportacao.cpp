@@ -1,0 +1,412 @@
+// The spreadsheet export: the binary sheet byte for byte (records, code
+// page, lengths in bytes, the project head with the enhancement's
+// development project), XLSX through a temporary file that never replaces
+// a good file with a broken one, and zelmora-cli's exports read back by
+// independent readers (xlrd, openpyxl) and the CSV imported again. The
+// command-line part on SQLite and on Firebird.
+#include "BancoFirebirdTeste.h"
+#include "cli/Cli.h"
+#include "counting/ExportacaoPlanilha.h"
+#include "platform/IniArquivo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace
+{
+
+using Linha = std::map<QString, QVariant>;
+
+LinhasExportacao linhas(const QList<Linha> &dados)
+{
+    LinhasExportacao l;
+    l.quantidade = static_cast<int>(dados.size());
+    l.valor = [dados](int i, const QString &campo) {
+        const auto it = dados.at(i).find(campo);
+        return it == dados.at(i).end() ? QVariant() : it->second;
+    };
+    return l;
+}
+
+QByteArray u16(int v)
+{
+    QByteArray b;
+    b.append(char(v & 0xFF));
+    b.append(char((v >> 8) & 0xFF));
+    return b;
+}
+
+QByteArray registro(int linha, int coluna, const QByteArray &texto)
+{
+    return u16(0x0204) + u16(texto.size() + 8) + u16(linha) + u16(coluna) + u16(0) + u16(texto.size()) +
+           texto;
+}
+
+Contexto sessao(const QString &categoria)
+{
+    Contexto s;
+    s.AplicativoCorrente = "SIS";
+    s.ProjetoCorrente = categoria == "MELHORIA" ? "M1" : "P1";
+    s.CategoriaCorrente = categoria;
+    s.ProjetoDesenvolvimento = "P1";
+    return s;
+}
+
+// Debian's interpreter, where python3-xlrd and python3-openpyxl install.
+QString python()
+{
+    return QFile::exists("/usr/bin/python3") ? QString("/usr/bin/python3") : QString("python3");
+}
+
+bool temModulo(const char *modulo)
+{
+    return QProcess::execute(python(), {"-c", QString("import %1").arg(modulo)}) == 0;
+}
+
+// The cells of a sheet as the reader gives them: "linha,coluna" -> text.
+QMap<QString, QString> lerComPython(const QString &arquivo, bool xlsx)
+{
+    const QString script =
+        xlsx ? "import json,sys,openpyxl\n"
+               "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+               "print(json.dumps([[c.row-1,c.column-1,c.value] for r in ws.iter_rows() for c in r "
+               "if c.value is not None]))\n"
+             : "import json,sys,xlrd\n"
+               "s=xlrd.open_workbook(sys.argv[1],encoding_override='cp1252').sheet_by_index(0)\n"
+               "print(json.dumps([[r,c,s.cell_value(r,c)] for r in range(s.nrows) for c in range(s.ncols) "
+               "if s.cell_type(r,c)!=0]))\n";
+    QProcess p;
+    p.start(python(), {"-c", script, arquivo});
+    p.waitForFinished(60000);
+    QMap<QString, QString> celulas;
+    if (p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return celulas;
+    }
+    const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
+    for (const auto &v : a) {
+        const QJsonArray c = v.toArray();
+        celulas.insert(QString("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()), c.at(2).toString());
+    }
+    return celulas;
+}
+
+} // namespace
+
+class TestExportacao : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bytesDeUmaListaDeDesenvolvimento();
+    void paginaDeCodigo_data();
+    void paginaDeCodigo();
+    void projetoDeDesenvolvimentoNaMelhoria_data();
+    void projetoDeDesenvolvimentoNaMelhoria();
+    void processos();
+    void xlsxQueFalhaPreservaArquivo();
+    void xlsFalhaSemArquivoParcial();
+
+    void linhaDeComando_data();
+    void linhaDeComando();
+
+private:
+    struct Resultado {
+        int status;
+        QString saida, erros;
+    };
+    Resultado cli(const QStringList &args);
+};
+
+void TestExportacao::bytesDeUmaListaDeDesenvolvimento()
+{
+    const Planilha p = PlanilhaFuncoes(linhas({{{"FUNCAO", "ALI"},
+                                                {"DESCRICAO", "Cliente"},
+                                                {"REG_LOGICOS", 1},
+                                                {"ITENS_DADOS", 10},
+                                                {"COMPLEXIDADE", "Simples"},
+                                                {"PONTOS_FUNCAO", 7.0},
+                                                {"CO_PROJETO_D", "P0"}},
+                                               {{"FUNCAO", "AIE"},
+                                                {"DESCRICAO", "Tabela de CEP"},
+                                                {"REG_LOGICOS", 2},
+                                                {"ITENS_DADOS", 25},
+                                                {"COMPLEXIDADE", "Média"},
+                                                {"PONTOS_FUNCAO", 7.5}}}),
+                                       "DADOS", sessao("DESENVOLVIMENTO"));
+    QByteArray esperado = u16(0x0809) + u16(8) + u16(0) + u16(0x10) + u16(0) + u16(0);
+    const QList<std::tuple<int, int, QByteArray>> celulas{
+        {1, 1, "ZOR - An\xE1lise de Pontos de Fun\xE7\xE3o"},
+        {2, 1,
+         "Fun\xE7\xF5"
+         "es do Tipo Dados"},
+        {4, 1, "Aplicativo"},
+        {4, 2, "Projeto"},
+        {4, 3, "Categoria"},
+        {5, 1, "SIS"},
+        {5, 2, "P1"},
+        {5, 3, "DESENVOLVIMENTO"},
+        {7, 1, "Fun\xE7\xE3o"},
+        {7, 2, "Descri\xE7\xE3o"},
+        {7, 3, "Registros L\xF3gicos"},
+        {7, 4, "Itens de Dados"},
+        {7, 5, "Complexidade"},
+        {7, 6, "Pontos de Fun\xE7\xE3o"},
+        {8, 1, "ALI"},
+        {8, 2, "Cliente"},
+        {8, 3, "1"},
+        {8, 4, "10"},
+        {8, 5, "Simples"},
+        {8, 6, "7"},
+        {9, 1, "AIE"},
+        {9, 2, "Tabela de CEP"},
+        {9, 3, "2"},
+        {9, 4, "25"},
+        {9, 5,
+         "M\xE9"
+         "dia"},
+        {9, 6, "7.5"},
+    };
+    for (const auto &[l, c, t] : celulas)
+        esperado += registro(l, c, t);
+    esperado += QByteArray("\x0A\x00\x00\x00", 4);
+    QCOMPARE(p.biff().toHex(' '), esperado.toHex(' '));
+    // The cell of "ALI" as the layout gives it.
+    QVERIFY(p.biff().contains(QByteArray("\x04\x02\x0B\x00\x08\x00\x01\x00\x00\x00\x03\x00"
+                                         "ALI",
+                                         15)));
+}
+
+void TestExportacao::paginaDeCodigo_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << "Cliente" << QByteArray("Cliente");
+    QTest::newRow("latin1") << "Inclusão Ñ ü" << QByteArray("Inclus\xE3o \xD1 \xFC");
+    QTest::newRow("faixa 80-9f") << "€ – “x” ‰" << QByteArray("\x80 \x96 \x93x\x94 \x89");
+    QTest::newRow("fora da pagina") << "日本" << QByteArray("??");
+    QTest::newRow("fora do plano basico") << "a😀b" << QByteArray("a?b");
+    QTest::newRow("vazio") << "" << QByteArray();
+}
+
+void TestExportacao::paginaDeCodigo()
+{
+    QFETCH(QString, texto);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(TextoWindows1252Substituto(texto).toHex(' '), bytes.toHex(' '));
+    // The record's length counts bytes, not characters.
+    Planilha p;
+    p.celula(0, 0, texto);
+    const QByteArray b = p.biff().mid(12);
+    QCOMPARE(b.mid(0, 4), u16(0x0204) + u16(bytes.size() + 8));
+    QCOMPARE(b.mid(10, 2), u16(bytes.size()));
+}
+
+void TestExportacao::projetoDeDesenvolvimentoNaMelhoria_data()
+{
+    QTest::addColumn<QStringList>("projetosD");
+    QTest::addColumn<QString>("celula");
+    QTest::newRow("primeira linha") << QStringList{"P0", ""} << "P0";
+    QTest::newRow("primeira nao vazia") << QStringList{"", "  ", "P0"} << "P0";
+    QTest::newRow("so inclusoes") << QStringList{"", ""} << "P1";
+}
+
+void TestExportacao::projetoDeDesenvolvimentoNaMelhoria()
+{
+    QFETCH(QStringList, projetosD);
+    QFETCH(QString, celula);
+    QList<Linha> dados;
+    for (const QString &d : projetosD)
+        dados.append(
+            {{"FUNCAO", "EE"}, {"DESCRICAO", "Inclui"}, {"CO_PROJETO_D", d}, {"MELHORIA", "INCLUSÃO"}});
+    const Planilha p = PlanilhaFuncoes(linhas(dados), "TRANSACAO", sessao("MELHORIA"));
+    QMap<QString, QString> c;
+    for (const auto &x : p.celulas())
+        c.insert(QString("%1,%2").arg(x.linha).arg(x.coluna), x.texto);
+    QCOMPARE(c.value("4,4"), QString("Projeto de Desenvolvimento"));
+    QCOMPARE(c.value("5,4"), celula);
+    QCOMPARE(c.value("2,1"), QString("Funções do Tipo Transação"));
+    QCOMPARE(c.value("7,3"), QString("Arquivos Lógicos"));
+    QCOMPARE(c.value("7,7"), QString("Melhoria"));
+    QCOMPARE(c.value("8,7"), QString("INCLUSÃO"));
+}
+
+void TestExportacao::processos()
+{
+    const Linha l{{"FUNCAO_T", "EE"},   {"DESCRICAO_T", "Inclui cliente"}, {"MELHORIA_T", "INCLUSÃO"},
+                  {"FUNCAO_D", "ALI"},  {"DESCRICAO_D", "Cliente"},        {"MELHORIA_D", QVariant()},
+                  {"OPERACAO", "Grava"}};
+    QStringList d, m;
+    const Planilha pd = PlanilhaProcessos(linhas({l}), sessao("DESENVOLVIMENTO"));
+    for (const auto &x : pd.celulas())
+        if (x.linha >= 7)
+            d << QString("%1,%2=%3").arg(x.linha).arg(x.coluna).arg(x.texto);
+    QCOMPARE(d, (QStringList{"7,1=Função Transação", "7,2=Descrição", "7,3=Função Dados", "7,4=Descrição",
+                             "7,5=Operação", "8,1=EE", "8,2=Inclui cliente", "8,3=ALI", "8,4=Cliente",
+                             "8,5=Grava"}));
+    const Planilha pm = PlanilhaProcessos(linhas({l}), sessao("MELHORIA"));
+    for (const auto &x : pm.celulas())
+        if (x.linha >= 7)
+            m << QString("%1,%2=%3").arg(x.linha).arg(x.coluna).arg(x.texto);
+    QCOMPARE(m, (QStringList{"7,1=Função Transação", "7,2=Descrição", "7,3=Melhoria", "7,4=Função Dados",
+                             "7,5=Descrição", "7,6=Melhoria", "7,7=Operação", "8,1=EE", "8,2=Inclui cliente",
+                             "8,3=INCLUSÃO", "8,4=ALI", "8,5=Cliente", "8,6=", "8,7=Grava"}));
+    QCOMPARE(pm.celulas().at(1).texto, QString("Estrutura de Processos"));
+}
+
+void TestExportacao::xlsxQueFalhaPreservaArquivo()
+{
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("funcoes.xlsx");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("planilha anterior");
+    f.close();
+    Planilha p;
+    p.celula(0, 0, "ok");
+    p.celula(1, 0, QString(40000, 'x')); // longer than a cell holds
+    QString erro;
+    QVERIFY(!GravarPlanilha(arquivo, p, {}, &erro));
+    QVERIFY(!erro.isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("planilha anterior"));
+    f.close();
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xlsx"});
+
+    Planilha boa;
+    boa.celula(3, 2, "Função");
+    QVERIFY2(GravarPlanilha(arquivo, boa, {}, &erro), qPrintable(erro));
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xlsx"});
+    if (!temModulo("openpyxl"))
+        QSKIP("python3-openpyxl is not installed (scripts/install-deps.sh)");
+    const auto c = lerComPython(arquivo, true);
+    QCOMPARE(c.value("3,2"), QString("Função"));
+    QCOMPARE(c.size(), 1);
+}
+
+void TestExportacao::xlsFalhaSemArquivoParcial()
+{
+    QTemporaryDir pasta;
+    Planilha p;
+    p.celula(0, 0, "x");
+    QString erro;
+    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xls"), p, {}, &erro));
+    QVERIFY(!erro.isEmpty());
+    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xlsx"), p, {}, &erro));
+    QVERIFY(erro.contains("não existe"));
+    QVERIFY(GravarPlanilha(pasta.filePath("funcoes.xls"), p, {}, &erro));
+    QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xls"});
+}
+
+TestExportacao::Resultado TestExportacao::cli(const QStringList &args)
+{
+    QString saida, erros;
+    QTextStream s(&saida), e(&erros);
+    Cli c(s, e);
+    const int status = c.executar(args);
+    s.flush();
+    e.flush();
+    return {status, saida, erros.trimmed()};
+}
+
+void TestExportacao::linhaDeComando_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("firebird") << "firebird";
+}
+
+void TestExportacao::linhaDeComando()
+{
+    QFETCH(QString, motor);
+    QTemporaryDir home;
+    if (motor == "firebird") {
+        if (!BancoFirebirdTeste::disponivel())
+            QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
+        QString erro;
+        const QString fb = BancoFirebirdTeste::criar("tst_exportacao", &erro);
+        QVERIFY2(!fb.isEmpty(), qPrintable(erro));
+        IniArquivo ini(QDir(home.path()).filePath("Zelmora.ini"));
+        BancoFirebirdTeste::configurar(ini, fb);
+        QVERIFY(ini.gravar());
+    }
+    const QStringList h{"--home", home.path()};
+    auto ok = [&](const QStringList &a) {
+        const Resultado r = cli(h + a);
+        if (r.status != 0)
+            qWarning() << a << r.erros;
+        return r.status == 0;
+    };
+    QVERIFY(ok({"init"}));
+    QVERIFY(ok({"app", "add", "SIS", "Sistema Integrado", "Ana"}));
+    QVERIFY(ok({"project", "add", "SIS", "P1", "Base", "DESENVOLVIMENTO"}));
+    // More rows than a page of the list, with texts outside the code page.
+    QByteArray csv("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
+    csv += "ALI;\"Cadastro de Veículos; frota\";2;25\n";
+    csv += "AIE;Tabela – CEP € 日;1;5\n";
+    for (int i = 0; i < 298; ++i)
+        csv += QString("ALI;Arquivo %1;%2;%3\n").arg(i).arg(i % 7).arg(i % 60).toUtf8();
+    const QString entrada = QDir(home.path()).filePath("entrada.csv");
+    QFile f(entrada);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(csv);
+    f.close();
+    QVERIFY(ok({"functions", "import", "SIS", "P1", entrada}));
+
+    const QString xls = QDir(home.path()).filePath("funcoes.xls");
+    const Resultado r = cli(h + QStringList{"functions", "export", "SIS", "P1", "DADOS", xls});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.saida.trimmed(), QString("300 linhas exportadas."));
+    QVERIFY(QFile::exists(xls));
+    QCOMPARE(cli(h + QStringList{"functions", "export", "SIS", "P1", "OUTRO", xls}).status, 2);
+    QCOMPARE(cli(h + QStringList{"functions", "export", "SIS", "PX", "DADOS", xls}).erros,
+             QString("Projeto não registrado!"));
+
+    if (temModulo("xlrd")) {
+        const auto c = lerComPython(xls, false);
+        QCOMPARE(c.value("1,1"), QString("ZOR - Análise de Pontos de Função"));
+        QCOMPARE(c.value("5,3"), QString("DESENVOLVIMENTO"));
+        QCOMPARE(c.value("8,2"), QString("Cadastro de Veículos; frota"));
+        QCOMPARE(c.value("9,2"), QString("Tabela – CEP € ?"));
+        QCOMPARE(c.value("8,5"), QString("Média"));
+        QCOMPARE(c.value("8,6"), QString("10"));
+        QCOMPARE(c.value("307,2"), QString("Arquivo 297"));
+        QVERIFY(!c.contains("308,1"));
+    } else {
+        qWarning("python3-xlrd is not installed (scripts/install-deps.sh): the XLS is not read back");
+    }
+    const QString xlsx = QDir(home.path()).filePath("funcoes.xlsx");
+    QVERIFY(ok({"functions", "export", "SIS", "P1", "DADOS", xlsx}));
+    if (temModulo("openpyxl")) {
+        const auto c = lerComPython(xlsx, true);
+        QCOMPARE(c.value("9,2"), QString("Tabela – CEP € 日"));
+        QCOMPARE(c.value("307,2"), QString("Arquivo 297"));
+    }
+    // The CSV reads back into another project with the same functions.
+    const QString saida = QDir(home.path()).filePath("funcoes.csv");
+    QVERIFY(ok({"functions", "export", "SIS", "P1", "DADOS", saida}));
+    QVERIFY(ok({"app", "add", "OUT", "Outro", "Bruno"}));
+    QVERIFY(ok({"project", "add", "OUT", "P1", "Cópia", "DESENVOLVIMENTO"}));
+    const Resultado imp = cli(h + QStringList{"functions", "import", "OUT", "P1", saida});
+    QCOMPARE(imp.status, 0);
+    QCOMPARE(imp.saida.trimmed(), QString("300 funções importadas."));
+    const QString s2 = QDir(home.path()).filePath("funcoes2.csv");
+    QVERIFY(ok({"functions", "export", "OUT", "P1", "DADOS", s2}));
+    QFile a(saida), b(s2);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+
+    // The structure of an application without one still writes the head.
+    const QString est = QDir(home.path()).filePath("processos.xls");
+    QVERIFY(ok({"structure", "export", "SIS", "P1", est}));
+}
+
+QTEST_MAIN(TestExportacao)
+#include "tst_exportacao.moc"

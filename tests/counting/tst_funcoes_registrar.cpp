@@ -1,0 +1,528 @@
+// The four function registers: the defaults and the live complexity of a new
+// function, the id drawn on save, the situation guard, "Permanecer em
+// inclusão" (and no new record after a refused save), the enhancement marks
+// (ALTERAÇÃO, EXCLUSÃO kept as a row, a conversion staying one, "Dados
+// Originais"), the enhancement filter, deletion with the structure rows, the
+// totals under the list, the question at close, the export, and the window
+// staying on the project it was opened for. SQLite always, Firebird when
+// available.
+#include "AmbienteRegistros.h"
+#include "Gestos.h"
+
+#include "core/RegrasContagem.h"
+#include "counting/TfFuncaoRegistrar.h"
+#include "data/TfDMZor.h"
+#include "widgets/Dialogo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestFuncoesRegistrar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase_data();
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void incluirDadosComAvaliacaoAoDigitar();
+    void situacaoImpede_data();
+    void situacaoImpede();
+    void permanecerEmInclusao();
+    void eecNoDesenvolvimento();
+    void marcasDaMelhoria();
+    void conversaoContinuaConversao();
+    void excluirComEstrutura_data();
+    void excluirComEstrutura();
+    void filtroDasMelhorias();
+    void ficaNoProjetoAberto();
+    void perguntaAoFechar();
+    void exportarLista();
+    void importarComPrevia();
+
+private:
+    Contexto sessao(const QString &projeto, const QString &categoria, const QString &situacao = "A");
+    template <class T>
+    T *abrir(const QString &projeto, const QString &categoria, const QString &situacao = "A");
+    void escolherFuncao(const QString &funcao);
+    void incluir(const QString &funcao, const QString &descricao, const QString &c1, const QString &c2);
+    void selecionar(int linha);
+    void selecionarId(qint64 id);
+    QStringList linha(const QString &tabela, qint64 id, const QString &projeto);
+
+    AmbienteRegistros m_ambiente;
+    QString m_motor;
+    std::unique_ptr<Dialogo::Respostas> m_respostas;
+    QPointer<TfFuncaoRegistrar> m_janela;
+};
+
+void TestFuncoesRegistrar::initTestCase_data()
+{
+    QTest::addColumn<QString>("motor");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("firebird") << "firebird";
+}
+
+void TestFuncoesRegistrar::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+}
+
+void TestFuncoesRegistrar::init()
+{
+    QFETCH_GLOBAL(QString, motor);
+    if (motor == "firebird" && !AmbienteRegistros::firebirdDisponivel())
+        QSKIP(qPrintable(AmbienteRegistros::motivoSemFirebird()));
+    if (m_motor != motor) {
+        QString erro;
+        QVERIFY2(m_ambiente.preparar(motor, "tst_funcoes_registrar", &erro), qPrintable(erro));
+        m_motor = motor;
+    }
+    m_ambiente.limpar();
+    m_ambiente.aplicativo("SIS");
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
+    m_ambiente.projeto("SIS", "M2", "MELHORIA", "A");
+    Banco &b = m_ambiente.banco();
+    b.executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {12, "SIS", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0});
+    b.executar("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {20, "SIS", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0});
+    const QString tdm = "insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    b.executar(tdm, {12, "SIS", "M1", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0, QVariant()});
+    b.executar(tdm, {40, "SIS", "M1", QVariant(), "AIE", "Tabela de CEP", 1, 10, "Simples", 5.0, "INCLUSÃO"});
+    b.executar("insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               {20, "SIS", "M1", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0, QVariant()});
+    m_respostas = std::make_unique<Dialogo::Respostas>();
+}
+
+void TestFuncoesRegistrar::cleanup()
+{
+    if (m_janela) {
+        Dialogo::Respostas fechar;
+        fechar.responderNao();
+        m_janela->close();
+        delete m_janela;
+    }
+    m_respostas.reset();
+}
+
+Contexto TestFuncoesRegistrar::sessao(const QString &projeto, const QString &categoria,
+                                      const QString &situacao)
+{
+    Contexto s;
+    s.AplicativoCorrente = "SIS";
+    s.ProjetoCorrente = projeto;
+    s.CategoriaCorrente = categoria;
+    s.SituacaoCorrente = situacao;
+    s.ProjetoDesenvolvimento = "P1";
+    return s;
+}
+
+template <class T>
+T *TestFuncoesRegistrar::abrir(const QString &projeto, const QString &categoria, const QString &situacao)
+{
+    if (projeto == "P9")
+        m_ambiente.projeto("SIS", "P9", categoria, situacao);
+    auto *j = new T(m_ambiente.dm(), sessao(projeto, categoria, situacao));
+    m_janela = j;
+    j->show();
+    j->activateWindow();
+    if (!QTest::qWaitForWindowActive(j))
+        qWarning("the window did not become active");
+    return j;
+}
+
+void TestFuncoesRegistrar::escolherFuncao(const QString &funcao)
+{
+    auto *combo = m_janela->findChild<QComboBox *>("edtFuncao");
+    combo->setCurrentIndex(combo->findText(funcao));
+}
+
+void TestFuncoesRegistrar::incluir(const QString &funcao, const QString &descricao, const QString &c1,
+                                   const QString &c2)
+{
+    Gestos::clicar(*m_janela, "btnInclude");
+    escolherFuncao(funcao);
+    Gestos::digitar(*m_janela, "edtDescricao", descricao);
+    const bool dados = funcao == "ALI" || funcao == "AIE";
+    Gestos::digitar(*m_janela, dados ? "edtRegLogicos" : "edtArqLogicos", c1);
+    Gestos::digitar(*m_janela, "edtItensDados", c2);
+    Gestos::clicar(*m_janela, "btnSave");
+}
+
+void TestFuncoesRegistrar::selecionar(int linha)
+{
+    m_janela->findChild<QTabWidget *>("PageControl")->setCurrentIndex(0);
+    // The grid is laid out once the page is shown.
+    QApplication::processEvents();
+    QTest::qWait(20);
+    Gestos::clicarCelula(*m_janela, linha, 0);
+}
+
+void TestFuncoesRegistrar::selecionarId(qint64 id)
+{
+    m_janela->findChild<QTabWidget *>("PageControl")->setCurrentIndex(0);
+    QApplication::processEvents();
+    selecionar(static_cast<int>(Gestos::coluna(*m_janela, 0).indexOf(QString::number(id))));
+}
+
+QStringList TestFuncoesRegistrar::linha(const QString &tabela, qint64 id, const QString &projeto)
+{
+    const bool dados = tabela.startsWith("FUN_TD");
+    const bool melhoria = tabela.endsWith("_M");
+    QSqlQuery q = m_ambiente.banco().executar(
+        QString("select FUNCAO, DESCRICAO, %1, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO%2 from %3 where %4 = "
+                "? and "
+                "CO_PROJETO = ?")
+            .arg(dados ? "REG_LOGICOS" : "ARQ_LOGICOS", melhoria ? ", MELHORIA" : "", tabela,
+                 dados ? "ID_FTD" : "ID_FTT"),
+        {id, projeto});
+    QStringList l;
+    if (!q.next())
+        return l;
+    for (int i = 0; i < (melhoria ? 7 : 6); ++i)
+        l << (q.value(i).isNull() ? QString("<null>") : q.value(i).toString().trimmed());
+    return l;
+}
+
+void TestFuncoesRegistrar::incluirDadosComAvaliacaoAoDigitar()
+{
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    auto *j = abrir<TfFuncaoTipoDadosDRegistrar>("P1", "DESENVOLVIMENTO");
+    QCOMPARE(j->windowTitle(), QString("Funções Tipo Dados"));
+    QVERIFY(!j->findChild<QCheckBox *>("boxInclusao")->isChecked());
+    QCOMPARE(j->textoTotais(), QString("ALI: 7   AIE: 0   Total: 7 pontos de função (1 função)"));
+    Gestos::clicar(*j, "btnInclude");
+    QCOMPARE(j->focusWidget()->objectName(), QString("edtFuncao"));
+    QCOMPARE(j->findChild<QComboBox *>("edtFuncao")->currentText(), QString("ALI"));
+    QCOMPARE(Gestos::texto(*j, "edtRegLogicos"), QString("0"));
+    // The counting rules' rating of 0 and 0.
+    QCOMPARE(Gestos::texto(*j, "edtComplexidade"), ComplexidadeALI(0, 0).nome);
+    QCOMPARE(Gestos::texto(*j, "edtPontosFuncao"), ComplexidadeALI(0, 0).peso);
+    QCOMPARE(Gestos::texto(*j, "edtIdentificador"), QString());
+    Gestos::digitar(*j, "edtDescricao", "Pedido de compra");
+    Gestos::digitar(*j, "edtRegLogicos", "2");
+    Gestos::digitar(*j, "edtItensDados", "25");
+    QCOMPARE(Gestos::texto(*j, "edtComplexidade"), QString("Média"));
+    QCOMPARE(Gestos::texto(*j, "edtPontosFuncao"), QString("10"));
+    escolherFuncao("AIE");
+    QCOMPARE(Gestos::texto(*j, "edtPontosFuncao"), QString("7"));
+    // A count that is not a number is refused with the system's message.
+    Gestos::digitar(*j, "edtItensDados", "-3");
+    QCOMPARE(Gestos::texto(*j, "edtComplexidade"), QString());
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Valor inválido para o campo!"});
+    QCOMPARE(j->focusWidget()->objectName(), QString("edtItensDados"));
+    Gestos::digitar(*j, "edtItensDados", "25");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    const qint64 id = Gestos::texto(*j, "edtIdentificador").toLongLong();
+    QVERIFY(id > 0);
+    QCOMPARE(linha("FUN_TD_D", id, "P1"), (QStringList{"AIE", "Pedido de compra", "2", "25", "Média", "7"}));
+    QCOMPARE(j->textoTotais(), QString("ALI: 7   AIE: 7   Total: 14 pontos de função (2 funções)"));
+    // Back on the list, the saved function is the current row.
+    j->findChild<QTabWidget *>("PageControl")->setCurrentIndex(0);
+    QApplication::processEvents();
+    QCOMPARE(Gestos::linhas(*j), 2);
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Pedido de compra"));
+}
+
+void TestFuncoesRegistrar::situacaoImpede_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("finalizado") << "F"
+                                << "O projeto já foi finalizado!";
+    QTest::newRow("suspenso") << "S"
+                              << "O projeto está suspenso!";
+}
+
+void TestFuncoesRegistrar::situacaoImpede()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, mensagem);
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = ? where CO_PROJETO = 'P1'", {situacao});
+    auto *j = abrir<TfFuncaoTipoTransacaoDRegistrar>("P1", "DESENVOLVIMENTO", situacao);
+    m_respostas->responderSim();
+    for (const char *b : {"btnInclude", "btnChange", "btnExclude"})
+        Gestos::clicar(*j, b);
+    QCOMPARE(m_respostas->mensagensMostradas(), (QStringList{mensagem, mensagem, mensagem}));
+    QVERIFY(Gestos::habilitado(*j, "btnInclude"));
+    QCOMPARE(m_ambiente.contar("FUN_TT_D"), 1);
+    QCOMPARE(linha("FUN_TT_D", 20, "P1").value(1), QString("Inclui cliente"));
+}
+
+void TestFuncoesRegistrar::permanecerEmInclusao()
+{
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    auto *j = abrir<TfFuncaoTipoTransacaoDRegistrar>("P1", "DESENVOLVIMENTO");
+    QVERIFY(j->findChild<QCheckBox *>("boxInclusao")->isChecked());
+    incluir("SE", "Relatório de vendas", "2", "10");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QCOMPARE(m_ambiente.contar("FUN_TT_D"), 2);
+    // A fresh record at once, with the defaults.
+    QVERIFY(j->editando());
+    QCOMPARE(j->findChild<QComboBox *>("edtFuncao")->currentText(), QString("EE"));
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString());
+    QCOMPARE(Gestos::texto(*j, "edtArqLogicos"), QString("0"));
+    // A refused save opens no new record and keeps what was typed.
+    Gestos::digitar(*j, "edtArqLogicos", "3");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"O campo deve conter valor"});
+    QCOMPARE(Gestos::texto(*j, "edtArqLogicos"), QString("3"));
+    QCOMPARE(m_ambiente.contar("FUN_TT_D"), 2);
+    Gestos::clicar(*j, "btnCancel");
+    // A change does not open a new record.
+    selecionarId(20);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtDescricao", "Inclui cliente novo");
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(!j->editando());
+    QCOMPARE(linha("FUN_TT_D", 20, "P1").value(1), QString("Inclui cliente novo"));
+    QCOMPARE(m_ambiente.contar("FUN_TT_D"), 2);
+}
+
+void TestFuncoesRegistrar::eecNoDesenvolvimento()
+{
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    auto *j = abrir<TfFuncaoTipoTransacaoDRegistrar>("P1", "DESENVOLVIMENTO");
+    j->findChild<QCheckBox *>("boxInclusao")->setChecked(false);
+    incluir("EEC", "Carga inicial", "3", "20");
+    const qint64 id = Gestos::texto(*j, "edtIdentificador").toLongLong();
+    QCOMPARE(linha("FUN_TT_D", id, "P1"), (QStringList{"EEC", "Carga inicial", "3", "20", "Complexa", "6"}));
+    QVERIFY(j->textoTotais().contains("EEC: 6"));
+}
+
+void TestFuncoesRegistrar::marcasDaMelhoria()
+{
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    QCOMPARE(Gestos::linhas(*j), 2);
+    selecionar(0);
+    QVERIFY(!j->findChild<QPushButton *>("btnDadosOriginais")->isEnabled());
+    Gestos::clicar(*j, "btnChange");
+    QVERIFY(!j->findChild<QComboBox *>("edtFuncao")->isEnabled());
+    QCOMPARE(Gestos::texto(*j, "edtMelhoria"), QString("ALTERAÇÃO"));
+    QCOMPARE(j->focusWidget()->objectName(), QString("edtDescricao"));
+    Gestos::digitar(*j, "edtDescricao", "Cliente e endereços");
+    Gestos::digitar(*j, "edtRegLogicos", "3");
+    Gestos::digitar(*j, "edtItensDados", "30");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(linha("FUN_TD_M", 12, "M1"),
+             (QStringList{"ALI", "Cliente e endereços", "3", "30", "Média", "10", "ALTERAÇÃO"}));
+    // Excluding a baseline function keeps the row, marked, without a question.
+    Gestos::clicar(*j, "btnExclude");
+    QVERIFY(m_respostas->perguntas().isEmpty());
+    QCOMPARE(linha("FUN_TD_M", 12, "M1").value(6), QString("EXCLUSÃO"));
+    QVERIFY(j->textoTotais().contains("Exclusões: 10"));
+    // Changed again it is "ALTERAÇÃO"; "Dados Originais" brings the baseline back.
+    selecionar(0);
+    Gestos::clicar(*j, "btnChange");
+    QCOMPARE(Gestos::texto(*j, "edtMelhoria"), QString("ALTERAÇÃO"));
+    QTest::mouseClick(j->findChild<QPushButton *>("btnDadosOriginais"), Qt::LeftButton);
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Cliente"));
+    QCOMPARE(Gestos::texto(*j, "edtMelhoria"), QString());
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(linha("FUN_TD_M", 12, "M1"),
+             (QStringList{"ALI", "Cliente", "1", "10", "Simples", "7", "<null>"}));
+    QVERIFY(!j->findChild<QPushButton *>("btnDadosOriginais")->isEnabled());
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+}
+
+void TestFuncoesRegistrar::conversaoContinuaConversao()
+{
+    auto *j = abrir<TfFuncaoTipoTransacaoMRegistrar>("M1", "MELHORIA");
+    QVERIFY(!j->findChild<QCheckBox *>("boxInclusao")->isChecked());
+    incluir("EEC", "Migração de clientes", "1", "5");
+    const qint64 id = Gestos::texto(*j, "edtIdentificador").toLongLong();
+    QCOMPARE(linha("FUN_TT_M", id, "M1"),
+             (QStringList{"EE", "Migração de clientes", "1", "5", "Simples", "3", "CONVERSÃO"}));
+    Gestos::clicar(*j, "btnChange");
+    QCOMPARE(Gestos::texto(*j, "edtMelhoria"), QString("CONVERSÃO"));
+    Gestos::digitar(*j, "edtItensDados", "16");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(linha("FUN_TT_M", id, "M1"),
+             (QStringList{"EE", "Migração de clientes", "1", "16", "Média", "4", "CONVERSÃO"}));
+}
+
+void TestFuncoesRegistrar::excluirComEstrutura_data()
+{
+    QTest::addColumn<bool>("melhoria");
+    QTest::newRow("desenvolvimento") << false;
+    QTest::newRow("melhoria") << true;
+}
+
+void TestFuncoesRegistrar::excluirComEstrutura()
+{
+    QFETCH(bool, melhoria);
+    Banco &b = m_ambiente.banco();
+    b.executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    b.executar("insert into ESTR_TT_D values (?, ?, ?, ?)", {20, "SIS", 12, "Grava"});
+    b.executar("insert into ESTR_TT_M values (?, ?, ?, ?, ?)", {20, "SIS", "M1", 40, "Lê"});
+    b.executar("insert into ESTR_TT_M values (?, ?, ?, ?, ?)", {20, "SIS", "M2", 40, "Lê"});
+    TfFuncaoRegistrar *j =
+        melhoria ? static_cast<TfFuncaoRegistrar *>(abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA"))
+                 : abrir<TfFuncaoTipoDadosDRegistrar>("P1", "DESENVOLVIMENTO");
+    selecionar(melhoria ? 1 : 0);
+    m_respostas->responderNao();
+    Gestos::clicar(*j, "btnExclude");
+    QCOMPARE(m_respostas->perguntas(), QStringList{"Eliminar o registro e todos os dados relacionados?"});
+    QCOMPARE(Gestos::linhas(*j), melhoria ? 2 : 1);
+    m_respostas->responderSim();
+    Gestos::clicar(*j, "btnExclude");
+    QCOMPARE(Gestos::linhas(*j), melhoria ? 1 : 0);
+    if (melhoria) {
+        QCOMPARE(m_ambiente.contar("ESTR_TT_M", "CO_PROJETO = 'M1'"), 0);
+        QCOMPARE(m_ambiente.contar("ESTR_TT_M", "CO_PROJETO = 'M2'"), 1);
+        QCOMPARE(m_ambiente.contar("ESTR_TT_D"), 1);
+    } else {
+        QCOMPARE(m_ambiente.contar("ESTR_TT_D"), 0);
+        QCOMPARE(m_ambiente.contar("ESTR_TT_M"), 2);
+        // Nothing shown: Excluir does nothing.
+        Gestos::clicar(*j, "btnExclude");
+        QCOMPARE(m_respostas->perguntas().size(), 2);
+    }
+}
+
+void TestFuncoesRegistrar::filtroDasMelhorias()
+{
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    QCOMPARE(Gestos::linhas(*j), 2);
+    QTest::mouseClick(j->findChild<QCheckBox *>("boxFiltraAlteracoes"), Qt::LeftButton);
+    QCOMPARE(Gestos::linhas(*j), 1);
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Tabela de CEP"));
+    // Excluding from the filtered list clears the filter and acts on the selected function.
+    selecionar(0);
+    m_respostas->responderSim();
+    Gestos::clicar(*j, "btnExclude");
+    QVERIFY(!j->findChild<QCheckBox *>("boxFiltraAlteracoes")->isChecked());
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "ID_FTD = 40"), 0);
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "ID_FTD = 12"), 1);
+}
+
+void TestFuncoesRegistrar::ficaNoProjetoAberto()
+{
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    Contexto &ctx = m_ambiente.dm().contexto();
+    ctx.AplicativoCorrente = "SIS";
+    ctx.ProjetoCorrente = "M2";
+    ctx.CategoriaCorrente = "MELHORIA";
+    incluir("ALI", "Fornecedor", "1", "3");
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1' and DESCRICAO = ?", {"Fornecedor"}), 1);
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M2'"), 0);
+    selecionarId(12);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtDescricao", "Cliente PF");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(linha("FUN_TD_M", 12, "M1").value(1), QString("Cliente PF"));
+}
+
+void TestFuncoesRegistrar::perguntaAoFechar()
+{
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    Gestos::clicar(*j, "btnInclude");
+    Gestos::digitar(*j, "edtDescricao", "Nota fiscal");
+    m_respostas->responderNao();
+    QVERIFY(j->close());
+    QCOMPARE(m_respostas->perguntas(), QStringList{"Confirmar atualizações pendentes?"});
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "DESCRICAO = ?", {"Nota fiscal"}), 0);
+
+    auto *k = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    Gestos::clicar(*k, "btnInclude");
+    Gestos::digitar(*k, "edtDescricao", "Nota fiscal");
+    m_respostas->responderSim();
+    QVERIFY(k->close());
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "DESCRICAO = ? and MELHORIA = ?", {"Nota fiscal", "INCLUSÃO"}), 1);
+}
+
+void TestFuncoesRegistrar::exportarLista()
+{
+    auto *j = abrir<TfFuncaoTipoTransacaoMRegistrar>("M2", "MELHORIA");
+    Gestos::clicar(*j, "btnExcel");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Não há dados para exportar!"});
+    delete m_janela;
+    QTemporaryDir pasta;
+    auto *k = abrir<TfFuncaoTipoTransacaoMRegistrar>("M1", "MELHORIA");
+    selecionar(0);
+    const QString arquivo = pasta.filePath("funcoes.xls");
+    m_respostas->responderArquivo(arquivo);
+    Gestos::clicar(*k, "btnExcel");
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray b = f.readAll();
+    QVERIFY(b.startsWith(QByteArray("\x09\x08\x08\x00", 4)));
+    QVERIFY(b.contains("Inclui cliente"));
+    QVERIFY(b.contains("Fun\xE7\xF5"
+                       "es do Tipo Transa\xE7\xE3o"));
+    QCOMPARE(Gestos::texto(*k, "edtDescricao"), QString("Inclui cliente"));
+    // A folder that does not exist: the message, nothing written.
+    m_respostas->responderArquivo(pasta.filePath("nao/existe.xls"));
+    Gestos::clicar(*k, "btnExcel");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 2);
+    QVERIFY(m_respostas->mensagensMostradas().last().startsWith("Erro no Excel"));
+}
+
+void TestFuncoesRegistrar::importarComPrevia()
+{
+    QTemporaryDir pasta;
+    auto escrever = [&](const QByteArray &conteudo) {
+        const QString nome = pasta.filePath("funcoes.csv");
+        QFile f(nome);
+        f.open(QIODevice::WriteOnly);
+        f.write(conteudo);
+        return nome;
+    };
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    // A refused line: listed with its number and reason, nothing can be imported.
+    m_respostas->responderArquivo(
+        escrever("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Fornecedor;1;4\nALI;Conta;x;3\n"));
+    QStringList recusadas;
+    bool habilitado = true;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *l = w.findChild<QListWidget *>("lstRecusadas");
+        for (int i = 0; i < l->count(); ++i)
+            recusadas << l->item(i)->text();
+        habilitado = w.findChild<QPushButton *>("btnImportar")->isEnabled();
+        QTest::mouseClick(w.findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    QCOMPARE(recusadas.size(), 1);
+    QVERIFY(recusadas.first().startsWith("Linha 3: "));
+    QVERIFY(!habilitado);
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 2);
+
+    // A good file: the preview shows the rows as they will be stored, Importar saves them.
+    m_respostas->responderArquivo(
+        escrever("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Fornecedor;1;4\nEEC;Migração;1;5\n"));
+    QStringList previa;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *g = w.findChild<QTableWidget *>("grdPrevia");
+        for (int i = 0; i < g->rowCount(); ++i)
+            previa << g->item(i, 1)->text() + "/" + g->item(i, 7)->text();
+        QTest::mouseClick(w.findChild<QPushButton *>("btnImportar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    QCOMPARE(previa, (QStringList{"ALI/INCLUSÃO", "EE/CONVERSÃO"}));
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"2 funções importadas."});
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 3);
+    QCOMPARE(m_ambiente.contar("FUN_TT_M", "CO_PROJETO = 'M1' and MELHORIA = ?", {"CONVERSÃO"}), 1);
+    QCOMPARE(Gestos::linhas(*j), 3);
+    QVERIFY(j->textoTotais().contains("(3 funções)"));
+}
+
+QTEST_MAIN(TestFuncoesRegistrar)
+#include "tst_funcoes_registrar.moc"
