@@ -80,7 +80,7 @@ void TestCliEstimativa::init()
     ok({"app", "add", "SIS", "Sistema", "Ana"});
     ok({"project", "add", "SIS", "D1", "Desenvolvimento", "DESENVOLVIMENTO"});
     for (int i = 0; i < 10; ++i)
-        valor(QStringLiteral("insert into FUN_TD_D values (%1, 'SIS', 'D1', 'ALI', 'Arquivo %1', 1, 1, 'Simples', 10)")
+        valor(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (%1, 'SIS', 'D1', 'ALI', 'Arquivo %1', 1, 1, 'Simples', 10)")
                   .arg(i + 1));
     valor("update PONTOS_D set FATOR_AJUSTE = 1");
     ok({"environment", "add", "1", "Java", "10"});
@@ -150,7 +150,7 @@ void TestCliEstimativa::simulado()
 {
     const QString arquivo = QDir(m_home->path()).filePath("CustoSimulado.txt");
     Resultado r = cli({"estimate", "SIS", "D1", "--environment", "1", "--people", "1", "--text", arquivo});
-    QCOMPARE(r.status, 0);
+    QVERIFY2(r.status == 0, qPrintable(r.erros));
     QVERIFY(r.saida.contains("Tempo (meses): 5,6818\n"));
     QVERIFY(r.saida.contains("Custo Simulado: R$1.000,00\n"));
     QFile f(arquivo);
@@ -176,7 +176,7 @@ void TestCliEstimativa::equipe()
 {
     const QString arquivo = QDir(m_home->path()).filePath("CustoEstimado.txt");
     const Resultado r = cli({"estimate", "SIS", "D1", "--environment", "1", "--team", "--text", arquivo, "--json"});
-    QCOMPARE(r.status, 0);
+    QVERIFY2(r.status == 0, qPrintable(r.erros));
     const QJsonObject j = QJsonDocument::fromJson(r.saida.toUtf8()).object();
     QCOMPARE(j.value("meses").toDouble(), 2.0661);
     QCOMPARE(j.value("custoTexto").toString(), QStringLiteral("R$20.908,93"));

@@ -118,15 +118,15 @@ void TestEstimativa::init()
                      "values ('SIS', 'M1', 'Melhoria', ?, 'A')",
                      {Vocabulario::Melhoria});
         for (int i = 0; i < 10; ++i)
-            b().executar("insert into FUN_TD_D values (?, 'SIS', 'D1', 'ALI', ?, 1, 1, 'Simples', 10)",
+            b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'D1', 'ALI', ?, 1, 1, 'Simples', 10)",
                          {100 + i, QStringLiteral("Arquivo %1").arg(i)});
         for (int i = 0; i < 4; ++i)
-            b().executar("insert into FUN_TD_D values (?, 'SIS', 'D1', 'AIE', ?, 1, 1, 'Simples', 7)",
+            b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'D1', 'AIE', ?, 1, 1, 'Simples', 7)",
                          {200 + i, QStringLiteral("Interface %1").arg(i)});
         b().executar("insert into PONTOS_D (CO_APLICATIVO, CO_PROJETO, PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, "
                      "PONTOS_CE, PONTOS_EEC, PONTOS_RESERVA, FATOR_AJUSTE) values ('SIS', 'D1', 0, 0, 0, 0, 0, 0, 0, 1.07)");
         const auto m = [&](int id, const QString &marca, int pontos) {
-            b().executar("insert into FUN_TD_M values (?, 'SIS', 'M1', null, 'ALI', 'Função', 1, 1, 'Simples', ?, ?)",
+            b().executar("insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, 'SIS', 'M1', null, 'ALI', 'Função', 1, 1, 'Simples', ?, ?)",
                          {id, pontos, marca});
         };
         m(1, Vocabulario::Inclusao, 100);
