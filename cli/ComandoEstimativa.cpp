@@ -10,6 +10,8 @@
 #include "planning/ArquivoEstimativa.h"
 #include "planning/EstimativaCusto.h"
 #include "planning/OperacoesPlanejamento.h"
+#include "planning/RelatoriosCusto.h"
+#include "reports/RenderizadorRelatorio.h"
 #include "settings/Configuracao.h"
 
 #include <QJsonArray>
@@ -26,7 +28,8 @@ constexpr int Sucesso = 0, Recusada = 1, Uso = 2;
 const char *const TextoUso =
     "Uso: zelmora-cli estimate APLICATIVO PROJETO --environment CODIGO\n"
     "         [--total detailed|indicative|estimated] [--no-factor] [--days 22|30] [--hours H]\n"
-    "         [--cost-hour VALOR] (--people N | --months M | --team) [--text ARQUIVO] [--json]\n"
+    "         [--cost-hour VALOR] (--people N | --months M | --team) [--text ARQUIVO] [--pdf ARQUIVO] [--json]\n"
+    "     zelmora-cli costs APLICATIVO PROJETO [--phase N] [--pdf ARQUIVO] [--json]\n"
     "     zelmora-cli environment add CODIGO DESCRICAO ESFORCO\n"
     "     zelmora-cli resource add CODIGO DESCRICAO CARGA_HORARIA CUSTO_HORA\n"
     "     zelmora-cli team add APLICATIVO PROJETO AMBIENTE RECURSO QUANTIDADE\n"
@@ -65,7 +68,7 @@ int estimate(const QStringList &a, QTextStream &saida)
     if (a.size() < 2)
         throw ErroUso{};
     const QString ap = codigo(a.at(0)), pr = codigo(a.at(1));
-    std::optional<QString> ambiente, pessoas, meses, arquivo;
+    std::optional<QString> ambiente, pessoas, meses, arquivo, pdf;
     TipoTotal tipo = TipoTotal::Detalhado;
     bool comFator = true, json = false, equipe = false;
     int dias = 22;
@@ -108,6 +111,8 @@ int estimate(const QStringList &a, QTextStream &saida)
             equipe = true;
         else if (op == QLatin1String("--text"))
             arquivo = argumento();
+        else if (op == QLatin1String("--pdf"))
+            pdf = argumento();
         else if (op == QLatin1String("--json"))
             json = true;
         else
@@ -209,17 +214,78 @@ int estimate(const QStringList &a, QTextStream &saida)
                << QStringLiteral("Custo Simulado: ") + r.textoCusto;
         arquivoLinhas = ArquivoEstimativa::linhasSimulado(t, melhoria);
     }
+    if ((arquivo || pdf) && total.definicao == QLatin1String("Sem definição"))
+        throw Recusa(QStringLiteral("Projeto sem tamanho definido!"));
     if (arquivo) {
-        if (total.definicao == QLatin1String("Sem definição"))
-            throw Recusa(QStringLiteral("Projeto sem tamanho definido!"));
         QString erro;
         if (!ArquivoEstimativa::gravar(*arquivo, ArquivoEstimativa::codificar(arquivoLinhas), &erro))
+            throw Recusa(erro);
+    }
+    if (pdf) {
+        QString erro;
+        const DefinicaoRelatorio d = equipe ? RelatoriosCusto::custoEstimado(t) : RelatoriosCusto::custoSimulado(t);
+        if (!RenderizadorRelatorio::gravarPdf(d.montar(), *pdf, &erro))
             throw Recusa(erro);
     }
     if (json)
         saida << QString::fromUtf8(QJsonDocument(j).toJson(QJsonDocument::Compact)) << '\n';
     else
         saida << linhas.join(QLatin1Char('\n')) << '\n';
+    return Sucesso;
+}
+
+int costs(const QStringList &a, QTextStream &saida)
+{
+    if (a.size() < 2)
+        throw ErroUso{};
+    const QString ap = codigo(a.at(0)), pr = codigo(a.at(1));
+    QString fase;
+    std::optional<QString> pdf;
+    bool json = false;
+    for (int i = 2; i < a.size(); ++i) {
+        if (a.at(i) == QLatin1String("--phase") && i + 1 < a.size())
+            fase = a.at(++i);
+        else if (a.at(i) == QLatin1String("--pdf") && i + 1 < a.size())
+            pdf = a.at(++i);
+        else if (a.at(i) == QLatin1String("--json"))
+            json = true;
+        else
+            throw ErroUso{QStringLiteral("Opção desconhecida: %1").arg(a.at(i))};
+    }
+    Sessao s;
+    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(s.dm.banco()).LerProjeto(ap, pr);
+    OperacoesPlanejamento op(s.dm.banco());
+    const QList<ItemCusto> itens = op.Custos({ap, pr}, fase);
+    const std::optional<double> total = op.TotalCustos({ap, pr}, fase);
+    if (pdf) {
+        if (itens.isEmpty())
+            throw Recusa(QStringLiteral("Não existem dados a serem listados!"));
+        QString erro;
+        if (!RenderizadorRelatorio::gravarPdf(
+                RelatoriosCusto::detalhamentoCustos(ap, pr, projeto.categoria, itens).montar(), *pdf, &erro))
+            throw Recusa(erro);
+    }
+    if (json) {
+        QJsonArray linhas;
+        for (const ItemCusto &i : itens)
+            linhas.append(QJsonObject{{"fase", i.fase},
+                                      {"descricaoFase", i.descricaoFase},
+                                      {"item", i.item},
+                                      {"descricao", i.descricao},
+                                      {"valor", i.valor},
+                                      {"valorEfetivo", i.valorEfetivo}});
+        saida << QString::fromUtf8(QJsonDocument(QJsonObject{{"itens", linhas}, {"total", total.value_or(0)}})
+                                       .toJson(QJsonDocument::Compact))
+              << '\n';
+        return Sucesso;
+    }
+    for (const ItemCusto &i : itens)
+        saida << QStringLiteral("%1 %2 | %3 | %4 | %5 | %6\n")
+                     .arg(i.fase)
+                     .arg(i.descricaoFase)
+                     .arg(i.item)
+                     .arg(i.descricao, FormatoNumero::numero(i.valor, 2), FormatoNumero::numero(i.valorEfetivo, 2));
+    saida << QStringLiteral("Valor Total: ") << (total ? FormatoNumero::numero(*total, 2) : QString()) << '\n';
     return Sucesso;
 }
 
@@ -268,8 +334,20 @@ bool ehComandoPlanejamento(const QString &comando)
 {
     static const QStringList comandos{QStringLiteral("estimate"), QStringLiteral("environment"),
                                       QStringLiteral("resource"), QStringLiteral("team"),
-                                      QStringLiteral("apportion")};
+                                      QStringLiteral("apportion"), QStringLiteral("costs")};
     return comandos.contains(comando);
+}
+
+bool comandoPlanejamentoPrecisaGui(const QStringList &a)
+{
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i) == QLatin1String("--home")) {
+            ++i;
+            continue;
+        }
+        return ehComandoPlanejamento(a.at(i)) && a.contains(QStringLiteral("--pdf"));
+    }
+    return false;
 }
 
 int executarComandoPlanejamento(const QString &comando, const QStringList &a, QTextStream &saida,
@@ -280,6 +358,8 @@ int executarComandoPlanejamento(const QString &comando, const QStringList &a, QT
             return estimate(a, saida);
         if (comando == QLatin1String("apportion"))
             return apportion(a, saida);
+        if (comando == QLatin1String("costs"))
+            return costs(a, saida);
         return cadastro(comando, a, saida);
     } catch (const ErroUso &e) {
         if (!e.detalhe.isEmpty())

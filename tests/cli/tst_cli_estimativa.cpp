@@ -59,6 +59,8 @@ void TestCliEstimativa::initTestCase_data()
 void TestCliEstimativa::init()
 {
     QFETCH_GLOBAL(QString, motor);
+    if (motor == "firebird" && !BancoFirebirdTeste::disponivel())
+        QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
     // One installation per engine: the cases before the last only read.
     if (m_motor == motor)
         return;
@@ -67,8 +69,6 @@ void TestCliEstimativa::init()
     m_home = std::make_unique<QTemporaryDir>();
     m_fb.clear();
     if (motor == "firebird") {
-        if (!BancoFirebirdTeste::disponivel())
-            QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
         QString erro;
         m_fb = BancoFirebirdTeste::criar("tst_cli_estimativa", &erro);
         QVERIFY2(!m_fb.isEmpty(), qPrintable(erro));
