@@ -28,7 +28,8 @@ constexpr int Sucesso = 0, Recusada = 1, Uso = 2;
 const char *const TextoUso =
     "Uso: zelmora-cli estimate APLICATIVO PROJETO --environment CODIGO\n"
     "         [--total detailed|indicative|estimated] [--no-factor] [--days 22|30] [--hours H]\n"
-    "         [--cost-hour VALOR] (--people N | --months M | --team) [--text ARQUIVO] [--pdf ARQUIVO] [--json]\n"
+    "         [--cost-hour VALOR] (--people N | --months M | --team) [--text ARQUIVO] [--pdf ARQUIVO] "
+    "[--json]\n"
     "     zelmora-cli costs APLICATIVO PROJETO [--phase N] [--pdf ARQUIVO] [--json]\n"
     "     zelmora-cli environment add CODIGO DESCRICAO ESFORCO\n"
     "     zelmora-cli resource add CODIGO DESCRICAO CARGA_HORARIA CUSTO_HORA\n"
@@ -39,7 +40,10 @@ struct ErroUso {
     QString detalhe;
 };
 
-QString codigo(const QString &t) { return t.trimmed().toUpper(); }
+QString codigo(const QString &t)
+{
+    return t.trimmed().toUpper();
+}
 
 // The data module of one command.
 struct Sessao {
@@ -143,12 +147,8 @@ int estimate(const QStringList &a, QTextStream &saida)
     t.produtividade = amb.produtividade;
     t.dias = dias;
 
-    QJsonObject j{{"pontos", total.pontos},
-                  {"definicao", total.definicao},
-                  {"ambiente", amb.descricao},
-                  {"esforco", amb.esforco},
-                  {"produtividade", amb.produtividade},
-                  {"dias", dias}};
+    QJsonObject j{{"pontos", total.pontos}, {"definicao", total.definicao},       {"ambiente", amb.descricao},
+                  {"esforco", amb.esforco}, {"produtividade", amb.produtividade}, {"dias", dias}};
     QStringList linhas{QStringLiteral("Pontos de Função: ") + total.texto.trimmed(),
                        QStringLiteral("Definição do Projeto: ") + total.definicao,
                        QStringLiteral("Ambiente: ") + amb.descricao,
@@ -208,7 +208,8 @@ int estimate(const QStringList &a, QTextStream &saida)
         j.insert("custoHora", r.custoHora);
         j.insert("custo", r.custo);
         j.insert("custoTexto", r.textoCusto);
-        linhas << QStringLiteral("Tempo (meses): ") + r.textoMeses << QStringLiteral("Qtd. Recursos: ") + r.textoPessoas
+        linhas << QStringLiteral("Tempo (meses): ") + r.textoMeses
+               << QStringLiteral("Qtd. Recursos: ") + r.textoPessoas
                << QStringLiteral("Carga Horária/Dia: ") + t.cargaHoraria
                << QStringLiteral("Custo/Hora (R$): ") + t.custoHora
                << QStringLiteral("Custo Simulado: ") + r.textoCusto;
@@ -223,7 +224,8 @@ int estimate(const QStringList &a, QTextStream &saida)
     }
     if (pdf) {
         QString erro;
-        const DefinicaoRelatorio d = equipe ? RelatoriosCusto::custoEstimado(t) : RelatoriosCusto::custoSimulado(t);
+        const DefinicaoRelatorio d =
+            equipe ? RelatoriosCusto::custoEstimado(t) : RelatoriosCusto::custoSimulado(t);
         if (!RenderizadorRelatorio::gravarPdf(d.montar(), *pdf, &erro))
             throw Recusa(erro);
     }
@@ -284,8 +286,10 @@ int costs(const QStringList &a, QTextStream &saida)
                      .arg(i.fase)
                      .arg(i.descricaoFase)
                      .arg(i.item)
-                     .arg(i.descricao, FormatoNumero::numero(i.valor, 2), FormatoNumero::numero(i.valorEfetivo, 2));
-    saida << QStringLiteral("Valor Total: ") << (total ? FormatoNumero::numero(*total, 2) : QString()) << '\n';
+                     .arg(i.descricao, FormatoNumero::numero(i.valor, 2),
+                          FormatoNumero::numero(i.valorEfetivo, 2));
+    saida << QStringLiteral("Valor Total: ") << (total ? FormatoNumero::numero(*total, 2) : QString())
+          << '\n';
     return Sucesso;
 }
 
@@ -323,7 +327,8 @@ int apportion(const QStringList &a, QTextStream &saida)
     const OperacoesProjeto::Projeto projeto = OperacoesProjeto(s.dm.banco()).LerProjeto(ap, pr);
     const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
     if (!EstimativaCusto(s.dm).Apropriar(ap, pr, melhoria, a.at(2), [&] { return substituir; }))
-        throw Recusa(QStringLiteral("O projeto já tem custos apropriados: use --replace para substituí-los."));
+        throw Recusa(
+            QStringLiteral("O projeto já tem custos apropriados: use --replace para substituí-los."));
     saida << QStringLiteral("Operação concluída!") << '\n';
     return Sucesso;
 }
@@ -332,8 +337,8 @@ int apportion(const QStringList &a, QTextStream &saida)
 
 bool ehComandoPlanejamento(const QString &comando)
 {
-    static const QStringList comandos{QStringLiteral("estimate"), QStringLiteral("environment"),
-                                      QStringLiteral("resource"), QStringLiteral("team"),
+    static const QStringList comandos{QStringLiteral("estimate"),  QStringLiteral("environment"),
+                                      QStringLiteral("resource"),  QStringLiteral("team"),
                                       QStringLiteral("apportion"), QStringLiteral("costs")};
     return comandos.contains(comando);
 }

@@ -33,14 +33,18 @@ QString diasMes(const TextosEstimativa &t, bool melhoria)
 QStringList sobre(const TextosEstimativa &t)
 {
     return {QStringLiteral("Sobre o Aplicativo"), QStringLiteral(" Aplicativo: ") + t.aplicativo,
-            QStringLiteral(" Projeto: ") + t.projeto, QStringLiteral(" Categoria: ") + t.categoria, QString()};
+            QStringLiteral(" Projeto: ") + t.projeto, QStringLiteral(" Categoria: ") + t.categoria,
+            QString()};
 }
 
 QStringList parametros(const TextosEstimativa &t, bool melhoria)
 {
-    return {QStringLiteral("Parâmetros para Estimativa"), QStringLiteral(" Ambiente: ") + t.ambiente,
+    return {QStringLiteral("Parâmetros para Estimativa"),
+            QStringLiteral(" Ambiente: ") + t.ambiente,
             QStringLiteral(" Esforço (h/pf): ") + t.esforco,
-            QStringLiteral(" Produtividade (pf/h): ") + t.produtividade, diasMes(t, melhoria), QString()};
+            QStringLiteral(" Produtividade (pf/h): ") + t.produtividade,
+            diasMes(t, melhoria),
+            QString()};
 }
 
 } // namespace
@@ -54,8 +58,10 @@ QStringList ArquivoEstimativa::linhasSimulado(const TextosEstimativa &t, bool me
     l << QStringLiteral("Simulação") << QStringLiteral(" Tempo (meses): ") + t.tempoMeses
       << QStringLiteral(" Qtd. Recursos: ") + t.qtdRecursos
       << QStringLiteral(" Carga Horária/Dia: ") + t.cargaHoraria
-      << (melhoria ? QStringLiteral(" Custo/Hora (R$): ") : QStringLiteral(" Custo/Hora (R$):  ")) + t.custoHora
-      << (melhoria ? QStringLiteral(" Custo Simulado: ") : QStringLiteral("Custo Simulado: ")) + t.custoSimulado
+      << (melhoria ? QStringLiteral(" Custo/Hora (R$): ") : QStringLiteral(" Custo/Hora (R$):  ")) +
+             t.custoHora
+      << (melhoria ? QStringLiteral(" Custo Simulado: ") : QStringLiteral("Custo Simulado: ")) +
+             t.custoSimulado
       << QString();
     return l;
 }
@@ -70,7 +76,8 @@ QStringList ArquivoEstimativa::linhasEstimado(const TextosEstimativa &t, bool me
       << QString();
     l << parametros(t, melhoria);
     l << QStringLiteral("Estimado") << QStringLiteral(" Custo Estimado: ") + t.custoEstimado
-      << QStringLiteral(" Tempo Estimado (meses): ") + t.tempoEstimado << QString() << QStringLiteral("Recursos");
+      << QStringLiteral(" Tempo Estimado (meses): ") + t.tempoEstimado << QString()
+      << QStringLiteral("Recursos");
     for (const LinhaEquipe &e : t.equipe) {
         l << (melhoria ? QStringLiteral(" Cód. Recurso: ") : QStringLiteral("Cód. Recurso: ")) +
                  QString::number(e.coRecurso) + QStringLiteral(" -> ") + e.descRecurso
@@ -99,7 +106,8 @@ bool ArquivoEstimativa::gravar(const QString &arquivo, const QByteArray &conteud
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(conteudo) != conteudo.size() || !f.commit()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString());
+            *erro =
+                QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString());
         return false;
     }
     return true;

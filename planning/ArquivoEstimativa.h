@@ -33,7 +33,8 @@ struct TextosEstimativa {
 // The two text files of the estimation windows: lines ending in CR LF, in
 // the Windows-1252 character set. The enhancement window writes a few lines
 // with other spaces than the development one.
-namespace ArquivoEstimativa {
+namespace ArquivoEstimativa
+{
 
 QStringList linhasSimulado(const TextosEstimativa &t, bool melhoria);
 QStringList linhasEstimado(const TextosEstimativa &t, bool melhoria);

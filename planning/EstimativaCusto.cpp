@@ -48,7 +48,8 @@ TotalEstimativa EstimativaCusto::Total(const QString &a, const QString &p, bool 
         pontos = PontosProjeto(m_dm.banco()).TotalPontosD(a, p, comFator);
     } else {
         Contagem contagem(m_dm.banco());
-        const ResultadoContagem r = tipo == TipoTotal::Indicativo ? contagem.Indicativa(a, p) : contagem.Estimada(a, p);
+        const ResultadoContagem r =
+            tipo == TipoTotal::Indicativo ? contagem.Indicativa(a, p) : contagem.Estimada(a, p);
         // The count keeps what it reached when the database fails: without
         // its final figure there is no total to estimate from.
         if (!r.ajustados || !r.naoAjustados)
@@ -63,12 +64,13 @@ TotalEstimativa EstimativaCusto::Total(const QString &a, const QString &p, bool 
 AmbienteEstimativa EstimativaCusto::LerAmbiente(qint64 codigo)
 {
     QSqlQuery q = m_dm.banco().executar(
-        QStringLiteral("select CO_AMBIENTE, DESCRICAO, ESFORCO, PRODUTIVIDADE from Ambiente where CO_AMBIENTE = ?"),
+        QStringLiteral(
+            "select CO_AMBIENTE, DESCRICAO, ESFORCO, PRODUTIVIDADE from Ambiente where CO_AMBIENTE = ?"),
         {codigo});
     if (!q.next())
         throw Recusa(QStringLiteral("Ambiente não registrado!"));
-    return {q.value(0).toLongLong(), q.value(1).toString().trimmed(), FormatoNumero::geral(q.value(2).toDouble()),
-            FormatoNumero::geral(q.value(3).toDouble())};
+    return {q.value(0).toLongLong(), q.value(1).toString().trimmed(),
+            FormatoNumero::geral(q.value(2).toDouble()), FormatoNumero::geral(q.value(3).toDouble())};
 }
 
 ResultadoSimulado EstimativaCusto::Simular(double totalPontos, const EntradaSimulada &e, bool melhoria)
@@ -77,7 +79,8 @@ ResultadoSimulado EstimativaCusto::Simular(double totalPontos, const EntradaSimu
         throw Recusa(MensagemSemAmbiente(melhoria), CampoEstimativa::Produtividade);
     const auto lida = LerDecimal(e.produtividade);
     if (!lida || !std::isfinite(*lida) || Arredondar(*lida, 4) <= 0)
-        throw Recusa(QStringLiteral("Produtividade com valor inconsistente!"), CampoEstimativa::Produtividade);
+        throw Recusa(QStringLiteral("Produtividade com valor inconsistente!"),
+                     CampoEstimativa::Produtividade);
     const double prod = Arredondar(*lida, 4);
     if (e.dias != 22 && e.dias != 30)
         throw Recusa(QStringLiteral("A quantidade de dias no mês deve ser 22 ou 30."), CampoEstimativa::Dias);
@@ -94,9 +97,10 @@ ResultadoSimulado EstimativaCusto::Simular(double totalPontos, const EntradaSimu
     }
     const auto custoHora = LerDecimal(e.custoHora);
     if (!custoHora || !std::isfinite(*custoHora) || *custoHora < 0)
-        throw Recusa(QStringLiteral("Valor inválido para o campo \"Custo/Hora (R$)\": informe um valor de zero "
-                                    "ou mais."),
-                     CampoEstimativa::CustoHora);
+        throw Recusa(
+            QStringLiteral("Valor inválido para o campo \"Custo/Hora (R$)\": informe um valor de zero "
+                           "ou mais."),
+            CampoEstimativa::CustoHora);
     r.custoHora = *custoHora;
     r.custo = r.horas * dias * r.pessoas * r.meses * r.custoHora;
     // The box that was typed keeps its text; the computed one shows the result.
@@ -106,14 +110,16 @@ ResultadoSimulado EstimativaCusto::Simular(double totalPontos, const EntradaSimu
     return r;
 }
 
-ResultadoEstimado EstimativaCusto::Estimar(const QString &a, const QString &p, qint64 ambiente, double totalPontos,
-                                           const QString &produtividade, int dias, bool melhoria)
+ResultadoEstimado EstimativaCusto::Estimar(const QString &a, const QString &p, qint64 ambiente,
+                                           double totalPontos, const QString &produtividade, int dias,
+                                           bool melhoria)
 {
     if (produtividade.trimmed().isEmpty())
         throw Recusa(MensagemSemAmbiente(melhoria), CampoEstimativa::Produtividade);
     const auto lida = LerDecimal(produtividade);
     if (!lida || !std::isfinite(*lida) || Arredondar(*lida, 4) <= 0)
-        throw Recusa(QStringLiteral("Produtividade com valor inconsistente!"), CampoEstimativa::Produtividade);
+        throw Recusa(QStringLiteral("Produtividade com valor inconsistente!"),
+                     CampoEstimativa::Produtividade);
     const double prod = Arredondar(*lida, 4);
     if (dias != 22 && dias != 30)
         throw Recusa(QStringLiteral("A quantidade de dias no mês deve ser 22 ou 30."), CampoEstimativa::Dias);
@@ -184,7 +190,8 @@ bool EstimativaCusto::Apropriar(const QString &a, const QString &p, bool melhori
     const QList<int> percentuais = PercentuaisApropriacao(melhoria);
     const QList<qint64> partes = Repartir(centavos, percentuais);
     Banco &banco = m_dm.banco();
-    const QString condicao = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? and ITEM = 0");
+    const QString condicao =
+        QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? and ITEM = 0");
     // Phase descriptions are read before the transaction (CamposFase runs its own queries).
     QStringList descricoes;
     for (int n = 1; n <= percentuais.size(); ++n)
@@ -193,7 +200,8 @@ bool EstimativaCusto::Apropriar(const QString &a, const QString &p, bool melhori
     const auto existentes = [&] {
         int total = 0;
         for (int n = 1; n <= percentuais.size(); ++n)
-            total += banco.existeLinha(QStringLiteral("select ITEM from Custo") + condicao, {a, p, n}) ? 1 : 0;
+            total +=
+                banco.existeLinha(QStringLiteral("select ITEM from Custo") + condicao, {a, p, n}) ? 1 : 0;
         return total;
     };
     if (existentes() > 0 && !(confirmar && confirmar()))
@@ -206,9 +214,10 @@ bool EstimativaCusto::Apropriar(const QString &a, const QString &p, bool melhori
                 banco.executar(QStringLiteral("update Custo set DESCRICAO = ?, VALOR = ?") + condicao,
                                {descricoes.at(n - 1), parte, a, p, n});
             else
-                banco.executar(QStringLiteral("insert into Custo (CO_APLICATIVO, CO_PROJETO, NU_FASE, ITEM, "
-                                              "DESCRICAO, VALOR, VALOR_EFETIVO) values (?, ?, ?, 0, ?, ?, 0)"),
-                               {a, p, n, descricoes.at(n - 1), parte});
+                banco.executar(
+                    QStringLiteral("insert into Custo (CO_APLICATIVO, CO_PROJETO, NU_FASE, ITEM, "
+                                   "DESCRICAO, VALOR, VALOR_EFETIVO) values (?, ?, ?, 0, ?, ?, 0)"),
+                    {a, p, n, descricoes.at(n - 1), parte});
         }
     });
     return true;

@@ -30,7 +30,7 @@ struct AmbienteEstimativa {
 // What the user typed on the "Simulado" tab (texts in the Brazilian form).
 struct EntradaSimulada {
     QString produtividade;
-    int dias = 22;            // 22 or 30
+    int dias = 22;             // 22 or 30
     bool calcularTempo = true; // "Tempo": months from people; else people from months
     QString tempoMeses = QStringLiteral("0");
     QString qtdRecursos = QStringLiteral("1");
@@ -69,7 +69,8 @@ struct ResultadoEstimado {
 };
 
 // Field names of the refusals (the controls of the estimation windows).
-namespace CampoEstimativa {
+namespace CampoEstimativa
+{
 inline const QString Produtividade = QStringLiteral("edtProdutividade");
 inline const QString TempoMeses = QStringLiteral("edtTempoMeses");
 inline const QString QtdRecursos = QStringLiteral("edtQtdRecursos");
@@ -126,8 +127,8 @@ public:
     // campo!", "O custo estimado deve ser maior que zero!". Earlier item-0
     // rows are replaced only when `confirmar` says so (their effective values
     // stay); false when the user declined (nothing written).
-    bool Apropriar(const QString &aplicativo, const QString &projeto, bool melhoria, const QString &valorTexto,
-                   const ConfirmarSubstituicao &confirmar);
+    bool Apropriar(const QString &aplicativo, const QString &projeto, bool melhoria,
+                   const QString &valorTexto, const ConfirmarSubstituicao &confirmar);
 
     // The productivity of an effort typed in the environment register:
     // 1 / effort rounded to 4 decimals; none when the effort is not a number

@@ -36,7 +36,8 @@ qint64 codigo(const QString &texto, const QString &campo)
         throw Recusa(CampoObrigatorio, campo);
     const auto v = LerInteiro(texto);
     if (!v || *v <= 0 || *v > 2147483647)
-        throw Recusa(QStringLiteral("Valor inválido para o campo! Informe um número inteiro maior que zero."), campo);
+        throw Recusa(QStringLiteral("Valor inválido para o campo! Informe um número inteiro maior que zero."),
+                     campo);
     return *v;
 }
 
@@ -65,24 +66,29 @@ double OperacoesPlanejamento::SalvarAmbiente(bool inclusao, const QString &cod, 
         throw Recusa(CampoObrigatorio, QStringLiteral("ESFORCO"));
     const auto produtividade = EstimativaCusto::ProdutividadeDoEsforco(esforco);
     if (!produtividade)
-        throw Recusa(QStringLiteral("Valor inválido para o campo \"Esforço (h/pf)\": informe um número maior que "
-                                    "zero."),
-                     QStringLiteral("ESFORCO"));
+        throw Recusa(
+            QStringLiteral("Valor inválido para o campo \"Esforço (h/pf)\": informe um número maior que "
+                           "zero."),
+            QStringLiteral("ESFORCO"));
     const double e = *LerDecimal(esforco);
     m_banco.transacao([&] {
-        const bool existe = m_banco.existeLinha(QStringLiteral("select CO_AMBIENTE from Ambiente where CO_AMBIENTE = ?"), {c});
+        const bool existe = m_banco.existeLinha(
+            QStringLiteral("select CO_AMBIENTE from Ambiente where CO_AMBIENTE = ?"), {c});
         if (inclusao && existe)
-            throw Recusa(QStringLiteral("Já existe um ambiente com o código %1!").arg(c), QStringLiteral("CO_AMBIENTE"));
+            throw Recusa(QStringLiteral("Já existe um ambiente com o código %1!").arg(c),
+                         QStringLiteral("CO_AMBIENTE"));
         if (!inclusao && !existe)
             throw Recusa(QStringLiteral("Ambiente não registrado!"));
         if (inclusao)
-            m_banco.executar(QStringLiteral("insert into Ambiente (CO_AMBIENTE, DESCRICAO, ESFORCO, PRODUTIVIDADE) "
-                                            "values (?, ?, ?, ?)"),
-                             {c, d, e, *produtividade});
+            m_banco.executar(
+                QStringLiteral("insert into Ambiente (CO_AMBIENTE, DESCRICAO, ESFORCO, PRODUTIVIDADE) "
+                               "values (?, ?, ?, ?)"),
+                {c, d, e, *produtividade});
         else
-            m_banco.executar(QStringLiteral("update Ambiente set DESCRICAO = ?, ESFORCO = ?, PRODUTIVIDADE = ? "
-                                            "where CO_AMBIENTE = ?"),
-                             {d, e, *produtividade, c});
+            m_banco.executar(
+                QStringLiteral("update Ambiente set DESCRICAO = ?, ESFORCO = ?, PRODUTIVIDADE = ? "
+                               "where CO_AMBIENTE = ?"),
+                {d, e, *produtividade, c});
     });
     return *produtividade;
 }
@@ -104,23 +110,28 @@ void OperacoesPlanejamento::SalvarRecurso(bool inclusao, const QString &cod, con
         throw Recusa(CampoObrigatorio, QStringLiteral("CARGA_HORARIA"));
     const auto carga = LerInteiro(cargaHoraria);
     if (!carga || *carga < 1 || *carga > 24)
-        throw Recusa(QStringLiteral("Valor inválido para o campo \"Carga Horária/Dia\": informe as horas de 1 a 24."),
-                     QStringLiteral("CARGA_HORARIA"));
+        throw Recusa(
+            QStringLiteral("Valor inválido para o campo \"Carga Horária/Dia\": informe as horas de 1 a 24."),
+            QStringLiteral("CARGA_HORARIA"));
     const double custo = valor(custoHora, QStringLiteral("Custo/Hora"), QStringLiteral("CUSTO_HORA"), false);
     m_banco.transacao([&] {
-        const bool existe = m_banco.existeLinha(QStringLiteral("select CO_RECURSO from Recurso where CO_RECURSO = ?"), {c});
+        const bool existe =
+            m_banco.existeLinha(QStringLiteral("select CO_RECURSO from Recurso where CO_RECURSO = ?"), {c});
         if (inclusao && existe)
-            throw Recusa(QStringLiteral("Já existe um recurso com o código %1!").arg(c), QStringLiteral("CO_RECURSO"));
+            throw Recusa(QStringLiteral("Já existe um recurso com o código %1!").arg(c),
+                         QStringLiteral("CO_RECURSO"));
         if (!inclusao && !existe)
             throw Recusa(QStringLiteral("Recurso não registrado!"));
         if (inclusao)
-            m_banco.executar(QStringLiteral("insert into Recurso (CO_RECURSO, DESCRICAO, CARGA_HORARIA, CUSTO_HORA) "
-                                            "values (?, ?, ?, ?)"),
-                             {c, d, *carga, custo});
+            m_banco.executar(
+                QStringLiteral("insert into Recurso (CO_RECURSO, DESCRICAO, CARGA_HORARIA, CUSTO_HORA) "
+                               "values (?, ?, ?, ?)"),
+                {c, d, *carga, custo});
         else
-            m_banco.executar(QStringLiteral("update Recurso set DESCRICAO = ?, CARGA_HORARIA = ?, CUSTO_HORA = ? "
-                                            "where CO_RECURSO = ?"),
-                             {d, *carga, custo, c});
+            m_banco.executar(
+                QStringLiteral("update Recurso set DESCRICAO = ?, CARGA_HORARIA = ?, CUSTO_HORA = ? "
+                               "where CO_RECURSO = ?"),
+                {d, *carga, custo, c});
     });
 }
 
@@ -137,9 +148,11 @@ void OperacoesPlanejamento::SalvarFase(bool inclusao, const QString &numero, con
     const qint64 n = codigo(numero, QStringLiteral("NU_FASE"));
     const QString d = descricao(desc, LarguraDescricaoFase, QStringLiteral("DESCRICAO"));
     m_banco.transacao([&] {
-        const bool existe = m_banco.existeLinha(QStringLiteral("select NU_FASE from Fase where NU_FASE = ?"), {n});
+        const bool existe =
+            m_banco.existeLinha(QStringLiteral("select NU_FASE from Fase where NU_FASE = ?"), {n});
         if (inclusao && existe)
-            throw Recusa(QStringLiteral("Já existe uma fase com o número %1!").arg(n), QStringLiteral("NU_FASE"));
+            throw Recusa(QStringLiteral("Já existe uma fase com o número %1!").arg(n),
+                         QStringLiteral("NU_FASE"));
         if (!inclusao && !existe)
             throw Recusa(QStringLiteral("Fase não registrada!"));
         if (inclusao)
@@ -178,8 +191,9 @@ QString OperacoesPlanejamento::DescricaoFase(const QString &numero)
     return d.toString().trimmed();
 }
 
-void OperacoesPlanejamento::SalvarEquipe(bool inclusao, const ProjetoPlanejamento &alvo, const QString &ambiente,
-                                         const QString &recurso, const QString &quantidade)
+void OperacoesPlanejamento::SalvarEquipe(bool inclusao, const ProjetoPlanejamento &alvo,
+                                         const QString &ambiente, const QString &recurso,
+                                         const QString &quantidade)
 {
     if (alvo.aplicativo.trimmed().isEmpty())
         throw Recusa(CampoObrigatorio, QStringLiteral("CO_APLICATIVO"));
@@ -191,31 +205,35 @@ void OperacoesPlanejamento::SalvarEquipe(bool inclusao, const ProjetoPlanejament
         throw Recusa(CampoObrigatorio, QStringLiteral("QT_RECURSO"));
     const auto q = LerInteiro(quantidade);
     if (!q || *q <= 0 || *q > 2147483647)
-        throw Recusa(QStringLiteral("Valor inválido para o campo \"Qtd. Recursos\": informe um número inteiro maior "
-                                    "que zero."),
-                     QStringLiteral("QT_RECURSO"));
+        throw Recusa(
+            QStringLiteral("Valor inválido para o campo \"Qtd. Recursos\": informe um número inteiro maior "
+                           "que zero."),
+            QStringLiteral("QT_RECURSO"));
     m_banco.transacao([&] {
         if (!m_banco.existeLinha(
                 QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
                 {alvo.aplicativo, alvo.projeto}))
             throw Recusa(QStringLiteral("Projeto não registrado!"), QStringLiteral("CO_PROJETO"));
-        if (!m_banco.existeLinha(QStringLiteral("select CO_AMBIENTE from Ambiente where CO_AMBIENTE = ?"), {a}))
+        if (!m_banco.existeLinha(QStringLiteral("select CO_AMBIENTE from Ambiente where CO_AMBIENTE = ?"),
+                                 {a}))
             throw Recusa(QStringLiteral("Ambiente não registrado!"), QStringLiteral("CO_AMBIENTE"));
         if (!m_banco.existeLinha(QStringLiteral("select CO_RECURSO from Recurso where CO_RECURSO = ?"), {r}))
             throw Recusa(QStringLiteral("Recurso não registrado!"), QStringLiteral("CO_RECURSO"));
-        const QString chave =
-            QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_AMBIENTE = ? and CO_RECURSO = ?");
+        const QString chave = QStringLiteral(
+            " where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_AMBIENTE = ? and CO_RECURSO = ?");
         const QVariantList valores{alvo.aplicativo, alvo.projeto, a, r};
-        const bool existe = m_banco.existeLinha(QStringLiteral("select QT_RECURSO from Equipe") + chave, valores);
+        const bool existe =
+            m_banco.existeLinha(QStringLiteral("select QT_RECURSO from Equipe") + chave, valores);
         if (inclusao && existe)
             throw Recusa(QStringLiteral("Este recurso já está na equipe do projeto neste ambiente!"),
                          QStringLiteral("CO_RECURSO"));
         if (!inclusao && !existe)
             throw Recusa(QStringLiteral("Este recurso não está mais na equipe do projeto neste ambiente!"));
         if (inclusao)
-            m_banco.executar(QStringLiteral("insert into Equipe (CO_APLICATIVO, CO_PROJETO, CO_AMBIENTE, CO_RECURSO, "
-                                            "QT_RECURSO) values (?, ?, ?, ?, ?)"),
-                             {alvo.aplicativo, alvo.projeto, a, r, *q});
+            m_banco.executar(
+                QStringLiteral("insert into Equipe (CO_APLICATIVO, CO_PROJETO, CO_AMBIENTE, CO_RECURSO, "
+                               "QT_RECURSO) values (?, ?, ?, ?, ?)"),
+                {alvo.aplicativo, alvo.projeto, a, r, *q});
         else
             m_banco.executar(QStringLiteral("update Equipe set QT_RECURSO = ?") + chave,
                              QVariantList{*q} + valores);
@@ -233,14 +251,16 @@ bool OperacoesPlanejamento::CriarFasesProjeto(const ProjetoPlanejamento &alvo)
 {
     bool criadas = false;
     m_banco.transacao([&] {
-        if (m_banco.existeLinha(QStringLiteral("select NU_FASE from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                                {alvo.aplicativo, alvo.projeto}))
+        if (m_banco.existeLinha(
+                QStringLiteral("select NU_FASE from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+                {alvo.aplicativo, alvo.projeto}))
             return;
         const int percentuais[] = {5, 15, 30, 30, 15, 5};
         for (int n = 1; n <= 6; ++n)
-            m_banco.executar(QStringLiteral("insert into Fase_Prj (CO_APLICATIVO, CO_PROJETO, NU_FASE, PERCENTUAL) "
-                                            "values (?, ?, ?, ?)"),
-                             {alvo.aplicativo, alvo.projeto, n, double(percentuais[n - 1])});
+            m_banco.executar(
+                QStringLiteral("insert into Fase_Prj (CO_APLICATIVO, CO_PROJETO, NU_FASE, PERCENTUAL) "
+                               "values (?, ?, ?, ?)"),
+                {alvo.aplicativo, alvo.projeto, n, double(percentuais[n - 1])});
         criadas = true;
     });
     return criadas;
@@ -249,9 +269,10 @@ bool OperacoesPlanejamento::CriarFasesProjeto(const ProjetoPlanejamento &alvo)
 QList<FaseProjeto> OperacoesPlanejamento::FasesProjeto(const ProjetoPlanejamento &alvo)
 {
     QSqlQuery q = m_banco.executar(
-        QStringLiteral("select p.NU_FASE, f.DESCRICAO, p.PERCENTUAL, p.DT_INICIO, p.DT_FIM, p.DT_INI_EFETIVA, "
-                       "p.DT_FIM_EFETIVA from Fase f, Fase_Prj p where f.NU_FASE = p.NU_FASE "
-                       "and p.CO_APLICATIVO = ? and p.CO_PROJETO = ? order by p.NU_FASE"),
+        QStringLiteral(
+            "select p.NU_FASE, f.DESCRICAO, p.PERCENTUAL, p.DT_INICIO, p.DT_FIM, p.DT_INI_EFETIVA, "
+            "p.DT_FIM_EFETIVA from Fase f, Fase_Prj p where f.NU_FASE = p.NU_FASE "
+            "and p.CO_APLICATIVO = ? and p.CO_PROJETO = ? order by p.NU_FASE"),
         {alvo.aplicativo, alvo.projeto});
     QList<FaseProjeto> fases;
     while (q.next())
@@ -270,7 +291,9 @@ QDate OperacoesPlanejamento::LerData(const QString &texto, const QString &rotulo
         if (d.isValid())
             return d;
     }
-    throw Recusa(QStringLiteral("Data inválida no campo \"%1\": use dia/mês/ano, como 15/03/2004.").arg(rotulo), campo);
+    throw Recusa(
+        QStringLiteral("Data inválida no campo \"%1\": use dia/mês/ano, como 15/03/2004.").arg(rotulo),
+        campo);
 }
 
 void OperacoesPlanejamento::SalvarFaseProjeto(bool inclusao, const ProjetoPlanejamento &alvo,
@@ -283,27 +306,32 @@ void OperacoesPlanejamento::SalvarFaseProjeto(bool inclusao, const ProjetoPlanej
     const auto percentual = LerDecimal(e.percentual);
     if (!percentual || *percentual < 1 || *percentual > 100)
         throw Recusa(QStringLiteral("O percentual deve estar entre 1 e 100!"), QStringLiteral("PERCENTUAL"));
-    const QDate inicio = LerData(e.inicio, QStringLiteral("Dt. Início Prevista"), QStringLiteral("DT_INICIO"));
+    const QDate inicio =
+        LerData(e.inicio, QStringLiteral("Dt. Início Prevista"), QStringLiteral("DT_INICIO"));
     const QDate fim = LerData(e.fim, QStringLiteral("Dt. Fim Prevista"), QStringLiteral("DT_FIM"));
     const QDate inicioEf =
         LerData(e.inicioEfetivo, QStringLiteral("Dt. Início Efetiva"), QStringLiteral("DT_INI_EFETIVA"));
-    const QDate fimEf = LerData(e.fimEfetivo, QStringLiteral("Dt. Fim Efetiva"), QStringLiteral("DT_FIM_EFETIVA"));
-    const QVariantList datas{ValorCortado(*percentual, 2), dataOuNula(inicio), dataOuNula(fim), dataOuNula(inicioEf),
-                             dataOuNula(fimEf)};
+    const QDate fimEf =
+        LerData(e.fimEfetivo, QStringLiteral("Dt. Fim Efetiva"), QStringLiteral("DT_FIM_EFETIVA"));
+    const QVariantList datas{ValorCortado(*percentual, 2), dataOuNula(inicio), dataOuNula(fim),
+                             dataOuNula(inicioEf), dataOuNula(fimEf)};
     const QVariantList chave{alvo.aplicativo, alvo.projeto, fase};
     m_banco.transacao([&] {
         const bool existe = m_banco.existeLinha(
-            QStringLiteral("select NU_FASE from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ?"),
+            QStringLiteral(
+                "select NU_FASE from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ?"),
             chave);
         if (inclusao && existe)
-            throw Recusa(QStringLiteral("A fase %1 já faz parte do projeto!").arg(fase), QStringLiteral("NU_FASE"));
+            throw Recusa(QStringLiteral("A fase %1 já faz parte do projeto!").arg(fase),
+                         QStringLiteral("NU_FASE"));
         if (!inclusao && !existe)
             throw Recusa(QStringLiteral("A fase %1 não faz mais parte do projeto!").arg(fase));
         if (inclusao)
-            m_banco.executar(QStringLiteral("insert into Fase_Prj (CO_APLICATIVO, CO_PROJETO, NU_FASE, PERCENTUAL, "
-                                            "DT_INICIO, DT_FIM, DT_INI_EFETIVA, DT_FIM_EFETIVA) "
-                                            "values (?, ?, ?, ?, ?, ?, ?, ?)"),
-                             chave + datas);
+            m_banco.executar(
+                QStringLiteral("insert into Fase_Prj (CO_APLICATIVO, CO_PROJETO, NU_FASE, PERCENTUAL, "
+                               "DT_INICIO, DT_FIM, DT_INI_EFETIVA, DT_FIM_EFETIVA) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                chave + datas);
         else
             m_banco.executar(QStringLiteral("update Fase_Prj set PERCENTUAL = ?, DT_INICIO = ?, DT_FIM = ?, "
                                             "DT_INI_EFETIVA = ?, DT_FIM_EFETIVA = ? "
@@ -337,8 +365,10 @@ QStringList OperacoesPlanejamento::AvisosFases(const QList<FaseProjeto> &fases)
         antes(f.inicioEfetivo, f.fimEfetivo, "efetiva");
     }
     if (centesimos != 10000)
-        avisos.prepend(QStringLiteral("Os percentuais das fases somam %1%, não 100%.")
-                           .arg(QString::number(centesimos / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))));
+        avisos.prepend(
+            QStringLiteral("Os percentuais das fases somam %1%, não 100%.")
+                .arg(
+                    QString::number(centesimos / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))));
     return avisos;
 }
 
@@ -348,7 +378,8 @@ std::optional<int> OperacoesPlanejamento::LerFiltroFase(const QString &texto)
         return std::nullopt;
     const auto n = LerInteiro(texto);
     if (!n || *n < 0 || *n > 2147483647)
-        throw Recusa(QStringLiteral("Valor inválido para o campo! Informe o número da fase."), QStringLiteral("NU_FASE"));
+        throw Recusa(QStringLiteral("Valor inválido para o campo! Informe o número da fase."),
+                     QStringLiteral("NU_FASE"));
     return int(*n);
 }
 
@@ -356,9 +387,10 @@ QList<ItemCusto> OperacoesPlanejamento::Custos(const ProjetoPlanejamento &alvo, 
 {
     const auto filtro = LerFiltroFase(filtroFase);
     QVariantList valores{alvo.aplicativo, alvo.projeto};
-    QString sql = QStringLiteral("select c.NU_FASE, f.DESCRICAO, c.ITEM, c.DESCRICAO, c.VALOR, c.VALOR_EFETIVO "
-                                 "from Fase f, Custo c where f.NU_FASE = c.NU_FASE "
-                                 "and c.CO_APLICATIVO = ? and c.CO_PROJETO = ?");
+    QString sql =
+        QStringLiteral("select c.NU_FASE, f.DESCRICAO, c.ITEM, c.DESCRICAO, c.VALOR, c.VALOR_EFETIVO "
+                       "from Fase f, Custo c where f.NU_FASE = c.NU_FASE "
+                       "and c.CO_APLICATIVO = ? and c.CO_PROJETO = ?");
     if (filtro) {
         sql += QStringLiteral(" and c.NU_FASE = ?");
         valores << *filtro;
@@ -371,7 +403,8 @@ QList<ItemCusto> OperacoesPlanejamento::Custos(const ProjetoPlanejamento &alvo, 
     return itens;
 }
 
-std::optional<double> OperacoesPlanejamento::TotalCustos(const ProjetoPlanejamento &alvo, const QString &filtroFase)
+std::optional<double> OperacoesPlanejamento::TotalCustos(const ProjetoPlanejamento &alvo,
+                                                         const QString &filtroFase)
 {
     const auto filtro = LerFiltroFase(filtroFase);
     QVariantList valores{alvo.aplicativo, alvo.projeto};
@@ -402,22 +435,26 @@ int OperacoesPlanejamento::SalvarCusto(bool inclusao, const ProjetoPlanejamento 
     m_banco.transacao([&] {
         if (inclusao) {
             item = m_banco
-                       .valor(QStringLiteral("select max(ITEM) from Custo where CO_APLICATIVO = ? and CO_PROJETO = ? "
-                                             "and NU_FASE = ?"),
+                       .valor(QStringLiteral(
+                                  "select max(ITEM) from Custo where CO_APLICATIVO = ? and CO_PROJETO = ? "
+                                  "and NU_FASE = ?"),
                               {alvo.aplicativo, alvo.projeto, fase})
                        .toInt() +
                    1;
-            m_banco.executar(QStringLiteral("insert into Custo (CO_APLICATIVO, CO_PROJETO, NU_FASE, ITEM, DESCRICAO, "
-                                            "VALOR, VALOR_EFETIVO) values (?, ?, ?, ?, ?, ?, ?)"),
-                             {alvo.aplicativo, alvo.projeto, fase, item, d, previsto, efetivo});
+            m_banco.executar(
+                QStringLiteral("insert into Custo (CO_APLICATIVO, CO_PROJETO, NU_FASE, ITEM, DESCRICAO, "
+                               "VALOR, VALOR_EFETIVO) values (?, ?, ?, ?, ?, ?, ?)"),
+                {alvo.aplicativo, alvo.projeto, fase, item, d, previsto, efetivo});
             return;
         }
         const QVariantList chave{alvo.aplicativo, alvo.projeto, fase, item};
         const QString onde =
             QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? and ITEM = ?");
         if (!m_banco.existeLinha(QStringLiteral("select ITEM from Custo") + onde, chave))
-            throw Recusa(QStringLiteral("O item %1 da fase %2 não está mais registrado!").arg(item).arg(fase));
-        m_banco.executar(QStringLiteral("update Custo set DESCRICAO = ?, VALOR = ?, VALOR_EFETIVO = ?") + onde,
+            throw Recusa(
+                QStringLiteral("O item %1 da fase %2 não está mais registrado!").arg(item).arg(fase));
+        m_banco.executar(QStringLiteral("update Custo set DESCRICAO = ?, VALOR = ?, VALOR_EFETIVO = ?") +
+                             onde,
                          QVariantList{d, previsto, efetivo} + chave);
     });
     return item;
@@ -425,7 +462,8 @@ int OperacoesPlanejamento::SalvarCusto(bool inclusao, const ProjetoPlanejamento 
 
 void OperacoesPlanejamento::ExcluirCusto(const ProjetoPlanejamento &alvo, int fase, int item)
 {
-    m_banco.executar(QStringLiteral("delete from Custo where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? "
-                                    "and ITEM = ?"),
-                     {alvo.aplicativo, alvo.projeto, fase, item});
+    m_banco.executar(
+        QStringLiteral("delete from Custo where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? "
+                       "and ITEM = ?"),
+        {alvo.aplicativo, alvo.projeto, fase, item});
 }

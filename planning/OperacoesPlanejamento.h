@@ -68,14 +68,15 @@ public:
     // Environments. The productivity is 1 / effort rounded to 4 decimals;
     // an effort that is not a number greater than zero is refused. Returns
     // the productivity stored.
-    double SalvarAmbiente(bool inclusao, const QString &codigo, const QString &descricao, const QString &esforco);
+    double SalvarAmbiente(bool inclusao, const QString &codigo, const QString &descricao,
+                          const QString &esforco);
     // The environment and its team rows in every project, in one transaction.
     void ExcluirAmbiente(qint64 codigo);
 
     // Resources: hours per day a whole number from 1 to 24, hourly cost
     // required, zero or more.
-    void SalvarRecurso(bool inclusao, const QString &codigo, const QString &descricao, const QString &cargaHoraria,
-                       const QString &custoHora);
+    void SalvarRecurso(bool inclusao, const QString &codigo, const QString &descricao,
+                       const QString &cargaHoraria, const QString &custoHora);
     void ExcluirRecurso(qint64 codigo);
 
     // Phases of the catalogue. Deleting refuses the standard phases 1 to 6

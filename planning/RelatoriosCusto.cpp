@@ -21,7 +21,7 @@ DefinicaoRelatorio base(const QString &titulo, const QString &aplicativo, const 
 // Caption and value label pairs, with headings, below the project lines.
 struct Figura {
     QString legenda;
-    QString nome;  // empty: a heading
+    QString nome; // empty: a heading
     QString valor;
 };
 
@@ -57,14 +57,17 @@ DefinicaoRelatorio RelatoriosCusto::custoSimulado(const TextosEstimativa &t)
 {
     DefinicaoRelatorio d = base(TituloSimulado, t.aplicativo, t.projeto, t.categoria);
     d.nomeArquivo = QStringLiteral("CustoSimulado.pdf");
-    figuras(d.tituloBanda, parametros(t) + QList<Figura>{
-                                               {QStringLiteral("Simulação"), {}, {}},
-                                               {QStringLiteral("Tempo (meses)"), QStringLiteral("lblTempoMeses"), t.tempoMeses},
-                                               {QStringLiteral("Qtd. Recursos"), QStringLiteral("lblQtdRecursos"), t.qtdRecursos},
-                                               {QStringLiteral("Carga Horária/Dia"), QStringLiteral("lblCargaHorariaDia"), t.cargaHoraria},
-                                               {QStringLiteral("Custo/Hora (R$)"), QStringLiteral("lblCustoHora"), t.custoHora},
-                                               {QStringLiteral("Custo Simulado"), QStringLiteral("lblCustoSimulado"), t.custoSimulado},
-                                           });
+    figuras(
+        d.tituloBanda,
+        parametros(t) +
+            QList<Figura>{
+                {QStringLiteral("Simulação"), {}, {}},
+                {QStringLiteral("Tempo (meses)"), QStringLiteral("lblTempoMeses"), t.tempoMeses},
+                {QStringLiteral("Qtd. Recursos"), QStringLiteral("lblQtdRecursos"), t.qtdRecursos},
+                {QStringLiteral("Carga Horária/Dia"), QStringLiteral("lblCargaHorariaDia"), t.cargaHoraria},
+                {QStringLiteral("Custo/Hora (R$)"), QStringLiteral("lblCustoHora"), t.custoHora},
+                {QStringLiteral("Custo Simulado"), QStringLiteral("lblCustoSimulado"), t.custoSimulado},
+            });
     return d;
 }
 
@@ -72,11 +75,13 @@ DefinicaoRelatorio RelatoriosCusto::custoEstimado(const TextosEstimativa &t)
 {
     DefinicaoRelatorio d = base(TituloEstimado, t.aplicativo, t.projeto, t.categoria);
     d.nomeArquivo = QStringLiteral("CustoEstimado.pdf");
-    figuras(d.tituloBanda, parametros(t) + QList<Figura>{
-                                               {QStringLiteral("Estimativa"), {}, {}},
-                                               {QStringLiteral("Tempo (meses)"), QStringLiteral("lblTempoMeses"), t.tempoEstimado},
-                                               {QStringLiteral("Custo"), QStringLiteral("lblCustoEstimado"), t.custoEstimado},
-                                           });
+    figuras(d.tituloBanda,
+            parametros(t) +
+                QList<Figura>{
+                    {QStringLiteral("Estimativa"), {}, {}},
+                    {QStringLiteral("Tempo (meses)"), QStringLiteral("lblTempoMeses"), t.tempoEstimado},
+                    {QStringLiteral("Custo"), QStringLiteral("lblCustoEstimado"), t.custoEstimado},
+                });
     struct Coluna {
         QString titulo;
         double x, largura;
@@ -88,7 +93,8 @@ DefinicaoRelatorio RelatoriosCusto::custoEstimado(const TextosEstimativa &t)
                                 {QStringLiteral("Carga Horária/Dia"), 114, 28, Qt::AlignRight},
                                 {QStringLiteral("Custo/Hora"), 146, 30, Qt::AlignRight}};
     for (const Coluna &c : colunas)
-        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(),
+                                 c.alinhamento);
     d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, d.larguraUtil(), 0.2);
     d.cabecalhoColunas.altura += 1.2;
     const QStringList nomes{QStringLiteral("qrDBCodRecurso"), QStringLiteral("qrDBQtdRecurso"),
@@ -108,9 +114,11 @@ DefinicaoRelatorio RelatoriosCusto::custoEstimado(const TextosEstimativa &t)
 }
 
 DefinicaoRelatorio RelatoriosCusto::detalhamentoCustos(const QString &aplicativo, const QString &projeto,
-                                                       const QString &categoria, const QList<ItemCusto> &itens)
+                                                       const QString &categoria,
+                                                       const QList<ItemCusto> &itens)
 {
-    DefinicaoRelatorio d = base(TituloDetalhamento, aplicativo, projeto, categoria, QSizeF(215.9, 279.4)); // Letter
+    DefinicaoRelatorio d =
+        base(TituloDetalhamento, aplicativo, projeto, categoria, QSizeF(215.9, 279.4)); // Letter
     d.nomeArquivo = QStringLiteral("DetalhamentoCustos.pdf");
     const double w = d.larguraUtil();
     struct Coluna {
@@ -124,7 +132,8 @@ DefinicaoRelatorio RelatoriosCusto::detalhamentoCustos(const QString &aplicativo
                                 {QStringLiteral("Valor Previsto"), 124, 30, Qt::AlignRight},
                                 {QStringLiteral("Valor Efetivo"), w - 30, 30, Qt::AlignRight}};
     for (const Coluna &c : colunas)
-        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(),
+                                 c.alinhamento);
     d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
     d.cabecalhoColunas.altura += 1.2;
     // Sums in cents: the totals are exactly the sum of the printed amounts.
@@ -133,14 +142,16 @@ DefinicaoRelatorio RelatoriosCusto::detalhamentoCustos(const QString &aplicativo
         previsto += std::llround(i.valor * 100);
         efetivo += std::llround(i.valorEfetivo * 100);
         const QStringList valores{i.descricaoFase, QString::number(i.item), i.descricao,
-                                  FormatoNumero::numero(i.valor, 2), FormatoNumero::numero(i.valorEfetivo, 2)};
-        const QStringList nomes{QStringLiteral("DESCRICAO"), QStringLiteral("ITEM"), QStringLiteral("DESCRICAO_1"),
-                                QStringLiteral("VALOR"), QStringLiteral("VALOR_EFETIVO")};
+                                  FormatoNumero::numero(i.valor, 2),
+                                  FormatoNumero::numero(i.valorEfetivo, 2)};
+        const QStringList nomes{QStringLiteral("DESCRICAO"), QStringLiteral("ITEM"),
+                                QStringLiteral("DESCRICAO_1"), QStringLiteral("VALOR"),
+                                QStringLiteral("VALOR_EFETIVO")};
         Banda b;
         for (int c = 0; c < colunas.size(); ++c) {
             if (c == 2)
-                b.textoQuebrado(QRectF(colunas.at(c).x, 0.4, colunas.at(c).largura, 0), valores.at(c), F::normal(),
-                                nomes.at(c));
+                b.textoQuebrado(QRectF(colunas.at(c).x, 0.4, colunas.at(c).largura, 0), valores.at(c),
+                                F::normal(), nomes.at(c));
             else
                 b.texto(QRectF(colunas.at(c).x, 0.4, colunas.at(c).largura, 0), valores.at(c), F::normal(),
                         colunas.at(c).alinhamento, nomes.at(c));
@@ -153,8 +164,8 @@ DefinicaoRelatorio RelatoriosCusto::detalhamentoCustos(const QString &aplicativo
     r.texto(QRectF(0, 1.5, 38, 0), QStringLiteral("TOTAIS"), F::negrito());
     r.texto(QRectF(124, 1.5, 30, 0), FormatoNumero::numero(previsto / 100.0, 2), F::negrito(), Qt::AlignRight,
             QStringLiteral("qrTotalPrevisto"));
-    r.texto(QRectF(w - 30, 1.5, 30, 0), FormatoNumero::numero(efetivo / 100.0, 2), F::negrito(), Qt::AlignRight,
-            QStringLiteral("qrTotalEfetivo"));
+    r.texto(QRectF(w - 30, 1.5, 30, 0), FormatoNumero::numero(efetivo / 100.0, 2), F::negrito(),
+            Qt::AlignRight, QStringLiteral("qrTotalEfetivo"));
     r.linha(r.altura + 1, 0, w, 0.2);
     r.altura += 1.5;
     return d;

@@ -33,7 +33,8 @@ TfCadastroPlanejamento::TfCadastroPlanejamento(TfDMZor &dm, const QString &consu
     lblSearchField->clear();
 }
 
-EditCampo *TfCadastroPlanejamento::campo(const char *nome, const char *coluna, const QString &rotulo, bool obrigatorio)
+EditCampo *TfCadastroPlanejamento::campo(const char *nome, const char *coluna, const QString &rotulo,
+                                         bool obrigatorio)
 {
     auto *e = new EditCampo(conjunto(), QString::fromLatin1(coluna), pnlCadastre);
     e->setObjectName(QString::fromLatin1(nome));
@@ -56,7 +57,10 @@ QWidget *TfCadastroPlanejamento::controleDe(const QString &coluna) const
     return nullptr;
 }
 
-bool TfCadastroPlanejamento::incluindo() const { return TextoStatus() == TextoInclusao; }
+bool TfCadastroPlanejamento::incluindo() const
+{
+    return TextoStatus() == TextoInclusao;
+}
 
 void TfCadastroPlanejamento::btnIncludeClick()
 {
@@ -87,7 +91,8 @@ bool TfCadastroPlanejamento::btnSaveClick()
     if (CampoObrigatorioVazio(this))
         return false;
     const bool inclusao = incluindo();
-    if (!ExecutarOperacao(this, [&] { salvar(inclusao); }, [this](const QString &c) { return controleDe(c); }))
+    if (!ExecutarOperacao(
+            this, [&] { salvar(inclusao); }, [this](const QString &c) { return controleDe(c); }))
         return false;
     // The row was written by the operation: leave the edit and show the list as stored.
     btnCancelClick();
@@ -123,7 +128,8 @@ TfAmbienteRegistrar::TfAmbienteRegistrar(TfDMZor &dm, QWidget *parent)
     m_codigo->setEnabled(false);
     m_descricao = campo("edtDescricao", "DESCRICAO", QStringLiteral("Descrição"));
     edtEsforco = campo("edtEsforco", "ESFORCO", QStringLiteral("Esforço (h/pf)"));
-    edtProdutividade = campo("edtProdutividade", "PRODUTIVIDADE", QStringLiteral("Produtividade (pf/h)"), false);
+    edtProdutividade =
+        campo("edtProdutividade", "PRODUTIVIDADE", QStringLiteral("Produtividade (pf/h)"), false);
     edtProdutividade->setEnabled(false);
     connect(edtEsforco, &QLineEdit::textEdited, this, &TfAmbienteRegistrar::edtEsforcoChange);
 }
@@ -143,13 +149,16 @@ void TfAmbienteRegistrar::salvar(bool inclusao)
     edtProdutividade->definirTexto(FormatoNumero::geral(p));
 }
 
-void TfAmbienteRegistrar::excluir(qint64 codigo) { OperacoesPlanejamento(dm().banco()).ExcluirAmbiente(codigo); }
+void TfAmbienteRegistrar::excluir(qint64 codigo)
+{
+    OperacoesPlanejamento(dm().banco()).ExcluirAmbiente(codigo);
+}
 
 // Resources ----------------------------------------------------------------
 
 TfRecursoRegistrar::TfRecursoRegistrar(TfDMZor &dm, QWidget *parent)
-    : TfCadastroPlanejamento(dm, QStringLiteral("qryRecurso"), QStringLiteral("Recurso"), QStringLiteral("CO_RECURSO"),
-                             parent)
+    : TfCadastroPlanejamento(dm, QStringLiteral("qryRecurso"), QStringLiteral("Recurso"),
+                             QStringLiteral("CO_RECURSO"), parent)
 {
     setObjectName(QStringLiteral("fRecursoRegistrar"));
     setWindowTitle(QStringLiteral("Registrar Recurso"));
@@ -165,15 +174,20 @@ TfRecursoRegistrar::TfRecursoRegistrar(TfDMZor &dm, QWidget *parent)
 void TfRecursoRegistrar::salvar(bool inclusao)
 {
     OperacoesPlanejamento(dm().banco())
-        .SalvarRecurso(inclusao, m_codigo->text(), m_descricao->text(), edtCargaHoraria->text(), edtCustoHora->text());
+        .SalvarRecurso(inclusao, m_codigo->text(), m_descricao->text(), edtCargaHoraria->text(),
+                       edtCustoHora->text());
 }
 
-void TfRecursoRegistrar::excluir(qint64 codigo) { OperacoesPlanejamento(dm().banco()).ExcluirRecurso(codigo); }
+void TfRecursoRegistrar::excluir(qint64 codigo)
+{
+    OperacoesPlanejamento(dm().banco()).ExcluirRecurso(codigo);
+}
 
 // Phases -------------------------------------------------------------------
 
 TfFaseRegistrar::TfFaseRegistrar(TfDMZor &dm, QWidget *parent)
-    : TfCadastroPlanejamento(dm, QStringLiteral("qryFase"), QStringLiteral("Fase"), QStringLiteral("NU_FASE"), parent)
+    : TfCadastroPlanejamento(dm, QStringLiteral("qryFase"), QStringLiteral("Fase"), QStringLiteral("NU_FASE"),
+                             parent)
 {
     setObjectName(QStringLiteral("fFaseRegistrar"));
     setWindowTitle(QStringLiteral("Registrar Fase"));
@@ -189,6 +203,12 @@ void TfFaseRegistrar::salvar(bool inclusao)
     OperacoesPlanejamento(dm().banco()).SalvarFase(inclusao, m_codigo->text(), m_descricao->text());
 }
 
-void TfFaseRegistrar::verificarExclusao(qint64 codigo) { OperacoesPlanejamento::VerificarExclusaoFase(codigo); }
+void TfFaseRegistrar::verificarExclusao(qint64 codigo)
+{
+    OperacoesPlanejamento::VerificarExclusaoFase(codigo);
+}
 
-void TfFaseRegistrar::excluir(qint64 codigo) { OperacoesPlanejamento(dm().banco()).ExcluirFase(codigo); }
+void TfFaseRegistrar::excluir(qint64 codigo)
+{
+    OperacoesPlanejamento(dm().banco()).ExcluirFase(codigo);
+}

@@ -45,7 +45,8 @@ QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura, int largur
 
 } // namespace
 
-TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao, bool melhoria, QWidget *parent)
+TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao, bool melhoria,
+                                             QWidget *parent)
     : TfFormPadrao(dm, parent), m_sessao(sessao), m_melhoria(melhoria)
 {
     setWindowTitle(QStringLiteral("Estimar Custo de Projetos"));
@@ -64,10 +65,12 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     } comandos[] = {
         {"btnCalcularCusto", "Calcular Custo", "mnuCalcularCusto", "Calcular Custo",
          &TfCustoProjetoEstimar::btnCalcularCustoClick},
-        {"btnImprimir", "Imprimir", "mnuPontosImprimir", "Imprimir", &TfCustoProjetoEstimar::btnImprimirClick},
-        {"btnTela", "Mostrar na tela", "mnuPontosVisualizar", "Visualizar", &TfCustoProjetoEstimar::btnTelaClick},
-        {"btnSalvarDados", "Salvar em arquivo texto", melhoria ? "SalvarDados1" : "mnuSalvarDados", "Salvar Dados",
-         &TfCustoProjetoEstimar::btnSalvarDadosClick},
+        {"btnImprimir", "Imprimir", "mnuPontosImprimir", "Imprimir",
+         &TfCustoProjetoEstimar::btnImprimirClick},
+        {"btnTela", "Mostrar na tela", "mnuPontosVisualizar", "Visualizar",
+         &TfCustoProjetoEstimar::btnTelaClick},
+        {"btnSalvarDados", "Salvar em arquivo texto", melhoria ? "SalvarDados1" : "mnuSalvarDados",
+         "Salvar Dados", &TfCustoProjetoEstimar::btnSalvarDadosClick},
         {"btnExit", "Sair", "mnuPontosSair", "Sai&r", &TfCustoProjetoEstimar::btnExitClick},
     };
     for (const auto &c : comandos) {
@@ -126,10 +129,12 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     auto *parametros = new QGroupBox(QStringLiteral(" Parâmetros para Estimativa "), this);
     auto *gp = new QGridLayout(parametros);
     edtAmbiente = caixa(parametros, "edtAmbiente", true, 220);
-    btnPesquisaAmbiente = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), parametros);
+    btnPesquisaAmbiente =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), parametros);
     btnPesquisaAmbiente->setObjectName(QStringLiteral("btnPesquisaAmbiente"));
     btnPesquisaAmbiente->setToolTip(QStringLiteral("Selecionar Ambiente"));
-    connect(btnPesquisaAmbiente, &QPushButton::clicked, this, &TfCustoProjetoEstimar::btnPesquisaAmbienteClick);
+    connect(btnPesquisaAmbiente, &QPushButton::clicked, this,
+            &TfCustoProjetoEstimar::btnPesquisaAmbienteClick);
     edtEsforco = caixa(parametros, "edtEsforco", true, 80);
     edtProdutividade = caixa(parametros, "edtProdutividade", true, 80);
     btn22dias = new QRadioButton(QStringLiteral("22"), parametros);
@@ -282,8 +287,8 @@ void TfCustoProjetoEstimar::calcularTotal()
     lblTotalPontos->clear();
     lblDefinicao->setText(QStringLiteral("Sem definição"));
     ExecutarOperacao(this, [&] {
-        m_total = EstimativaCusto(dm()).Total(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_melhoria, tipo,
-                                              comFator);
+        m_total = EstimativaCusto(dm()).Total(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente,
+                                              m_melhoria, tipo, comFator);
     });
     if (m_total) {
         lblTotalPontos->setText(m_total->texto);
@@ -371,9 +376,9 @@ bool TfCustoProjetoEstimar::calcularEstimado(bool mostrarRecusa)
     }
     std::optional<ResultadoEstimado> r;
     const auto operacao = [&] {
-        r = EstimativaCusto(dm()).Estimar(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_codAmbiente,
-                                           m_total->pontos, edtProdutividade->text(), btn30dias->isChecked() ? 30 : 22,
-                                           m_melhoria);
+        r = EstimativaCusto(dm()).Estimar(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente,
+                                          m_codAmbiente, m_total->pontos, edtProdutividade->text(),
+                                          btn30dias->isChecked() ? 30 : 22, m_melhoria);
     };
     if (mostrarRecusa) {
         if (!ExecutarOperacao(this, operacao))
@@ -429,7 +434,8 @@ void TfCustoProjetoEstimar::btnPesquisaAmbienteClick()
 {
     auto *pesquisa = new TfAmbientePesquisar(dm(), this);
     pesquisa->exec();
-    const bool escolhido = pesquisa->selecionado() && !pesquisa->valor(QStringLiteral("CO_AMBIENTE")).isNull() &&
+    const bool escolhido = pesquisa->selecionado() &&
+                           !pesquisa->valor(QStringLiteral("CO_AMBIENTE")).isNull() &&
                            pesquisa->valor(QStringLiteral("CO_AMBIENTE")).isValid();
     const qint64 codigo = pesquisa->valor(QStringLiteral("CO_AMBIENTE")).toLongLong();
     delete pesquisa;
@@ -499,9 +505,15 @@ void TfCustoProjetoEstimar::emitir(bool imprimir)
     ExibirRelatorio::visualizar(this, area, construir);
 }
 
-void TfCustoProjetoEstimar::btnImprimirClick() { emitir(true); }
+void TfCustoProjetoEstimar::btnImprimirClick()
+{
+    emitir(true);
+}
 
-void TfCustoProjetoEstimar::btnTelaClick() { emitir(false); }
+void TfCustoProjetoEstimar::btnTelaClick()
+{
+    emitir(false);
+}
 
 void TfCustoProjetoEstimar::btnSalvarDadosClick()
 {
@@ -527,14 +539,19 @@ void TfCustoProjetoEstimar::btnApropriarCustosClick()
     bool feito = false;
     ExecutarOperacao(this, [&] {
         feito = EstimativaCusto(dm()).Apropriar(
-            m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_melhoria, edtCustoEstimado->text(), [this] {
-                return Dialogo::Confirmar(this, QStringLiteral("Este projeto já tem custos apropriados às fases "
-                                                               "padrões. Substituí-los pelo custo estimado atual? "
-                                                               "Os valores efetivos serão mantidos."));
+            m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_melhoria, edtCustoEstimado->text(),
+            [this] {
+                return Dialogo::Confirmar(this,
+                                          QStringLiteral("Este projeto já tem custos apropriados às fases "
+                                                         "padrões. Substituí-los pelo custo estimado atual? "
+                                                         "Os valores efetivos serão mantidos."));
             });
     });
     if (feito)
         Dialogo::mensagem(this, QStringLiteral("Operação concluída!"));
 }
 
-void TfCustoProjetoEstimar::btnExitClick() { moldura()->close(); }
+void TfCustoProjetoEstimar::btnExitClick()
+{
+    moldura()->close();
+}

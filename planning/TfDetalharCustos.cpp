@@ -77,9 +77,9 @@ TfDetalharCustos::TfDetalharCustos(TfDMZor &dm, const Contexto &sessao, QWidget 
     auto *ll = new QVBoxLayout(lista);
     grdCustos = new QTableWidget(0, 6, lista);
     grdCustos->setObjectName(QStringLiteral("grdCustos"));
-    grdCustos->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Fase"), QStringLiteral("Item"),
-                                          QStringLiteral("Descrição Custo"), QStringLiteral("Valor Previsto"),
-                                          QStringLiteral("Valor Efetivo")});
+    grdCustos->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Fase"),
+                                          QStringLiteral("Item"), QStringLiteral("Descrição Custo"),
+                                          QStringLiteral("Valor Previsto"), QStringLiteral("Valor Efetivo")});
     grdCustos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCustos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdCustos->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -207,8 +207,10 @@ bool TfDetalharCustos::Carregar()
     grdCustos->setRowCount(int(m_itens.size()));
     for (int i = 0; i < m_itens.size(); ++i) {
         const ItemCusto &c = m_itens.at(i);
-        const QStringList valores{QString::number(c.fase), c.descricaoFase, QString::number(c.item), c.descricao,
-                                  FormatoNumero::numero(c.valor, 2), FormatoNumero::numero(c.valorEfetivo, 2)};
+        const QStringList valores{
+            QString::number(c.fase),           c.descricaoFase,
+            QString::number(c.item),           c.descricao,
+            FormatoNumero::numero(c.valor, 2), FormatoNumero::numero(c.valorEfetivo, 2)};
         for (int col = 0; col < valores.size(); ++col) {
             auto *item = new QTableWidgetItem(valores.at(col));
             if (col == 0 || col == 2 || col >= 4)
@@ -286,8 +288,8 @@ void TfDetalharCustos::btnConfirmaClick()
         return;
     }
     const bool inclusao = lbOperacao->text() == QLatin1String("INCLUIR");
-    const EntradaCusto e{edNuFase->text(), edItem->text().toInt(), edDescricaoCusto->text(), edValorPrevisto->text(),
-                         edValorEfetivo->text()};
+    const EntradaCusto e{edNuFase->text(), edItem->text().toInt(), edDescricaoCusto->text(),
+                         edValorPrevisto->text(), edValorEfetivo->text()};
     const auto campo = [this](const QString &c) -> QWidget * {
         if (c == QLatin1String("NU_FASE"))
             return edNuFase;
@@ -300,8 +302,9 @@ void TfDetalharCustos::btnConfirmaClick()
         return nullptr;
     };
     int item = 0;
-    if (!ExecutarOperacao(this, [&] { item = OperacoesPlanejamento(dm().banco()).SalvarCusto(inclusao, m_alvo, e); },
-                          campo))
+    if (!ExecutarOperacao(
+            this, [&] { item = OperacoesPlanejamento(dm().banco()).SalvarCusto(inclusao, m_alvo, e); },
+            campo))
         return;
     if (!inclusao)
         edItem->setText(QString::number(item));
@@ -322,7 +325,8 @@ void TfDetalharCustos::btnExcluirClick()
     const ItemCusto c = m_itens.at(linha);
     if (!Dialogo::Confirmar(this, QStringLiteral("Excluir o custo selecionado?")))
         return;
-    if (ExecutarOperacao(this, [&] { OperacoesPlanejamento(dm().banco()).ExcluirCusto(m_alvo, c.fase, c.item); }))
+    if (ExecutarOperacao(this,
+                         [&] { OperacoesPlanejamento(dm().banco()).ExcluirCusto(m_alvo, c.fase, c.item); }))
         Carregar();
 }
 
@@ -339,7 +343,8 @@ void TfDetalharCustos::btnListarClick()
     if (QMdiSubWindow *sub = subJanela())
         area = sub->mdiArea();
     ExibirRelatorio::visualizar(this, area, [itens, s] {
-        return RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente, s.CategoriaCorrente, itens)
+        return RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente,
+                                                   s.CategoriaCorrente, itens)
             .montar();
     });
 }

@@ -19,16 +19,21 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-QString DetalhamentoUi::data(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QString DetalhamentoUi::data(const QDate &d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
 
-QLineEdit *DetalhamentoUi::caixaFase(QWidget *pai, const char *nome, QObject *dono, const std::function<void()> &pesquisar)
+QLineEdit *DetalhamentoUi::caixaFase(QWidget *pai, const char *nome, QObject *dono,
+                                     const std::function<void()> &pesquisar)
 {
     auto *e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setMaximumWidth(110);
     // Phase numbers only: the filter and the phase box are whole numbers.
     e->setValidator(new QIntValidator(0, 2147483647, e));
-    QAction *botao = e->addAction(pai->style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::TrailingPosition);
+    QAction *botao = e->addAction(pai->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                  QLineEdit::TrailingPosition);
     botao->setToolTip(QStringLiteral("Selecionar Fase"));
     QObject::connect(botao, &QAction::triggered, dono, pesquisar);
     return e;
@@ -68,9 +73,10 @@ TfDetalharFases::TfDetalharFases(TfDMZor &dm, const Contexto &sessao, QWidget *p
     auto *ll = new QVBoxLayout(lista);
     grdFases = new QTableWidget(0, 7, lista);
     grdFases->setObjectName(QStringLiteral("grdFases"));
-    grdFases->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Descrição"), QStringLiteral("Percentual"),
-                                         QStringLiteral("Dt. Início Prevista"), QStringLiteral("Dt. Fim Prevista"),
-                                         QStringLiteral("Dt. Início Efetiva"), QStringLiteral("Dt. Fim Efetiva")});
+    grdFases->setHorizontalHeaderLabels(
+        {QStringLiteral("Número"), QStringLiteral("Descrição"), QStringLiteral("Percentual"),
+         QStringLiteral("Dt. Início Prevista"), QStringLiteral("Dt. Fim Prevista"),
+         QStringLiteral("Dt. Início Efetiva"), QStringLiteral("Dt. Fim Efetiva")});
     grdFases->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdFases->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdFases->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -163,9 +169,13 @@ void TfDetalharFases::Carregar()
     grdFases->setRowCount(int(m_fases.size()));
     for (int i = 0; i < m_fases.size(); ++i) {
         const FaseProjeto &f = m_fases.at(i);
-        const QStringList valores{QString::number(f.fase), f.descricao, FormatoNumero::numero(f.percentual, 2),
-                                  DetalhamentoUi::data(f.inicio), DetalhamentoUi::data(f.fim),
-                                  DetalhamentoUi::data(f.inicioEfetivo), DetalhamentoUi::data(f.fimEfetivo)};
+        const QStringList valores{QString::number(f.fase),
+                                  f.descricao,
+                                  FormatoNumero::numero(f.percentual, 2),
+                                  DetalhamentoUi::data(f.inicio),
+                                  DetalhamentoUi::data(f.fim),
+                                  DetalhamentoUi::data(f.inicioEfetivo),
+                                  DetalhamentoUi::data(f.fimEfetivo)};
         for (int c = 0; c < valores.size(); ++c)
             grdFases->setItem(i, c, new QTableWidgetItem(valores.at(c)));
     }
@@ -179,8 +189,8 @@ void TfDetalharFases::Carregar()
 void TfDetalharFases::btnIncluirClick()
 {
     lbOperacao->setText(QStringLiteral("INCLUIR"));
-    for (QLineEdit *e : {edNuFase, edDescricao, edPercentual, edDtInicioPrevista, edDtFimPrevista, edDtInicioEfetiva,
-                         edDtFimEfetiva})
+    for (QLineEdit *e : {edNuFase, edDescricao, edPercentual, edDtInicioPrevista, edDtFimPrevista,
+                         edDtInicioEfetiva, edDtFimEfetiva})
         e->clear();
     edNuFase->setEnabled(true);
     mostrarLista(false);
@@ -230,7 +240,7 @@ void TfDetalharFases::btnConfirmaClick()
         edNuFase->setFocus();
         return;
     }
-    const EntradaFaseProjeto e{edNuFase->text(), edPercentual->text(), edDtInicioPrevista->text(),
+    const EntradaFaseProjeto e{edNuFase->text(),        edPercentual->text(),      edDtInicioPrevista->text(),
                                edDtFimPrevista->text(), edDtInicioEfetiva->text(), edDtFimEfetiva->text()};
     const bool inclusao = lbOperacao->text() == QLatin1String("INCLUIR");
     if (ExecutarOperacao(

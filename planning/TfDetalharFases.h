@@ -55,7 +55,8 @@ private:
 
 // Shared with the cost detailing window: a table's row of texts, the
 // numeric phase box with its search button.
-namespace DetalhamentoUi {
+namespace DetalhamentoUi
+{
 QString data(const QDate &d);
 QLineEdit *caixaFase(QWidget *pai, const char *nome, QObject *dono, const std::function<void()> &pesquisar);
 } // namespace DetalhamentoUi

@@ -29,11 +29,13 @@ TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidge
                                     QStringLiteral("CO_AMBIENTE"), QStringLiteral("CO_RECURSO"),
                                     QStringLiteral("QT_RECURSO"), QStringLiteral("DESC_AMBIENTE"),
                                     QStringLiteral("DESC_RECURSO")});
-    definirSelectBase(QStringLiteral(" select c.*, a.DESCRICAO as DESC_AMBIENTE, r.DESCRICAO as DESC_RECURSO   "
-                                     "from Equipe c, Projeto p, Ambiente a, Recurso r "));
+    definirSelectBase(
+        QStringLiteral(" select c.*, a.DESCRICAO as DESC_AMBIENTE, r.DESCRICAO as DESC_RECURSO   "
+                       "from Equipe c, Projeto p, Ambiente a, Recurso r "));
     definirFiltro(QStringLiteral(" where c.CO_APLICATIVO = p.CO_APLICATIVO and c.CO_PROJETO = p.CO_PROJETO   "
                                  "and c.CO_AMBIENTE = a.CO_AMBIENTE and c.CO_RECURSO = r.CO_RECURSO "));
-    definirOrdemPadrao(QStringLiteral(" order by c.CO_APLICATIVO, c.CO_PROJETO, c.CO_AMBIENTE, c.CO_RECURSO "));
+    definirOrdemPadrao(
+        QStringLiteral(" order by c.CO_APLICATIVO, c.CO_PROJETO, c.CO_AMBIENTE, c.CO_RECURSO "));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
     lblSearchField->clear();
@@ -71,19 +73,22 @@ TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidge
     edtCodAplicativo->definirMaiusculas(true);
     edtCodProjeto = campo("edtCodProjeto", "CO_PROJETO", QStringLiteral("Cód. Projeto"), true);
     edtCodProjeto->definirMaiusculas(true);
-    edtCodAmbiente = campo("edtCodAmbiente", "CO_AMBIENTE", QStringLiteral("Cód. Ambiente"), true, edtDescAmbiente);
-    edtCodRecurso = campo("edtCodRecurso", "CO_RECURSO", QStringLiteral("Cód. Recurso"), true, edtDescRecurso);
+    edtCodAmbiente =
+        campo("edtCodAmbiente", "CO_AMBIENTE", QStringLiteral("Cód. Ambiente"), true, edtDescAmbiente);
+    edtCodRecurso =
+        campo("edtCodRecurso", "CO_RECURSO", QStringLiteral("Cód. Recurso"), true, edtDescRecurso);
     edtQtdRecurso = campo("edtQtdRecurso", "QT_RECURSO", QStringLiteral("Qtd. Recursos"), true);
     const QIcon lupa = style()->standardIcon(QStyle::SP_FileDialogContentsView);
-    connect(edtCodProjeto->adicionarBotao(lupa, QStringLiteral("Selecionar Projeto")), &QAction::triggered, this,
-            &TfEquipeRegistrar::pesquisarProjeto);
-    connect(edtCodAmbiente->adicionarBotao(lupa, QStringLiteral("Selecionar Ambiente")), &QAction::triggered, this,
-            &TfEquipeRegistrar::pesquisarAmbiente);
-    connect(edtCodRecurso->adicionarBotao(lupa, QStringLiteral("Selecionar Recurso")), &QAction::triggered, this,
-            &TfEquipeRegistrar::pesquisarRecurso);
+    connect(edtCodProjeto->adicionarBotao(lupa, QStringLiteral("Selecionar Projeto")), &QAction::triggered,
+            this, &TfEquipeRegistrar::pesquisarProjeto);
+    connect(edtCodAmbiente->adicionarBotao(lupa, QStringLiteral("Selecionar Ambiente")), &QAction::triggered,
+            this, &TfEquipeRegistrar::pesquisarAmbiente);
+    connect(edtCodRecurso->adicionarBotao(lupa, QStringLiteral("Selecionar Recurso")), &QAction::triggered,
+            this, &TfEquipeRegistrar::pesquisarRecurso);
     chkPermanecerInclusao = new QCheckBox(QStringLiteral("Permanecer em inclusão"), pnlCadastre);
     chkPermanecerInclusao->setObjectName(QStringLiteral("chkPermanecerInclusao"));
-    chkDadosProjetoCorrente = new QCheckBox(QStringLiteral("Utilizar valores do projeto corrente"), pnlCadastre);
+    chkDadosProjetoCorrente =
+        new QCheckBox(QStringLiteral("Utilizar valores do projeto corrente"), pnlCadastre);
     chkDadosProjetoCorrente->setObjectName(QStringLiteral("chkDadosProjetoCorrente"));
     chkDadosProjetoCorrente->setChecked(true);
     grade->addWidget(chkPermanecerInclusao, linha++, 1, 1, 2);
@@ -93,7 +98,10 @@ TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidge
     habilitarChaves(false);
 }
 
-bool TfEquipeRegistrar::incluindo() const { return TextoStatus() == TextoInclusao; }
+bool TfEquipeRegistrar::incluindo() const
+{
+    return TextoStatus() == TextoInclusao;
+}
 
 void TfEquipeRegistrar::habilitarChaves(bool habilitar)
 {
@@ -150,7 +158,8 @@ bool TfEquipeRegistrar::btnSaveClick()
             this,
             [&] {
                 OperacoesPlanejamento(dm().banco())
-                    .SalvarEquipe(inclusao, alvo, edtCodAmbiente->text(), edtCodRecurso->text(), edtQtdRecurso->text());
+                    .SalvarEquipe(inclusao, alvo, edtCodAmbiente->text(), edtCodRecurso->text(),
+                                  edtQtdRecurso->text());
             },
             [this](const QString &c) { return controleDe(c); }))
         return false;
@@ -163,12 +172,14 @@ bool TfEquipeRegistrar::btnSaveClick()
 
 void TfEquipeRegistrar::btnExcludeClick()
 {
-    if (edtCodProjeto->text().trimmed().isEmpty() || !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro?")))
+    if (edtCodProjeto->text().trimmed().isEmpty() ||
+        !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro?")))
         return;
     const ProjetoPlanejamento alvo{edtCodAplicativo->text().trimmed(), edtCodProjeto->text().trimmed()};
     const qint64 ambiente = edtCodAmbiente->text().trimmed().toLongLong();
     const qint64 recurso = edtCodRecurso->text().trimmed().toLongLong();
-    if (ExecutarOperacao(this, [&] { OperacoesPlanejamento(dm().banco()).ExcluirEquipe(alvo, ambiente, recurso); }))
+    if (ExecutarOperacao(this,
+                         [&] { OperacoesPlanejamento(dm().banco()).ExcluirEquipe(alvo, ambiente, recurso); }))
         CarregarLista();
 }
 
@@ -183,8 +194,10 @@ bool TfEquipeRegistrar::verificarCodigo(EditCampo *caixa)
     try {
         Banco &b = dm().banco();
         if (caixa == edtCodProjeto) {
-            if (!b.existeLinha(QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                               {edtCodAplicativo->text().trimmed().toUpper(), codigo}))
+            if (!b.existeLinha(
+                    QStringLiteral(
+                        "select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+                    {edtCodAplicativo->text().trimmed().toUpper(), codigo}))
                 mensagem = QStringLiteral("Projeto não registrado!");
         } else if (caixa == edtCodAmbiente || caixa == edtCodRecurso) {
             const bool ambiente = caixa == edtCodAmbiente;
@@ -198,7 +211,8 @@ bool TfEquipeRegistrar::verificarCodigo(EditCampo *caixa)
                    : QVariant();
             descricao->definirTexto(d.toString().trimmed());
             if (!d.isValid())
-                mensagem = ambiente ? QStringLiteral("Ambiente não registrado!") : QStringLiteral("Recurso não registrado!");
+                mensagem = ambiente ? QStringLiteral("Ambiente não registrado!")
+                                    : QStringLiteral("Recurso não registrado!");
         }
     } catch (const ErroBanco &) {
         // A lookup that fails only skips the warning.

@@ -47,7 +47,8 @@ void TestCliCustosPdf::initTestCase()
     const QString csv = m_home.filePath("f.csv");
     QFile f(csv);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Clientes;1;10\nALI;Produtos;2;30\nEE;Incluir cliente;1;5\n");
+    f.write("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Clientes;1;10\nALI;Produtos;2;30\nEE;Incluir "
+            "cliente;1;5\n");
     f.close();
     QCOMPARE(cli({"functions", "import", "SIS", "P1", csv}), 0);
     QCOMPARE(cli({"environment", "add", "1", "Java", "10"}), 0);
@@ -59,7 +60,8 @@ void TestCliCustosPdf::simuladoEEstimado()
 {
     const QString simulado = m_home.filePath("simulado.pdf");
     QString erros;
-    QCOMPARE(cli({"estimate", "SIS", "P1", "--environment", "1", "--people", "1", "--pdf", simulado}, &erros), 0);
+    QCOMPARE(cli({"estimate", "SIS", "P1", "--environment", "1", "--people", "1", "--pdf", simulado}, &erros),
+             0);
     const QString s = texto(simulado);
     QVERIFY2(s.contains("Análise de Pontos de Função - Custo Simulado"), qPrintable(s + erros));
     QVERIFY(s.contains(QRegularExpression("Custo Simulado\\s+R\\$")));

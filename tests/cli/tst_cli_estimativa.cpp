@@ -80,7 +80,9 @@ void TestCliEstimativa::init()
     ok({"app", "add", "SIS", "Sistema", "Ana"});
     ok({"project", "add", "SIS", "D1", "Desenvolvimento", "DESENVOLVIMENTO"});
     for (int i = 0; i < 10; ++i)
-        valor(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (%1, 'SIS', 'D1', 'ALI', 'Arquivo %1', 1, 1, 'Simples', 10)")
+        valor(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, "
+                             "REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (%1, 'SIS', "
+                             "'D1', 'ALI', 'Arquivo %1', 1, 1, 'Simples', 10)")
                   .arg(i + 1));
     valor("update PONTOS_D set FATOR_AJUSTE = 1");
     ok({"environment", "add", "1", "Java", "10"});
@@ -167,15 +169,16 @@ void TestCliEstimativa::simulado()
     QCOMPARE(j.value("definicao").toString(), QStringLiteral("Muito Pequeno"));
 
     // The indicative total without the factor: 35 x 10 = 350 points.
-    r = cli({"estimate", "SIS", "D1", "--environment", "1", "--people", "1", "--total", "indicative", "--no-factor",
-             "--json"});
+    r = cli({"estimate", "SIS", "D1", "--environment", "1", "--people", "1", "--total", "indicative",
+             "--no-factor", "--json"});
     QCOMPARE(QJsonDocument::fromJson(r.saida.toUtf8()).object().value("pontos").toDouble(), 350.0);
 }
 
 void TestCliEstimativa::equipe()
 {
     const QString arquivo = QDir(m_home->path()).filePath("CustoEstimado.txt");
-    const Resultado r = cli({"estimate", "SIS", "D1", "--environment", "1", "--team", "--text", arquivo, "--json"});
+    const Resultado r =
+        cli({"estimate", "SIS", "D1", "--environment", "1", "--team", "--text", arquivo, "--json"});
     QVERIFY2(r.status == 0, qPrintable(r.erros));
     const QJsonObject j = QJsonDocument::fromJson(r.saida.toUtf8()).object();
     QCOMPARE(j.value("meses").toDouble(), 2.0661);
@@ -191,19 +194,24 @@ void TestCliEstimativa::recusas_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("mensagem");
     const QStringList base{"estimate", "SIS", "D1", "--environment", "1"};
-    QTest::newRow("sem ambiente") << QStringList{"estimate", "SIS", "D1", "--people", "1"} << 2 << "Informe o ambiente";
-    QTest::newRow("pessoas e meses") << base + QStringList{"--people", "1", "--months", "2"} << 2 << "um deles";
+    QTest::newRow("sem ambiente") << QStringList{"estimate", "SIS", "D1", "--people", "1"} << 2
+                                  << "Informe o ambiente";
+    QTest::newRow("pessoas e meses") << base + QStringList{"--people", "1", "--months", "2"} << 2
+                                     << "um deles";
     QTest::newRow("dias 31") << base + QStringList{"--people", "1", "--days", "31"} << 2 << "--days";
     QTest::newRow("pessoas zero") << base + QStringList{"--people", "0"} << 1 << "Qtd. Recursos";
-    QTest::newRow("horas letra") << base + QStringList{"--people", "1", "--hours", "oito"} << 1 << "Carga Horária/Dia";
-    QTest::newRow("custo inválido") << base + QStringList{"--people", "1", "--cost-hour", "1.5"} << 1 << "Custo/Hora";
+    QTest::newRow("horas letra") << base + QStringList{"--people", "1", "--hours", "oito"} << 1
+                                 << "Carga Horária/Dia";
+    QTest::newRow("custo inválido") << base + QStringList{"--people", "1", "--cost-hour", "1.5"} << 1
+                                    << "Custo/Hora";
     QTest::newRow("ambiente 9") << QStringList{"estimate", "SIS", "D1", "--environment", "9", "--team"} << 1
                                 << "Ambiente não registrado!";
     QTest::newRow("projeto") << QStringList{"estimate", "SIS", "X", "--environment", "1", "--team"} << 1
                              << "Projeto não registrado!";
-    QTest::newRow("esforço zero") << QStringList{"environment", "add", "2", "Web", "0"} << 1 << "Esforço (h/pf)";
-    QTest::newRow("equipe quantidade zero") << QStringList{"team", "add", "SIS", "D1", "1", "1", "0"} << 1
-                                            << "Qtd. Recursos";
+    QTest::newRow("esforço zero") << QStringList{"environment", "add", "2", "Web", "0"} << 1
+                                  << "Esforço (h/pf)";
+    QTest::newRow("equipe quantidade zero")
+        << QStringList{"team", "add", "SIS", "D1", "1", "1", "0"} << 1 << "Qtd. Recursos";
 }
 
 void TestCliEstimativa::recusas()
@@ -225,7 +233,8 @@ void TestCliEstimativa::apropriar()
     QCOMPARE(valor("select VALOR from Custo where NU_FASE = 1 and ITEM = 0").toDouble(), 61.73);
     ok({"apportion", "SIS", "D1", "1.000,00", "--replace"});
     QCOMPARE(valor("select VALOR from Custo where NU_FASE = 1 and ITEM = 0").toDouble(), 50.0);
-    QCOMPARE(cli({"apportion", "SIS", "D1", "0"}).erros, QStringLiteral("O custo estimado deve ser maior que zero!"));
+    QCOMPARE(cli({"apportion", "SIS", "D1", "0"}).erros,
+             QStringLiteral("O custo estimado deve ser maior que zero!"));
 }
 
 QTEST_GUILESS_MAIN(TestCliEstimativa)

@@ -64,8 +64,8 @@ int main(int argc, char **argv)
     base.aplicativo(QStringLiteral("SIGEF"));
     base.projeto(QStringLiteral("SIGEF"), QStringLiteral("FASE1"), QStringLiteral("DESENVOLVIMENTO"), 1.07);
     for (int i = 1; i <= 24; ++i)
-        base.funcao(i % 3 != 0, i, QStringLiteral("SIGEF"), QStringLiteral("FASE1"), i % 3 != 0 ? "ALI" : "EE",
-                    i % 3 != 0 ? 10 : 4);
+        base.funcao(i % 3 != 0, i, QStringLiteral("SIGEF"), QStringLiteral("FASE1"),
+                    i % 3 != 0 ? "ALI" : "EE", i % 3 != 0 ? 10 : 4);
     b.executar("insert into Ambiente values (1, 'Java / Spring', 10, 0.1)");
     b.executar("insert into Ambiente values (2, 'Web (PHP)', 8, 0.125)");
     b.executar("insert into Recurso values (1, 'Analista de Sistemas', 8, 85.5)");
@@ -99,7 +99,8 @@ int main(int argc, char **argv)
         w.show();
         salvar(w, pasta, QStringLiteral("TfCustoProjetoMEstimar"));
     }
-    b.executar("insert into Custo values ('SIGEF', 'FASE1', 3, 1, 'Licenças de ferramentas de modelagem', 4500, 4380.9)");
+    b.executar("insert into Custo values ('SIGEF', 'FASE1', 3, 1, 'Licenças de ferramentas de modelagem', "
+               "4500, 4380.9)");
     b.executar("update Fase_Prj set PERCENTUAL = 40 where NU_FASE = 3");
     {
         TfDetalharFases w(base.dm(), s);
@@ -120,8 +121,8 @@ int main(int argc, char **argv)
         w.show();
         w.resize(1000, 480);
         salvar(w, pasta, QStringLiteral("TfDetalharCustos"));
-        relatorio(RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente, s.CategoriaCorrente,
-                                                      w.itens()),
+        relatorio(RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente,
+                                                      s.CategoriaCorrente, w.itens()),
                   pasta, QStringLiteral("TfQRDetalhamentoCustos"));
         w.btnIncluirClick();
         salvar(w, pasta, QStringLiteral("TfDetalharCustos-operacao"));
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
         w->close();
     }
     for (int i = 0; i < 3; ++i) {
-        TfPadraoPesquisa *p = i == 0 ? static_cast<TfPadraoPesquisa *>(new TfAmbientePesquisar(base.dm()))
+        TfPadraoPesquisa *p = i == 0   ? static_cast<TfPadraoPesquisa *>(new TfAmbientePesquisar(base.dm()))
                               : i == 1 ? static_cast<TfPadraoPesquisa *>(new TfRecursoPesquisar(base.dm()))
                                        : static_cast<TfPadraoPesquisa *>(new TfFasePesquisar(base.dm()));
         p->show();

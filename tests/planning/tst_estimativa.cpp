@@ -107,10 +107,12 @@ void TestEstimativa::init()
         m_motor = motor;
     }
     b().transacao([&] {
-        for (const char *t : {"PROJETO", "APLICATI", "FUN_TD_D", "FUN_TT_D", "FUN_TD_M", "FUN_TT_M", "PONTOS_D",
-                              "PONTOS_M", "Ambiente", "Recurso", "Equipe", "Custo", "Fase", "Fase_Prj"})
+        for (const char *t :
+             {"PROJETO", "APLICATI", "FUN_TD_D", "FUN_TT_D", "FUN_TD_M", "FUN_TT_M", "PONTOS_D", "PONTOS_M",
+              "Ambiente", "Recurso", "Equipe", "Custo", "Fase", "Fase_Prj"})
             b().executar(QStringLiteral("delete from %1").arg(t));
-        b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values ('SIS', 'Sistema', 'Dono')");
+        b().executar("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values ('SIS', "
+                     "'Sistema', 'Dono')");
         b().executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) "
                      "values ('SIS', 'D1', 'Projeto', ?, 'F')",
                      {Vocabulario::Desenvolvimento});
@@ -118,22 +120,31 @@ void TestEstimativa::init()
                      "values ('SIS', 'M1', 'Melhoria', ?, 'A')",
                      {Vocabulario::Melhoria});
         for (int i = 0; i < 10; ++i)
-            b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'D1', 'ALI', ?, 1, 1, 'Simples', 10)",
+            b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, "
+                         "REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'D1', "
+                         "'ALI', ?, 1, 1, 'Simples', 10)",
                          {100 + i, QStringLiteral("Arquivo %1").arg(i)});
         for (int i = 0; i < 4; ++i)
-            b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'D1', 'AIE', ?, 1, 1, 'Simples', 7)",
+            b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, "
+                         "REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'D1', "
+                         "'AIE', ?, 1, 1, 'Simples', 7)",
                          {200 + i, QStringLiteral("Interface %1").arg(i)});
-        b().executar("insert into PONTOS_D (CO_APLICATIVO, CO_PROJETO, PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, "
-                     "PONTOS_CE, PONTOS_EEC, PONTOS_RESERVA, FATOR_AJUSTE) values ('SIS', 'D1', 0, 0, 0, 0, 0, 0, 0, 1.07)");
+        b().executar(
+            "insert into PONTOS_D (CO_APLICATIVO, CO_PROJETO, PONTOS_ALI, PONTOS_AIE, PONTOS_EE, PONTOS_SE, "
+            "PONTOS_CE, PONTOS_EEC, PONTOS_RESERVA, FATOR_AJUSTE) values ('SIS', 'D1', 0, 0, 0, 0, 0, 0, 0, "
+            "1.07)");
         const auto m = [&](int id, const QString &marca, int pontos) {
-            b().executar("insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, 'SIS', 'M1', null, 'ALI', 'Função', 1, 1, 'Simples', ?, ?)",
+            b().executar("insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, "
+                         "DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values "
+                         "(?, 'SIS', 'M1', null, 'ALI', 'Função', 1, 1, 'Simples', ?, ?)",
                          {id, pontos, marca});
         };
         m(1, Vocabulario::Inclusao, 100);
         m(2, Vocabulario::Alteracao, 50);
         m(3, Vocabulario::Exclusao, 20);
-        b().executar("insert into PONTOS_M (CO_APLICATIVO, CO_PROJETO, PONTOS_INC_M, PONTOS_ALT_M, PONTOS_EXC_M, "
-                     "PONTOS_CON_M, FATOR_AJUSTE_M, FATOR_AJUSTE_D) values ('SIS', 'M1', 0, 0, 0, 0, 1.10, 0.90)");
+        b().executar(
+            "insert into PONTOS_M (CO_APLICATIVO, CO_PROJETO, PONTOS_INC_M, PONTOS_ALT_M, PONTOS_EXC_M, "
+            "PONTOS_CON_M, FATOR_AJUSTE_M, FATOR_AJUSTE_D) values ('SIS', 'M1', 0, 0, 0, 0, 1.10, 0.90)");
         b().executar("insert into Ambiente values (1, 'Java', 10, 0.1)");
         b().executar("insert into Ambiente values (2, 'Web', 5, 0.2)");
         b().executar("insert into Recurso values (1, 'Analista', 8, 25)");
@@ -150,14 +161,15 @@ void TestEstimativa::init()
 QStringList TestEstimativa::itensZero(const QString &projeto)
 {
     QStringList r;
-    QSqlQuery q = b().executar("select NU_FASE, VALOR, VALOR_EFETIVO, DESCRICAO from Custo where CO_APLICATIVO = 'SIS' "
-                               "and CO_PROJETO = ? and ITEM = 0 order by NU_FASE",
-                               {projeto});
+    QSqlQuery q =
+        b().executar("select NU_FASE, VALOR, VALOR_EFETIVO, DESCRICAO from Custo where CO_APLICATIVO = 'SIS' "
+                     "and CO_PROJETO = ? and ITEM = 0 order by NU_FASE",
+                     {projeto});
     while (q.next())
         r << QStringLiteral("%1=%2/%3 %4")
                  .arg(q.value(0).toInt())
-                 .arg(QString::number(q.value(1).toDouble(), 'f', 2), QString::number(q.value(2).toDouble(), 'f', 2),
-                      q.value(3).toString().trimmed());
+                 .arg(QString::number(q.value(1).toDouble(), 'f', 2),
+                      QString::number(q.value(2).toDouble(), 'f', 2), q.value(3).toString().trimmed());
     return r;
 }
 
@@ -181,7 +193,8 @@ void TestEstimativa::totais()
     QCOMPARE(mel.texto, QStringLiteral("  183,00"));
     // No points: size class "Sem definição".
     b().executar("delete from FUN_TD_D");
-    QCOMPARE(e.Total("SIS", "D1", false, TipoTotal::Detalhado, true).definicao, QStringLiteral("Sem definição"));
+    QCOMPARE(e.Total("SIS", "D1", false, TipoTotal::Detalhado, true).definicao,
+             QStringLiteral("Sem definição"));
 }
 
 void TestEstimativa::simulado_data()
@@ -195,11 +208,27 @@ void TestEstimativa::simulado_data()
     QTest::addColumn<QString>("textoPessoas");
     QTest::addColumn<QString>("custo");
     // 100 / (8 x 22 x 1 x 0,1) = 5,6818; 8 x 22 x 1 x 5,6818 x 1 = 999,9968.
-    QTest::newRow("tempo") << true << "0" << "1" << "1,00" << 22 << "5,6818" << "1" << "R$1.000,00";
-    QTest::newRow("tempo 30 dias") << true << "0" << "2" << "1.000,00" << 30 << "2,0833" << "2" << "R$999.984,00";
+    QTest::newRow("tempo") << true << "0"
+                           << "1"
+                           << "1,00" << 22 << "5,6818"
+                           << "1"
+                           << "R$1.000,00";
+    QTest::newRow("tempo 30 dias") << true << "0"
+                                   << "2"
+                                   << "1.000,00" << 30 << "2,0833"
+                                   << "2"
+                                   << "R$999.984,00";
     // 100 / (8 x 22 x 4 x 0,1) = 1,4205 people.
-    QTest::newRow("recursos") << false << "4" << "1" << "1,00" << 22 << "4" << "1,4205" << "R$1.000,03";
-    QTest::newRow("custo zero") << true << "0" << "1" << "0" << 22 << "5,6818" << "1" << "R$    0,00";
+    QTest::newRow("recursos") << false << "4"
+                              << "1"
+                              << "1,00" << 22 << "4"
+                              << "1,4205"
+                              << "R$1.000,03";
+    QTest::newRow("custo zero") << true << "0"
+                                << "1"
+                                << "0" << 22 << "5,6818"
+                                << "1"
+                                << "R$    0,00";
 }
 
 void TestEstimativa::simulado()
@@ -228,22 +257,34 @@ void TestEstimativa::simuladoRecusas_data()
     QTest::addColumn<QString>("valor");
     QTest::addColumn<bool>("melhoria");
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("sem ambiente") << "produtividade" << "" << false << "Selecione o ambiente utilizado para o projeto.";
-    QTest::newRow("sem ambiente, melhoria") << "produtividade" << " " << true
-                                            << "Selecione o ambiente utilizado para o projeto!";
-    QTest::newRow("produtividade letra") << "produtividade" << "x" << false << "Produtividade com valor inconsistente!";
-    QTest::newRow("produtividade zero") << "produtividade" << "0" << false << "Produtividade com valor inconsistente!";
-    QTest::newRow("pessoas zero") << "pessoas" << "0" << false
-                                  << "Valor inválido para o campo \"Qtd. Recursos\": informe um número maior que zero.";
-    QTest::newRow("pessoas letra") << "pessoas" << "um" << false
-                                   << "Valor inválido para o campo \"Qtd. Recursos\": informe um número maior que zero.";
-    QTest::newRow("meses zero") << "meses" << "0" << false
-                                << "Valor inválido para o campo \"Tempo (meses)\": informe um número maior que zero.";
-    QTest::newRow("horas negativas") << "horas" << "-8" << false
-                                     << "Valor inválido para o campo \"Carga Horária/Dia\": informe um número maior "
-                                        "que zero.";
-    QTest::newRow("custo vazio") << "custo" << "" << false
-                                 << "Valor inválido para o campo \"Custo/Hora (R$)\": informe um valor de zero ou mais.";
+    QTest::newRow("sem ambiente") << "produtividade"
+                                  << "" << false << "Selecione o ambiente utilizado para o projeto.";
+    QTest::newRow("sem ambiente, melhoria")
+        << "produtividade"
+        << " " << true << "Selecione o ambiente utilizado para o projeto!";
+    QTest::newRow("produtividade letra") << "produtividade"
+                                         << "x" << false << "Produtividade com valor inconsistente!";
+    QTest::newRow("produtividade zero") << "produtividade"
+                                        << "0" << false << "Produtividade com valor inconsistente!";
+    QTest::newRow("pessoas zero")
+        << "pessoas"
+        << "0" << false << "Valor inválido para o campo \"Qtd. Recursos\": informe um número maior que zero.";
+    QTest::newRow("pessoas letra")
+        << "pessoas"
+        << "um" << false
+        << "Valor inválido para o campo \"Qtd. Recursos\": informe um número maior que zero.";
+    QTest::newRow("meses zero")
+        << "meses"
+        << "0" << false << "Valor inválido para o campo \"Tempo (meses)\": informe um número maior que zero.";
+    QTest::newRow("horas negativas")
+        << "horas"
+        << "-8" << false
+        << "Valor inválido para o campo \"Carga Horária/Dia\": informe um número maior "
+           "que zero.";
+    QTest::newRow("custo vazio")
+        << "custo"
+        << "" << false
+        << "Valor inválido para o campo \"Custo/Hora (R$)\": informe um valor de zero ou mais.";
 }
 
 void TestEstimativa::simuladoRecusas()
@@ -303,7 +344,8 @@ void TestEstimativa::estimadoSemEquipe()
         e.Estimar("SIS", "D1", 2, 100, "0,2", 22, false);
         QFAIL("aceito");
     } catch (const Recusa &r) {
-        QCOMPARE(r.mensagem(), QStringLiteral("A equipe não tem capacidade de trabalho (carga horária zero)!"));
+        QCOMPARE(r.mensagem(),
+                 QStringLiteral("A equipe não tem capacidade de trabalho (carga horária zero)!"));
     }
     try {
         e.Estimar("SIS", "D1", 2, 100, "", 22, true);
@@ -318,10 +360,13 @@ void TestEstimativa::repartir_data()
     QTest::addColumn<qint64>("centavos");
     QTest::addColumn<bool>("melhoria");
     QTest::addColumn<QList<qint64>>("partes");
-    QTest::newRow("1000 em seis") << qint64(100000) << false << QList<qint64>{5000, 15000, 30000, 30000, 15000, 5000};
-    QTest::newRow("1000 em cinco") << qint64(100000) << true << QList<qint64>{20000, 20000, 40000, 15000, 5000};
+    QTest::newRow("1000 em seis") << qint64(100000) << false
+                                  << QList<qint64>{5000, 15000, 30000, 30000, 15000, 5000};
+    QTest::newRow("1000 em cinco") << qint64(100000) << true
+                                   << QList<qint64>{20000, 20000, 40000, 15000, 5000};
     // 1.234,57: 61,73 + 185,19 + 370,37 + 370,37 + 185,19 + 61,72 = 1.234,57.
-    QTest::newRow("1234,57") << qint64(123457) << false << QList<qint64>{6173, 18519, 37037, 37037, 18519, 6172};
+    QTest::newRow("1234,57") << qint64(123457) << false
+                             << QList<qint64>{6173, 18519, 37037, 37037, 18519, 6172};
     QTest::newRow("um centavo") << qint64(1) << false << QList<qint64>{0, 0, 0, 0, 0, 1};
 }
 
@@ -329,7 +374,8 @@ void TestEstimativa::repartir()
 {
     QFETCH(qint64, centavos);
     QFETCH(bool, melhoria);
-    const QList<qint64> partes = EstimativaCusto::Repartir(centavos, EstimativaCusto::PercentuaisApropriacao(melhoria));
+    const QList<qint64> partes =
+        EstimativaCusto::Repartir(centavos, EstimativaCusto::PercentuaisApropriacao(melhoria));
     QTEST(partes, "partes");
     qint64 soma = 0;
     for (qint64 p : partes)
@@ -355,7 +401,10 @@ void TestEstimativa::apropriar()
     // asked first, amounts replaced, effective values and other items kept.
     b().executar("update Custo set VALOR_EFETIVO = 42 where NU_FASE = 3");
     b().executar("insert into Custo values ('SIS', 'D1', 3, 1, 'Licenças', 99, 0)");
-    QVERIFY(!e.Apropriar("SIS", "D1", false, "1.234,57", [&] { ++perguntas; return false; }));
+    QVERIFY(!e.Apropriar("SIS", "D1", false, "1.234,57", [&] {
+        ++perguntas;
+        return false;
+    }));
     QCOMPARE(perguntas, 1);
     QCOMPARE(itensZero("D1").at(2), QStringLiteral("3=300.00/42.00 Desenho"));
     QVERIFY(e.Apropriar("SIS", "D1", false, "R$1.234,57", sim));
@@ -363,16 +412,17 @@ void TestEstimativa::apropriar()
     QCOMPARE(itensZero("D1"), (QStringList{"1=61.73/0.00 Proposta", "2=185.19/0.00 Requerimentos",
                                            "3=370.37/42.00 Desenho", "4=370.37/0.00 Construção",
                                            "5=185.19/0.00 Entrega", "6=61.72/0.00 Manutenção Corretiva"}));
-    QCOMPARE(b().valor("select sum(VALOR) from Custo where CO_PROJETO = 'D1' and ITEM = 0").toDouble(), 1234.57);
+    QCOMPARE(b().valor("select sum(VALOR) from Custo where CO_PROJETO = 'D1' and ITEM = 0").toDouble(),
+             1234.57);
     QCOMPARE(contar("Custo", "NU_FASE = 3 and ITEM = 1"), 1);
 
     // Enhancement: five phases, phase 6 left alone; a missing phase gets an empty description.
     b().executar("insert into Custo values ('SIS', 'M1', 6, 0, 'Manutenção', 7, 0)");
     b().executar("delete from Fase where NU_FASE = 4");
     QVERIFY(e.Apropriar("SIS", "M1", true, "1.000,00", sim));
-    QCOMPARE(itensZero("M1"), (QStringList{"1=200.00/0.00 Proposta", "2=200.00/0.00 Requerimentos",
-                                           "3=400.00/0.00 Desenho", "4=150.00/0.00 ", "5=50.00/0.00 Entrega",
-                                           "6=7.00/0.00 Manutenção"}));
+    QCOMPARE(itensZero("M1"),
+             (QStringList{"1=200.00/0.00 Proposta", "2=200.00/0.00 Requerimentos", "3=400.00/0.00 Desenho",
+                          "4=150.00/0.00 ", "5=50.00/0.00 Entrega", "6=7.00/0.00 Manutenção"}));
 }
 
 void TestEstimativa::apropriarRecusas()
@@ -424,7 +474,8 @@ void TestEstimativa::arquivosTexto()
     t.cargaHoraria = s.cargaHoraria;
     t.custoHora = s.custoHora;
     t.custoSimulado = rs.textoCusto;
-    const ResultadoEstimado re = e.Estimar("SIS", t.projeto, 1, total.pontos, amb.produtividade, 22, melhoria);
+    const ResultadoEstimado re =
+        e.Estimar("SIS", t.projeto, 1, total.pontos, amb.produtividade, 22, melhoria);
     t.custoEstimado = re.textoCaixaCusto;
     t.tempoEstimado = re.textoMeses;
     t.equipe = re.equipe;
@@ -436,7 +487,8 @@ void TestEstimativa::arquivosTexto()
         const QByteArray esperado = f.readAll();
         const QString arquivo = QDir(m_dir.path()).filePath(nome + ".txt");
         QString erro;
-        QVERIFY2(ArquivoEstimativa::gravar(arquivo, ArquivoEstimativa::codificar(linhas), &erro), qPrintable(erro));
+        QVERIFY2(ArquivoEstimativa::gravar(arquivo, ArquivoEstimativa::codificar(linhas), &erro),
+                 qPrintable(erro));
         QFile gravado(arquivo);
         QVERIFY(gravado.open(QIODevice::ReadOnly));
         QCOMPARE(gravado.readAll(), esperado);
@@ -496,8 +548,10 @@ void TestEstimativa::cadastros()
     op.SalvarRecurso(true, "3", "Gerente", "8", "120,50");
     QCOMPARE(b().valor("select CUSTO_HORA from Recurso where CO_RECURSO = 3").toDouble(), 120.5);
     QCOMPARE(recusa([&] { op.SalvarRecurso(true, "4", "Testador", "8", ""); }), QStringLiteral("CUSTO_HORA"));
-    QCOMPARE(recusa([&] { op.SalvarRecurso(true, "4", "Testador", "0", "10"); }), QStringLiteral("CARGA_HORARIA"));
-    QCOMPARE(recusa([&] { op.SalvarRecurso(true, "4", "Testador", "8", "-1"); }), QStringLiteral("CUSTO_HORA"));
+    QCOMPARE(recusa([&] { op.SalvarRecurso(true, "4", "Testador", "0", "10"); }),
+             QStringLiteral("CARGA_HORARIA"));
+    QCOMPARE(recusa([&] { op.SalvarRecurso(true, "4", "Testador", "8", "-1"); }),
+             QStringLiteral("CUSTO_HORA"));
 
     // Deleting environment 2 removes its team rows in every project, nothing else.
     op.ExcluirAmbiente(2);
@@ -525,7 +579,8 @@ void TestEstimativa::excluirFaseLevaCustos()
     op.SalvarFase(true, "7", "Homologação");
     b().executar("insert into Custo values ('SIS', 'D1', 7, 1, 'Testes', 10, 0)");
     b().executar("insert into Custo values ('SIS', 'D1', 3, 1, 'Licenças', 99, 0)");
-    b().executar("insert into Fase_Prj (CO_APLICATIVO, CO_PROJETO, NU_FASE, PERCENTUAL) values ('SIS', 'D1', 7, 5)");
+    b().executar(
+        "insert into Fase_Prj (CO_APLICATIVO, CO_PROJETO, NU_FASE, PERCENTUAL) values ('SIS', 'D1', 7, 5)");
     op.ExcluirFase(7);
     QCOMPARE(contar("Fase", "NU_FASE = 7"), 0);
     QCOMPARE(contar("Custo", "NU_FASE = 7"), 0);
@@ -541,7 +596,8 @@ void TestEstimativa::equipe()
     QCOMPARE(b().valor("select QT_RECURSO from Equipe where CO_RECURSO = 2").toInt(), 3);
     op.SalvarEquipe(false, {"SIS", "D1"}, "1", "2", "4");
     QCOMPARE(b().valor("select QT_RECURSO from Equipe where CO_RECURSO = 2").toInt(), 4);
-    const auto mensagem = [&](const ProjetoPlanejamento &alvo, const char *amb, const char *rec, const char *qt) {
+    const auto mensagem = [&](const ProjetoPlanejamento &alvo, const char *amb, const char *rec,
+                              const char *qt) {
         try {
             op.SalvarEquipe(true, alvo, amb, rec, qt);
         } catch (const Recusa &r) {
@@ -581,12 +637,16 @@ void TestEstimativa::fasesProjeto()
         }
         return {};
     };
-    QCOMPARE(salvar(false, {"3", "0,5", "", "", "", ""}), QStringLiteral("O percentual deve estar entre 1 e 100!"));
-    QCOMPARE(salvar(false, {"3", "100,01", "", "", "", ""}), QStringLiteral("O percentual deve estar entre 1 e 100!"));
-    QCOMPARE(salvar(false, {"3", "abc", "", "", "", ""}), QStringLiteral("O percentual deve estar entre 1 e 100!"));
+    QCOMPARE(salvar(false, {"3", "0,5", "", "", "", ""}),
+             QStringLiteral("O percentual deve estar entre 1 e 100!"));
+    QCOMPARE(salvar(false, {"3", "100,01", "", "", "", ""}),
+             QStringLiteral("O percentual deve estar entre 1 e 100!"));
+    QCOMPARE(salvar(false, {"3", "abc", "", "", "", ""}),
+             QStringLiteral("O percentual deve estar entre 1 e 100!"));
     QCOMPARE(salvar(false, {"", "10", "", "", "", ""}), QStringLiteral("Indique uma fase!"));
     QCOMPARE(salvar(false, {"9", "10", "", "", "", ""}), QStringLiteral("Fase não registrada!"));
-    QVERIFY(salvar(false, {"3", "10", "31/02/2004", "", "", ""}).startsWith("Data inválida no campo \"Dt. Início Prevista\""));
+    QVERIFY(salvar(false, {"3", "10", "31/02/2004", "", "", ""})
+                .startsWith("Data inválida no campo \"Dt. Início Prevista\""));
     QCOMPARE(salvar(false, {"3", "100", "15/03/2004", "01/03/2004", "", ""}), QString());
     QCOMPARE(salvar(false, {"2", "1", "", "", "", ""}), QString());
     QVERIFY(salvar(true, {"2", "10", "", "", "", ""}).contains("já faz parte"));
@@ -628,8 +688,10 @@ void TestEstimativa::itensCusto()
     QCOMPARE(mensagem(true, {"9", 0, "X", "1", "1"}), QStringLiteral("Fase não registrada!"));
     QCOMPARE(mensagem(true, {"", 0, "X", "1", "1"}), QStringLiteral("Indique uma fase!"));
     QCOMPARE(mensagem(true, {"2", 0, "  ", "1", "1"}), QStringLiteral("Preencha o campo!"));
-    QCOMPARE(mensagem(true, {"2", 0, "X", "-1", ""}), QStringLiteral("Valor inválido para o campo \"Valor Previsto\"!"));
-    QCOMPARE(mensagem(true, {"2", 0, "X", "", "dez"}), QStringLiteral("Valor inválido para o campo \"Valor Efetivo\"!"));
+    QCOMPARE(mensagem(true, {"2", 0, "X", "-1", ""}),
+             QStringLiteral("Valor inválido para o campo \"Valor Previsto\"!"));
+    QCOMPARE(mensagem(true, {"2", 0, "X", "", "dez"}),
+             QStringLiteral("Valor inválido para o campo \"Valor Efetivo\"!"));
     QCOMPARE(mensagem(false, {"2", 0, "Rateio", "60", "55,25"}), QString());
     QCOMPARE(b().valor("select VALOR_EFETIVO from Custo where NU_FASE = 2 and ITEM = 0").toDouble(), 55.25);
 

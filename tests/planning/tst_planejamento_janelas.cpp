@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSqlDatabase>
 #include <QSpinBox>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -98,10 +98,14 @@ private:
     QString itensZero(const QString &p)
     {
         QStringList r;
-        QSqlQuery q = m_base.banco().executar(
-            "select NU_FASE, VALOR, VALOR_EFETIVO from Custo where CO_PROJETO = ? and ITEM = 0 order by NU_FASE", {p});
+        QSqlQuery q = m_base.banco().executar("select NU_FASE, VALOR, VALOR_EFETIVO from Custo where "
+                                              "CO_PROJETO = ? and ITEM = 0 order by NU_FASE",
+                                              {p});
         while (q.next())
-            r << QStringLiteral("%1=%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toDouble()).arg(q.value(2).toDouble());
+            r << QStringLiteral("%1=%2/%3")
+                     .arg(q.value(0).toInt())
+                     .arg(q.value(1).toDouble())
+                     .arg(q.value(2).toDouble());
         return r.join(' ');
     }
     BaseRelatorios m_base;
@@ -244,7 +248,8 @@ void TestPlanejamentoJanelas::estimadoTextoApropriacaoERelatorio()
     // Apportioning: six phases summing exactly; again only after the question.
     clicar(w, "btnApropriarCustos");
     QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Operação concluída!"));
-    QCOMPARE(itensZero("D1"), QStringLiteral("1=1045.45/0 2=3136.34/0 3=6272.68/0 4=6272.68/0 5=3136.34/0 6=1045.44/0"));
+    QCOMPARE(itensZero("D1"),
+             QStringLiteral("1=1045.45/0 2=3136.34/0 3=6272.68/0 4=6272.68/0 5=3136.34/0 6=1045.44/0"));
     m_base.banco().executar("update Custo set VALOR_EFETIVO = 7 where NU_FASE = 2");
     r.limparMensagens();
     r.responderNao();
@@ -266,7 +271,8 @@ void TestPlanejamentoJanelas::estimadoTextoApropriacaoERelatorio()
         if (e.nome == "qrDBDescRecurso")
             recursos << e.texto;
     QCOMPARE(recursos, (QStringList{"Analista", "Programador"}));
-    QCOMPARE(d->paginas.first().elemento("lblTitulo")->texto, QStringLiteral("Análise de Pontos de Função - Custo Estimado"));
+    QCOMPARE(d->paginas.first().elemento("lblTitulo")->texto,
+             QStringLiteral("Análise de Pontos de Função - Custo Estimado"));
     QCOMPARE(d->paginas.first().elemento("lblCustoEstimado")->texto, QStringLiteral("20.908,93"));
 }
 
@@ -311,7 +317,8 @@ void TestPlanejamentoJanelas::melhoria()
     m_base.banco().executar("insert into Custo values ('SIS', 'M1', 6, 0, 'Outro', 5, 0)");
     r.responderSim();
     clicar(&w, "btnApropriarCustos");
-    QCOMPARE(itensZero("M1"), QStringLiteral("1=4181.79/0 2=4181.79/0 3=8363.57/0 4=3136.34/0 5=1045.44/0 6=5/0"));
+    QCOMPARE(itensZero("M1"),
+             QStringLiteral("1=4181.79/0 2=4181.79/0 3=8363.57/0 4=3136.34/0 5=1045.44/0 6=5/0"));
 }
 
 void TestPlanejamentoJanelas::totaisDasCaixas()
@@ -356,7 +363,8 @@ void TestPlanejamentoJanelas::cadastroAmbiente()
     Gestos::digitar(*j, "edtEsforco", "3");
     Gestos::clicar(*j, "btnSave");
     QCOMPARE(r.mensagensMostradas().size(), 1);
-    QCOMPARE(m_base.banco().valor("select PRODUTIVIDADE from Ambiente where CO_AMBIENTE = 3").toDouble(), 0.3333);
+    QCOMPARE(m_base.banco().valor("select PRODUTIVIDADE from Ambiente where CO_AMBIENTE = 3").toDouble(),
+             0.3333);
     // Deleting environment 1 takes its team rows along, after the question.
     Gestos::clicarCelula(*j, 0, 0);
     r.responderSim();
@@ -436,7 +444,8 @@ void TestPlanejamentoJanelas::detalharCustos()
     w.show();
     QCOMPARE(w.findChild<QTableWidget *>("grdCustos")->rowCount(), 3);
     QCOMPARE(texto(&w, "edValorTotal"), QStringLiteral("1.584,57"));
-    QCOMPARE(w.valoresGrafico(), (QList<QPair<QString, double>>{{"1 - Proposta", 50.0}, {"3 - Desenho", 1534.57}}));
+    QCOMPARE(w.valoresGrafico(),
+             (QList<QPair<QString, double>>{{"1 - Proposta", 50.0}, {"3 - Desenho", 1534.57}}));
     Dialogo::Respostas r;
     // The filter: a phase number only.
     digitar(&w, "edNuFasePesq", "3");

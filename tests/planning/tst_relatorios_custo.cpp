@@ -1,7 +1,7 @@
-#include <QRegularExpression>
-#include <QStandardPaths>
 #include "planning/RelatoriosCusto.h"
 #include "reports/RenderizadorRelatorio.h"
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -72,8 +72,9 @@ void TestRelatoriosCusto::simulado()
 {
     const QString texto = pdf(RelatoriosCusto::custoSimulado(textos()), "simulado.pdf");
     QVERIFY2(texto.contains("Análise de Pontos de Função - Custo Simulado"), qPrintable(texto));
-    for (const char *esperado : {"Aplicativo:", "SIS", "Categoria:", "DESENVOLVIMENTO", "Parâmetros para Estimativa",
-                                 "Produtividade (pf/h)", "Simulação", "Custo/Hora (R$)"})
+    for (const char *esperado :
+         {"Aplicativo:", "SIS", "Categoria:", "DESENVOLVIMENTO", "Parâmetros para Estimativa",
+          "Produtividade (pf/h)", "Simulação", "Custo/Hora (R$)"})
         QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
     QVERIFY(texto.contains(QRegularExpression("Tempo \\(meses\\)\\s+5,6818")));
     QVERIFY(texto.contains(QRegularExpression("Custo Simulado\\s+R\\$1\\.000,00")));
@@ -84,7 +85,8 @@ void TestRelatoriosCusto::estimado()
 {
     const QString texto = pdf(RelatoriosCusto::custoEstimado(textos()), "estimado.pdf");
     QVERIFY2(texto.contains("Análise de Pontos de Função - Custo Estimado"), qPrintable(texto));
-    QVERIFY(texto.contains(QRegularExpression("Cód.Recurso\\s+Qtd.Recursos\\s+Recurso\\s+Carga Horária/Dia\\s+Custo/Hora")));
+    QVERIFY(texto.contains(
+        QRegularExpression("Cód.Recurso\\s+Qtd.Recursos\\s+Recurso\\s+Carga Horária/Dia\\s+Custo/Hora")));
     QVERIFY(texto.contains(QRegularExpression("1\\s+2\\s+Analista\\s+8\\s+25,00")));
     QVERIFY(texto.contains(QRegularExpression("2\\s+1\\s+Programador\\s+6\\s+10,00")));
     QVERIFY(texto.contains(QRegularExpression("Custo\\s+20\\.908,93")));
@@ -110,7 +112,8 @@ void TestRelatoriosCusto::detalhamento()
     QCOMPARE(d.papel, QSizeF(215.9, 279.4));
     const QString texto = pdf(d, "detalhamento.pdf");
     QVERIFY2(texto.contains("Detalhamento de Custos"), qPrintable(texto.left(2000)));
-    QVERIFY(texto.contains(QRegularExpression("Fase\\s+Item\\s+Descrição Custo\\s+Valor Previsto\\s+Valor Efetivo")));
+    QVERIFY(texto.contains(
+        QRegularExpression("Fase\\s+Item\\s+Descrição Custo\\s+Valor Previsto\\s+Valor Efetivo")));
     QVERIFY(texto.contains(QRegularExpression("Desenho\\s+59\\s+Item 59\\s+1\\.234,57\\s+0,00")));
     // 60 x 1.234,57 = 74.074,20, on the last page.
     QVERIFY(texto.contains(QRegularExpression("TOTAIS\\s+74\\.074,20\\s+1\\.000,00")));
