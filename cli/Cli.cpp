@@ -19,6 +19,7 @@
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
 #include "cli/ComandosManutencao.h"
+#include "cli/ComandosSeguranca.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -39,7 +40,7 @@ const char *const TextoUso =
     "  app delete CODIGO\n"
     "  project add APLICATIVO CODIGO TITULO DESENVOLVIMENTO|MELHORIA\n"
     "  project finalize|suspend|reactivate|delete APLICATIVO CODIGO\n"
-    "  functions import APLICATIVO PROJETO ARQUIVO.csv\n"
+    "  functions import APLICATIVO PROJETO ARQUIVO.csv|ARQUIVO.xlsx\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
     "  report --list | NOME APLICATIVO PROJETO --pdf ARQUIVO | all APLICATIVO PROJETO --dir PASTA\n"
@@ -50,7 +51,11 @@ const char *const TextoUso =
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
     "  verify ARQUIVO\n"
     "  restore ARQUIVO [--original|--relative PASTA|--absolute PASTA] [--update]\n"
-    "  contents ARQUIVO\n";
+    "  contents ARQUIVO\n"
+    "  security create [--password-stdin]\n"
+    "  user add CODIGO NOME NIVEL --password-stdin | user passwd CODIGO --password-stdin\n"
+    "  user disable CODIGO | user list\n"
+    "  role add APLICATIVO PROJETO USUARIO PAPEL\n";
 
 // A refusal of the system: its message reaches the user, exit status 1.
 struct Recusada {
@@ -174,6 +179,10 @@ int Cli::executar(QStringList a)
             m_saida.flush();
             m_erros.flush();
             return executarComandoBackup(comando, a);
+        }
+        if (comando == QLatin1String("security") || comando == QLatin1String("user") || comando == QLatin1String("role")) {
+            QTextStream entrada(stdin);
+            return executarComandoSeguranca(comando, a, entrada, m_saida, m_erros);
         }
         if (comando == QLatin1String("schema") && a.size() == 1 &&
             (a.first() == QLatin1String("sqlite") || a.first() == QLatin1String("firebird"))) {
@@ -306,7 +315,9 @@ int Cli::functions(const QStringList &a)
     Sessao s;
     ImportarFuncoes importacao(s.dm.banco(),
                                [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); });
-    const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo);
+    OpcoesImportacao opcoes;
+    opcoes.formato = ImportarFuncoes::FormatoPeloNome(a.at(3));
+    const ResultadoImportacao r = importacao.Importar({ap, pr}, arquivo, opcoes);
     m_saida << QStringLiteral("%1 funções importadas.\n").arg(r.importadas);
     return Sucesso;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/ErroBanco.h"
+#include "core/PlanilhaXlsx.h"
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 
@@ -201,7 +202,94 @@ const QString &tipoCanonico(const QString &funcao)
     return funcao;
 }
 
-// Reads every line of `arquivo`: `aceitar` gets each valid function line,
+// Checks the fields of one line (the header while `cabecalho` is false):
+// `aceitar` gets a valid function line, `recusar` a refused one. Returns
+// false when a wrong header ends the reading.
+template <typename Aceitar, typename Recusar>
+bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalho, bool melhoria,
+             LinhaImportada &l, Aceitar &aceitar, Recusar &recusar)
+{
+    if (!cabecalho) {
+        cabecalho = true;
+        bool certo = erro.isEmpty() && c.quantidade == 4;
+        const char *nomes[4] = {"FUNCAO", "DESCRICAO", "CONTAGEM1", "CONTAGEM2"};
+        for (int i = 0; certo && i < 4; ++i)
+            certo = aparar(c.valor[i]).compare(QByteArrayView(nomes[i]), Qt::CaseInsensitive) == 0;
+        if (!certo) {
+            recusar(numero, QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2."));
+            return false;
+        }
+        return true;
+    }
+    if (!erro.isEmpty()) {
+        recusar(numero, erro);
+        return true;
+    }
+    if (c.quantidade != 4) {
+        recusar(numero,
+                QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
+        return true;
+    }
+    const QString funcaoLida = QString::fromUtf8(aparar(c.valor[0]));
+    if (TemCaractereControle(funcaoLida)) {
+        recusar(numero,
+                QStringLiteral("a função \"%1\" contém caractere de controle.").arg(mostrar(funcaoLida)));
+        return true;
+    }
+    const QString &funcao = tipoCanonico(funcaoLida.toUpper());
+    const auto grupo = OperacoesFuncao::GrupoDe(funcao);
+    if (!grupo) {
+        recusar(numero, QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
+                            .arg(mostrar(funcaoLida)));
+        return true;
+    }
+    const QString descricao = QString::fromUtf8(c.valor[1]).trimmed();
+    if (descricao.isEmpty()) {
+        recusar(numero, QStringLiteral("O campo deve conter valor (DESCRICAO)."));
+        return true;
+    }
+    if (TemCaractereControle(descricao)) {
+        recusar(numero,
+                QStringLiteral("a descrição \"%1\" contém caractere de controle.").arg(mostrar(descricao)));
+        return true;
+    }
+    const qsizetype caracteres = ContarCaracteres(descricao);
+    if (caracteres > OperacoesFuncao::LarguraDescricao) {
+        recusar(numero, QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
+                            .arg(caracteres)
+                            .arg(OperacoesFuncao::LarguraDescricao));
+        return true;
+    }
+    qint64 contagens[2] = {0, 0};
+    bool contagensOk = true;
+    for (int i = 0; i < 2 && contagensOk; ++i) {
+        if (!lerContagem(c.valor[2 + i], contagens[i])) {
+            contagensOk = false;
+            recusar(numero,
+                    QStringLiteral("CONTAGEM%1 deve ser um número inteiro não negativo de até %2: \"%3\".")
+                        .arg(i + 1)
+                        .arg(OperacoesFuncao::ContagemMaxima)
+                        .arg(mostrar(QString::fromUtf8(aparar(c.valor[2 + i])))));
+        }
+    }
+    if (!contagensOk)
+        return true;
+    const FuncaoAvaliada a = AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(),
+                                                melhoria, contagens[0], contagens[1]);
+    l.numero = numero;
+    l.grupo = *grupo;
+    l.funcao = tipoCanonico(a.funcao);
+    l.melhoria = a.melhoria;
+    l.descricao = descricao;
+    l.contagem1 = contagens[0];
+    l.contagem2 = contagens[1];
+    l.complexidade = a.complexidade.nome;
+    l.pontos = a.complexidade.peso.toDouble();
+    aceitar(l);
+    return true;
+}
+
+// Reads every line of a CSV `arquivo`: `aceitar` gets each valid function line,
 // `recusar` each refused one (number, reason). Returns false when the file
 // has no header line. A wrong header is refused and ends the reading.
 template <typename Aceitar, typename Recusar, typename Avisar>
@@ -241,87 +329,87 @@ bool percorrer(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&r
             }
         }
         const QString erro = separar(linha, c);
-        if (!cabecalho) {
-            cabecalho = true;
-            bool certo = erro.isEmpty() && c.quantidade == 4;
-            const char *nomes[4] = {"FUNCAO", "DESCRICAO", "CONTAGEM1", "CONTAGEM2"};
-            for (int i = 0; certo && i < 4; ++i)
-                certo = aparar(c.valor[i]).compare(QByteArrayView(nomes[i]), Qt::CaseInsensitive) == 0;
-            if (!certo) {
-                recusar(numero, QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2."));
-                return true;
-            }
-            continue;
-        }
-        if (!erro.isEmpty()) {
-            recusar(numero, erro);
-            continue;
-        }
-        if (c.quantidade != 4) {
-            recusar(
-                numero,
-                QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
-            continue;
-        }
-        const QString funcaoLida = QString::fromUtf8(aparar(c.valor[0]));
-        if (TemCaractereControle(funcaoLida)) {
-            recusar(numero,
-                    QStringLiteral("a função \"%1\" contém caractere de controle.").arg(mostrar(funcaoLida)));
-            continue;
-        }
-        const QString &funcao = tipoCanonico(funcaoLida.toUpper());
-        const auto grupo = OperacoesFuncao::GrupoDe(funcao);
-        if (!grupo) {
-            recusar(numero, QStringLiteral("função \"%1\" desconhecida (use ALI, AIE, EE, EEC, SE ou CE).")
-                                .arg(mostrar(funcaoLida)));
-            continue;
-        }
-        const QString descricao = QString::fromUtf8(c.valor[1]).trimmed();
-        if (descricao.isEmpty()) {
-            recusar(numero, QStringLiteral("O campo deve conter valor (DESCRICAO)."));
-            continue;
-        }
-        if (TemCaractereControle(descricao)) {
-            recusar(
-                numero,
-                QStringLiteral("a descrição \"%1\" contém caractere de controle.").arg(mostrar(descricao)));
-            continue;
-        }
-        const qsizetype caracteres = ContarCaracteres(descricao);
-        if (caracteres > OperacoesFuncao::LarguraDescricao) {
-            recusar(numero, QStringLiteral("a descrição tem %1 caracteres; o máximo é %2.")
-                                .arg(caracteres)
-                                .arg(OperacoesFuncao::LarguraDescricao));
-            continue;
-        }
-        qint64 contagens[2] = {0, 0};
-        bool contagensOk = true;
-        for (int i = 0; i < 2 && contagensOk; ++i) {
-            if (!lerContagem(c.valor[2 + i], contagens[i])) {
-                contagensOk = false;
-                recusar(numero, QStringLiteral(
-                                    "CONTAGEM%1 deve ser um número inteiro não negativo de até %2: \"%3\".")
-                                    .arg(i + 1)
-                                    .arg(OperacoesFuncao::ContagemMaxima)
-                                    .arg(mostrar(QString::fromUtf8(aparar(c.valor[2 + i])))));
-            }
-        }
-        if (!contagensOk)
-            continue;
-        const FuncaoAvaliada a = AvaliarFuncaoSalva(funcao, melhoria ? Vocabulario::Inclusao : QString(),
-                                                    melhoria, contagens[0], contagens[1]);
-        l.numero = numero;
-        l.grupo = *grupo;
-        l.funcao = tipoCanonico(a.funcao);
-        l.melhoria = a.melhoria;
-        l.descricao = descricao;
-        l.contagem1 = contagens[0];
-        l.contagem2 = contagens[1];
-        l.complexidade = a.complexidade.nome;
-        l.pontos = a.complexidade.peso.toDouble();
-        aceitar(l);
+        if (!avaliar(numero, erro, c, cabecalho, melhoria, l, aceitar, recusar))
+            return true;
     }
     avisar(leitor.lidos());
+    return cabecalho;
+}
+
+// The header of the registers' own spreadsheet export, under its title
+// block: "Função", "Descrição", "Registros Lógicos" or "Arquivos Lógicos",
+// "Itens de Dados", then the derived columns. Its first column, or -1.
+int cabecalhoExportacao(const LinhaPlanilha &l)
+{
+    int k = 0;
+    while (k < 4 && l.celulas[k].trimmed().isEmpty())
+        ++k;
+    if (k > LinhaPlanilha::Guardadas - 4)
+        return -1;
+    const auto e = [&](int i, const char *texto) {
+        return l.celulas[k + i].trimmed().compare(QString::fromUtf8(texto), Qt::CaseInsensitive) == 0;
+    };
+    return e(0, "Função") && e(1, "Descrição") && (e(2, "Registros Lógicos") || e(2, "Arquivos Lógicos")) &&
+                   e(3, "Itens de Dados")
+               ? k
+               : -1;
+}
+
+// The same for the first worksheet of an XLSX `arquivo`: each row a line,
+// numbered as the spreadsheet numbers it, its cells the fields (columns A
+// to D, an empty cell an empty field). A sheet written by the registers'
+// export is read from its header on, its four first columns the fields.
+template <typename Aceitar, typename Recusar, typename Avisar>
+bool percorrerXlsx(QIODevice &arquivo, bool melhoria, Aceitar &&aceitar, Recusar &&recusar, Avisar &&avisar)
+{
+    const PlanilhaXlsx planilha(arquivo);
+    constexpr qint64 LinhasTitulo = 20;
+    qint64 linhaExportacao = 0;
+    int inicio = 0;
+    planilha.Percorrer(ImportarFuncoes::TamanhoMaximoLinha, [&](const LinhaPlanilha &linha) {
+        if (linha.numero > LinhasTitulo || linha.longa)
+            return false;
+        inicio = cabecalhoExportacao(linha);
+        if (inicio >= 0)
+            linhaExportacao = linha.numero;
+        return inicio < 0;
+    });
+    if (linhaExportacao == 0)
+        inicio = 0;
+    bool cabecalho = false;
+    Campos c;
+    LinhaImportada l;
+    planilha.Percorrer(
+        ImportarFuncoes::TamanhoMaximoLinha,
+        [&](const LinhaPlanilha &linha) {
+            if (linhaExportacao > 0 && linha.numero <= linhaExportacao) {
+                cabecalho = linha.numero == linhaExportacao;
+                return true;
+            }
+            if (linha.longa) {
+                recusar(
+                    linha.numero,
+                    QStringLiteral("a linha tem mais de %1 bytes.").arg(ImportarFuncoes::TamanhoMaximoLinha));
+                return cabecalho;
+            }
+            bool texto = false;
+            for (int i = 0; i < 4; ++i) {
+                c.copia[i] = linha.celulas[inicio + i].toUtf8();
+                c.valor[i] = c.copia[i];
+                texto = texto || !aparar(c.valor[i]).isEmpty();
+            }
+            if (linhaExportacao > 0) {
+                if (!texto)
+                    return true;
+                c.quantidade = 4; // the derived columns that follow are not read
+            } else {
+                if (!texto && linha.colunas <= 4)
+                    return true;
+                c.quantidade = std::max(linha.colunas, 4);
+            }
+            return avaliar(linha.numero, QString(), c, cabecalho, melhoria, l, aceitar, recusar);
+        },
+        avisar);
     return cabecalho;
 }
 
@@ -365,6 +453,12 @@ private:
 
 } // namespace
 
+FormatoImportacao ImportarFuncoes::FormatoPeloNome(const QString &arquivo)
+{
+    return arquivo.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive) ? FormatoImportacao::Xlsx
+                                                                         : FormatoImportacao::Csv;
+}
+
 QString ImportarFuncoes::MensagemRecusa(const ResultadoImportacao &r, int maximoLinhas)
 {
     QStringList partes;
@@ -391,8 +485,12 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
 
     // First pass: every line checked, nothing written.
     ResultadoImportacao r;
-    const bool cabecalho = percorrer(
-        arquivo, melhoria,
+    const bool xlsx = opcoes.formato == FormatoImportacao::Xlsx;
+    const auto ler = [&](auto &&aceitar, auto &&recusar, auto &&aviso) {
+        return xlsx ? percorrerXlsx(arquivo, melhoria, aceitar, recusar, aviso)
+                    : percorrer(arquivo, melhoria, aceitar, recusar, aviso);
+    };
+    const bool cabecalho = ler(
         [&](const LinhaImportada &l) {
             ++r.linhas;
             ++(l.grupo == GrupoFuncao::Dados ? r.dados : r.transacoes);
@@ -444,8 +542,7 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         }
         const QVariant aplicativo(alvo.aplicativo), codigoProjeto(alvo.projeto);
         qint64 inseridas = 0;
-        percorrer(
-            arquivo, melhoria,
+        ler(
             [&](const LinhaImportada &l) {
                 const bool dados = l.grupo == GrupoFuncao::Dados;
                 const auto id = (dados ? idsDados : idsTransacoes).proximo();

@@ -61,9 +61,15 @@ struct ResultadoImportacao {
 
 enum class EtapaImportacao { Validando, Gravando };
 
+// CSV as above, or the first worksheet of an XLSX workbook: each row a line
+// numbered by the spreadsheet, columns A to D its four fields (the first
+// row with text the header), so every rule and message above applies.
+enum class FormatoImportacao { Csv, Xlsx };
+
 struct OpcoesImportacao {
     // Reads and checks the file, fills `previa` and `recusadas`, saves nothing.
     bool somenteValidar = false;
+    FormatoImportacao formato = FormatoImportacao::Csv;
     int limitePrevia = 1000;
     int limiteRecusadas = 1000;
     // Called every few thousand lines with the bytes read so far and the
@@ -89,6 +95,9 @@ public:
     // instead. Database failures are thrown as ErroBanco; nothing is saved.
     ResultadoImportacao Importar(const ProjetoAlvo &alvo, QIODevice &arquivo,
                                  const OpcoesImportacao &opcoes = {});
+
+    // XLSX for a name ending in ".xlsx" (any case), otherwise CSV.
+    static FormatoImportacao FormatoPeloNome(const QString &arquivo);
 
     // The refusal text of a result with refused lines.
     static QString MensagemRecusa(const ResultadoImportacao &resultado, int maximoLinhas = 10);

@@ -136,7 +136,7 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     connect(btnExcel, &QToolButton::clicked, this, [this] { btnExcelClick(); });
     btnImportar =
         criarBotao("btnImportar", QStringLiteral("Importar..."),
-                   QStringLiteral("Importar funções de um arquivo CSV"), QStyle::SP_DialogOpenButton);
+                   QStringLiteral("Importar funções de um arquivo CSV ou XLSX"), QStyle::SP_DialogOpenButton);
     ToolBar->insertWidget(m_acaoSaida, btnImportar);
     connect(btnImportar, &QToolButton::clicked, this, [this] { btnImportarClick(); });
     if (melhoria)
@@ -599,7 +599,8 @@ void TfFuncaoRegistrar::btnImportarClick()
         return;
     const QString nome =
         Dialogo::abrirArquivo(this, QStringLiteral("Importar Funções"), pastaPerfis(),
-                              QStringLiteral("Funções separadas por ponto e vírgula (*.csv)"));
+                              QStringLiteral("Funções (*.csv *.xlsx);;Funções separadas por ponto e vírgula "
+                                             "(*.csv);;Pasta de trabalho do Excel (*.xlsx)"));
     if (nome.isEmpty())
         return;
     QFile arquivo(nome);
@@ -614,12 +615,15 @@ void TfFuncaoRegistrar::btnImportarClick()
     try {
         OpcoesImportacao previa;
         previa.somenteValidar = true;
+        previa.formato = ImportarFuncoes::FormatoPeloNome(nome);
         const ResultadoImportacao r = importacao.Importar(alvo(), arquivo, previa);
         TfImportarFuncoes dialogo(nome, r, this);
         if (Dialogo::executar(dialogo) != QDialog::Accepted || !r.aceito())
             return;
         arquivo.seek(0);
-        const ResultadoImportacao gravado = importacao.Importar(alvo(), arquivo);
+        OpcoesImportacao gravar;
+        gravar.formato = previa.formato;
+        const ResultadoImportacao gravado = importacao.Importar(alvo(), arquivo, gravar);
         Dialogo::mensagem(this, QStringLiteral("%1 funções importadas.").arg(gravado.importadas));
     } catch (const Recusa &r) {
         QApplication::beep();

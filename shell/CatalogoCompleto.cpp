@@ -4,6 +4,7 @@
 #include "planning/JanelasPlanejamento.h"
 #include "registers/JanelasCadastros.h"
 #include "reports/JanelasRelatorios.h"
+#include "security/JanelasSeguranca.h"
 #include "tools/JanelasFerramentas.h"
 
 CatalogoJanelas CatalogoCompleto()
@@ -13,6 +14,7 @@ CatalogoJanelas CatalogoCompleto()
     catalogo += JanelasRelatorios();
     catalogo += JanelasContagem();
     catalogo += JanelasFerramentas();
+    catalogo += JanelasSeguranca();
     catalogo += JanelasPlanejamento();
     return catalogo;
 }

@@ -8,6 +8,10 @@
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
 #include "registers/TfProjetoPesquisar.h"
+#include "security/Seguranca.h"
+#include "security/TfAcesso.h"
+#include "security/TfCriarNivelSeguranca.h"
+#include "security/TfUsuariosAtividade.h"
 #include "settings/Configuracao.h"
 #include "shell/CatalogoCompleto.h"
 #include "shell/ComandosSistema.h"
@@ -22,6 +26,7 @@
 #include "widgets/TfFormPadrao.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QLayout>
 #include <QMdiArea>
@@ -31,6 +36,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -272,9 +278,9 @@ void TfMain::criarComandos()
          CorFerramentas,
          {
              {"mnuNivelSeguranca", "Criar Nível de Segurança", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, nullptr, 0},
-             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr,
-              Desabilitado | Separador},
+              R::Nenhum, &TfMain::mnuNivelSegurancaClick, 0},
+             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              &TfMain::mnuNovoAcessoClick, Desabilitado | Separador},
              {"mnuIndexar", "Indexar Tabelas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
              {"mnuBackup", "Backup", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
              {"mnuVerificarEstruturaBaseDados", "Verificar Estrutura da Base de Dados", nullptr, nullptr,
@@ -304,7 +310,7 @@ void TfMain::criarComandos()
              {"mnuStatusBar", "Barra de Mensagens", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
               &TfMain::mnuStatusBarClick, Marcavel | Marcado | Separador},
              {"mnuUsuariosAtividade", "Usuários em Atividade", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, nullptr, 0},
+              R::Nenhum, &TfMain::mnuUsuariosAtividadeClick, 0},
          }},
         {"mnuAjuda",
          "Aj&uda",
@@ -622,7 +628,8 @@ void TfMain::FormShow()
     m_contexto.ProjetoCorrente = c.valor(C::Projeto);
     m_contexto.CategoriaCorrente = c.valor(C::Categoria);
     CarregarProjetoCorrente(m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente);
-    SolicitarAcesso();
+    if (!SolicitarAcesso())
+        return; // the program is ending
 
     m_area->setBackground(c.CorPrincipal());
     setWindowTitle(tituloProjeto());
@@ -686,25 +693,145 @@ void TfMain::CarregarProjetoCorrente(const QString &aplicativo, const QString &p
     }
 }
 
-void TfMain::SolicitarAcesso()
+bool TfMain::SolicitarAcesso()
 {
-    // The login belongs to the users and access screens, which this version
-    // does not have yet: nothing is asked, and a refresh that follows an
-    // identification ("Sem acesso") asks nothing either.
+    if (m_contexto.EstadoAcesso == SemAcesso)
+        return true;
+    try {
+        if (!TesteUsuarios()) {
+            m_contexto.EstadoAcesso = QStringLiteral("Liberar opções");
+            return true;
+        }
+        TfAcesso acesso(m_dm, this);
+        Dialogo::executar(acesso);
+        const Seguranca::Identificacao id = acesso.identificado() ? acesso.identificacao() : Seguranca::Identificacao{};
+        const QString motivo = Seguranca::MotivoEncerramento(m_contexto.EstadoAcesso, id.nome, id.status);
+        if (!motivo.isEmpty()) {
+            encerrarPrograma(motivo.trimmed());
+            return false;
+        }
+        Seguranca::Entrar(m_dm, id);
+        papelDoUsuarioNoProjeto();
+        gravarConfiguracao();
+        MontarMenuFerramentas();
+    } catch (const ErroBanco &e) {
+        // Security could not be checked: nobody works unidentified.
+        Dialogo::erro(this, e.mensagem());
+        encerrarPrograma({});
+        return false;
+    }
+    return true;
+}
+
+void TfMain::papelDoUsuarioNoProjeto()
+{
+    // The supervisor has no roles: he keeps the remembered project.
+    if (m_contexto.CodigoUsuario.isEmpty() || m_contexto.CodigoUsuario == QLatin1String("0"))
+        return;
+    m_contexto.PapelProjeto = Seguranca::PapelDoUsuario(m_dm.banco(), m_contexto.AplicativoCorrente,
+                                                        m_contexto.ProjetoCorrente, m_contexto.CodigoUsuario);
+    if (m_contexto.PapelProjeto.isEmpty())
+        m_contexto.limparProjeto();
+}
+
+void TfMain::encerrarPrograma(const QString &mensagem)
+{
+    if (!mensagem.isEmpty())
+        Dialogo::mensagem(this, mensagem);
+    m_encerrando = true;
+    // Nothing of the window stays usable while the program ends.
+    for (QAction *a : std::as_const(m_comandos))
+        a->setEnabled(false);
+    QTimer::singleShot(0, this, [this] {
+        close();
+        QCoreApplication::quit();
+    });
+}
+
+void TfMain::mnuNovoAcessoClick()
+{
+    if (!TesteUsuarios()) {
+        m_contexto.EstadoAcesso = QStringLiteral("Liberar opções");
+        return;
+    }
+    // The windows of the previous user close before anyone else works; a
+    // window the user keeps open (pending changes) keeps the user too.
+    if (!fecharJanelas()) {
+        Dialogo::mensagem(this, QStringLiteral("Feche as janelas abertas antes de um novo acesso."));
+        return;
+    }
+    for (const char *classe : {"TfCriarNivelSeguranca", "TfUsuariosAtividade"})
+        if (QWidget *janela = m_janelas.value(QString::fromLatin1(classe)))
+            janela->close();
+    const QString anterior = m_contexto.CodigoUsuario;
+    TfAcesso acesso(m_dm, this);
+    Dialogo::executar(acesso);
+    if (m_contexto.EstadoAcesso == QLatin1String("Acesso cancelado")) {
+        m_contexto.EstadoAcesso.clear();
+        return;
+    }
+    const Seguranca::Identificacao id = acesso.identificado() ? acesso.identificacao() : Seguranca::Identificacao{};
+    const QString motivo = Seguranca::MotivoEncerramento(m_contexto.EstadoAcesso, id.nome, id.status);
+    if (!motivo.isEmpty()) {
+        encerrarPrograma(motivo.trimmed());
+        return;
+    }
+    if (!anterior.isEmpty())
+        Seguranca::MarcarConexao(m_dm.banco(), anterior, false);
+    Seguranca::Entrar(m_dm, id);
+    papelDoUsuarioNoProjeto();
+    gravarConfiguracao();
+    m_contexto.EstadoAcesso = SemAcesso;
+    FormShow();
+}
+
+void TfMain::abrirSecundaria(const QString &classe, const std::function<TfFormPadrao *()> &criar)
+{
+    QPointer<QWidget> &janela = m_janelas[classe];
+    if (!janela) {
+        TfFormPadrao *nova = criar();
+        nova->setAttribute(Qt::WA_DeleteOnClose);
+        janela = nova;
+        nova->AplicarPosicao();
+    }
+    janela->show();
+    janela->raise();
+    janela->activateWindow();
+}
+
+void TfMain::mnuNivelSegurancaClick()
+{
+    abrirSecundaria(QStringLiteral("TfCriarNivelSeguranca"), [this] {
+        auto *janela = new TfCriarNivelSeguranca(m_dm, this);
+        janela->setWindowFlag(Qt::Window);
+        connect(janela, &TfCriarNivelSeguranca::criada, this, [this] {
+            // The supervisor is the session's user and no project is current.
+            Seguranca::MarcarConexao(m_dm.banco(), m_contexto.CodigoUsuario, true);
+            gravarConfiguracao();
+            m_contexto.EstadoAcesso = SemAcesso;
+            FormShow();
+        });
+        return janela;
+    });
+}
+
+void TfMain::mnuUsuariosAtividadeClick()
+{
+    abrirSecundaria(QStringLiteral("TfUsuariosAtividade"), [this] {
+        auto *janela = new TfUsuariosAtividade(m_dm, this);
+        janela->setWindowFlag(Qt::Window);
+        return janela;
+    });
 }
 
 bool TfMain::TesteUsuarios()
 {
-    Banco &b = m_dm.banco();
-    return b.existeTabela(QStringLiteral("Usuario")) &&
-           b.existeLinha(QStringLiteral("select CO_USUARIO from Usuario"));
+    return Seguranca::TesteUsuarios(m_dm.banco());
 }
 
 bool TfMain::TesteGrupo()
 {
-    // A new database has every table of the schema, the group table among
-    // them: it counts as present only once security exists (users).
-    return m_dm.banco().existeTabela(QStringLiteral("Grupo")) && TesteUsuarios();
+    return Seguranca::TesteGrupo(m_dm.banco());
 }
 
 void TfMain::AplicarNivelAcesso()
@@ -783,8 +910,7 @@ void TfMain::closeEvent(QCloseEvent *evento)
     }
     try {
         if (!m_contexto.CodigoUsuario.isEmpty() && m_dm.banco().existeTabela(QStringLiteral("Usuario")))
-            m_dm.banco().executar(QStringLiteral("update Usuario set CONEXAO = ? where CO_USUARIO = ?"),
-                                  {QString(), m_contexto.CodigoUsuario.toLongLong()});
+            Seguranca::MarcarConexao(m_dm.banco(), m_contexto.CodigoUsuario, false);
         // Network drive letters do not exist on this system: "MappedLetter" is ignored.
         m_dm.RemoverEstacao();
     } catch (const ErroBanco &e) {
@@ -814,9 +940,11 @@ void TfMain::aplicarBotoesPlanos(bool planos)
 
 void TfMain::mnuUsuarioClick()
 {
+    // The user register opens only once users exist.
     if (!TesteUsuarios())
         return;
-    aindaNaoDisponivel();
+    if (const DescricaoJanela *d = LocalizarJanela(m_catalogo, QStringLiteral("mnuUsuario"), {}))
+        abrirDoCatalogo(*d, 29);
 }
 
 void TfMain::mnuSairClick()
@@ -835,12 +963,8 @@ void TfMain::mnuProjetoSelecionarClick()
     m_contexto.CategoriaCorrente = pesquisa.valor(QStringLiteral("CATEGORIA")).toString();
     m_contexto.SituacaoCorrente = pesquisa.valor(QStringLiteral("SITUACAO")).toString();
     if (!m_contexto.CodigoUsuario.isEmpty() && m_contexto.CodigoUsuario != QLatin1String("0")) {
-        const QVariant papel = m_dm.banco().valor(
-            QStringLiteral(
-                "select PAPEL from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
-            {m_contexto.AplicativoCorrente, m_contexto.ProjetoCorrente,
-             m_contexto.CodigoUsuario.toLongLong()});
-        m_contexto.PapelProjeto = papel.toString();
+        m_contexto.PapelProjeto = Seguranca::PapelDoUsuario(m_dm.banco(), m_contexto.AplicativoCorrente,
+                                                            m_contexto.ProjetoCorrente, m_contexto.CodigoUsuario);
         if (m_contexto.PapelProjeto.isEmpty()) {
             Dialogo::mensagem(this, QStringLiteral("Projeto não designado ao usuário!"));
             m_contexto.limparProjeto();

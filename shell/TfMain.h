@@ -71,6 +71,8 @@ public:
     // later calls bring the same window to the front unchanged.
     QWidget *abrirJanela(const QString &classe, int imagem, const std::function<TfFormPadrao *()> &criar);
     QWidget *janelaAberta(const QString &classe) const { return m_janelas.value(classe); }
+    // True once the login step or "Novo Acesso" has ended the program.
+    bool encerrando() const { return m_encerrando; }
     // Opens the catalogue's window: modal, or a child window once per class.
     // The window receives a copy of the session; a window bound to a project
     // is closed when the current project changes.
@@ -116,12 +118,20 @@ private:
     bool TesteUsuarios();
     bool TesteGrupo();
     void AplicarNivelAcesso();
-    void SolicitarAcesso();
+    // The login step: false when the program is ending.
+    bool SolicitarAcesso();
+    void papelDoUsuarioNoProjeto();
+    // Shows `mensagem` (when not empty) and ends the program.
+    void encerrarPrograma(const QString &mensagem);
+    void abrirSecundaria(const QString &classe, const std::function<TfFormPadrao *()> &criar);
     void abrirSituacao(int modo);
     void iniciarFerramenta(int slot);
 
     // Handlers of the commands.
     void mnuUsuarioClick();
+    void mnuNivelSegurancaClick();
+    void mnuNovoAcessoClick();
+    void mnuUsuariosAtividadeClick();
     void mnuSairClick();
     void mnuProjetoSelecionarClick();
     void mnuProjetoSuspenderClick();
@@ -159,4 +169,5 @@ private:
     QString m_aplicativoVinculado, m_projetoVinculado;
     bool m_mostrada = false;
     bool m_recalculando = false;
+    bool m_encerrando = false;
 };

@@ -56,7 +56,7 @@ void gerar(Banco &banco, int n)
                     QStringLiteral("DESENVOLVIMENTO"), QStringLiteral("A")});
     banco.transacao([&] {
         QSqlQuery q(banco.db());
-        if (!q.prepare(QStringLiteral("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        if (!q.prepare(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
             throw ErroBanco::deQSqlError(q.lastError());
         for (int i = 1; i <= n; ++i) {
             q.bindValue(0, i);

@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     PontosProjeto(b).CriarPontosD("SIS", "P1");
     b.transacao([&] {
         QSqlQuery q(b.db());
-        q.prepare("insert into FUN_TD_D values (?, 'SIS', 'P1', ?, ?, ?, ?, 'Média', ?)");
+        q.prepare("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'SIS', 'P1', ?, ?, ?, ?, 'Média', ?)");
         for (int i = 0; i < n; ++i) {
             QStringList d;
             for (int k = 0; k < 3 + i % 6; ++k)

@@ -83,14 +83,14 @@ void TestEstrutura::init()
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "S");
     m_ambiente.projeto("OUT", "P1", "DESENVOLVIMENTO");
     Banco &b = m_ambiente.banco();
-    const QString td = "insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
-    const QString tt = "insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QString td = "insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QString tt = "insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
     b.executar(td, {12, "SIS", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0});
     b.executar(td, {15, "SIS", "P1", "AIE", "Tabela de CEP", 1, 10, "Simples", 5.0});
     b.executar(td, {12, "OUT", "P1", "ALI", "Cliente de outro sistema", 1, 10, "Simples", 7.0});
     b.executar(tt, {20, "SIS", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0});
     b.executar(tt, {21, "SIS", "P1", "CE", "Consulta cliente", 1, 5, "Simples", 3.0});
-    const QString tdm = "insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QString tdm = "insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     b.executar(tdm, {12, "SIS", "M1", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0, QVariant()});
     b.executar(tdm, {30, "SIS", "M1", QVariant(), "ALI", "Pedido", 1, 10, "Simples", 7.0, "INCLUSÃO"});
     m_respostas = std::make_unique<Dialogo::Respostas>();
@@ -249,7 +249,7 @@ void TestEstrutura::alterarSoOperacaoEExcluir()
 {
     m_ambiente.banco().executar("insert into ESTR_TT_M values (?, ?, ?, ?, ?)", {30, "SIS", "M1", 12, "Lê"});
     m_ambiente.banco().executar(
-        "insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        "insert into FUN_TT_M (ID_FTT, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
         {30, "SIS", "M1", QVariant(), "SE", "Relatório", 2, 10, "Média", 5.0, "INCLUSÃO"});
     auto *j = abrir(true, "S");
     QCOMPARE(Gestos::linhas(*j), 1);

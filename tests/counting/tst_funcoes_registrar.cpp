@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -53,6 +54,7 @@ private slots:
     void perguntaAoFechar();
     void exportarLista();
     void importarComPrevia();
+    void importarPlanilhaXlsx();
 
 private:
     Contexto sessao(const QString &projeto, const QString &categoria, const QString &situacao = "A");
@@ -98,14 +100,14 @@ void TestFuncoesRegistrar::init()
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
     m_ambiente.projeto("SIS", "M2", "MELHORIA", "A");
     Banco &b = m_ambiente.banco();
-    b.executar("insert into FUN_TD_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {12, "SIS", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0});
-    b.executar("insert into FUN_TT_D values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {20, "SIS", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0});
-    const QString tdm = "insert into FUN_TD_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QString tdm = "insert into FUN_TD_M (ID_FTD, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     b.executar(tdm, {12, "SIS", "M1", "P1", "ALI", "Cliente", 1, 10, "Simples", 7.0, QVariant()});
     b.executar(tdm, {40, "SIS", "M1", QVariant(), "AIE", "Tabela de CEP", 1, 10, "Simples", 5.0, "INCLUSÃO"});
-    b.executar("insert into FUN_TT_M values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+    b.executar("insert into FUN_TT_M (ID_FTT, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                {20, "SIS", "M1", "P1", "EE", "Inclui cliente", 1, 5, "Simples", 3.0, QVariant()});
     m_respostas = std::make_unique<Dialogo::Respostas>();
 }
@@ -522,6 +524,60 @@ void TestFuncoesRegistrar::importarComPrevia()
     QCOMPARE(m_ambiente.contar("FUN_TT_M", "CO_PROJETO = 'M1' and MELHORIA = ?", {"CONVERSÃO"}), 1);
     QCOMPARE(Gestos::linhas(*j), 3);
     QVERIFY(j->textoTotais().contains("(3 funções)"));
+}
+
+void TestFuncoesRegistrar::importarPlanilhaXlsx()
+{
+    QTemporaryDir pasta;
+    // A workbook by openpyxl: `linhas` a Python list of rows (None an empty row).
+    auto planilha = [&](const QString &linhas) {
+        const QString nome = pasta.filePath("funcoes.xlsx");
+        QProcess p;
+        p.start("/usr/bin/python3",
+                {"-c",
+                 "import sys, openpyxl\nwb = openpyxl.Workbook()\n"
+                 "for i, l in enumerate(" +
+                     linhas +
+                     ", 1):\n"
+                     "    for j, v in enumerate(l or [], 1): wb.active.cell(row=i, column=j, value=v)\n"
+                     "wb.save(sys.argv[1])\n",
+                 nome});
+        p.waitForFinished(30000);
+        return nome;
+    };
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    // The refused row is named by its number in the spreadsheet (row 2 is empty).
+    m_respostas->responderArquivo(planilha("[['FUNCAO', 'DESCRICAO', 'CONTAGEM1', 'CONTAGEM2'], None, "
+                                           "['ALI', 'Fornecedor', 1, 4], ['ALI', 'Conta', 'x', 3]]"));
+    QStringList recusadas;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *l = w.findChild<QListWidget *>("lstRecusadas");
+        for (int i = 0; i < l->count(); ++i)
+            recusadas << l->item(i)->text();
+        QTest::mouseClick(w.findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    QCOMPARE(
+        recusadas,
+        QStringList{"Linha 4: CONTAGEM1 deve ser um número inteiro não negativo de até 2147483647: \"x\"."});
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 2);
+
+    // A good workbook: the preview numbers the rows as the spreadsheet does; nothing saved before Importar.
+    m_respostas->responderArquivo(planilha("[['FUNCAO', 'DESCRICAO', 'CONTAGEM1', 'CONTAGEM2'], None, "
+                                           "['ALI', 'Fornecedor', 1, 4], ['EEC', 'Migração', 1, 5]]"));
+    QStringList previa;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *g = w.findChild<QTableWidget *>("grdPrevia");
+        for (int i = 0; i < g->rowCount(); ++i)
+            previa << g->item(i, 0)->text() + "/" + g->item(i, 1)->text() + "/" + g->item(i, 7)->text();
+        QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 2);
+        QTest::mouseClick(w.findChild<QPushButton *>("btnImportar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    QCOMPARE(previa, (QStringList{"3/ALI/INCLUSÃO", "4/EE/CONVERSÃO"}));
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"2 funções importadas."});
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 3);
+    QCOMPARE(Gestos::linhas(*j), 3);
 }
 
 QTEST_MAIN(TestFuncoesRegistrar)

@@ -115,16 +115,20 @@ void TestOperacoesFuncao::init()
         projeto("SIS", "M1", Vocabulario::Melhoria, "A");
         projeto("DEV", "D2", Vocabulario::Desenvolvimento, "A");
         projeto("SUS", "S1", Vocabulario::Melhoria, "S");
-        b().executar("insert into FUN_TD_D values (12, 'SIS', 'D1', 'ALI', 'Cliente', 2, 30, ?, 10)",
+        b().executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (12, 'SIS', 'D1', 'ALI', 'Cliente', 2, 30, ?, 10)",
                      {Vocabulario::Media});
-        b().executar("insert into FUN_TT_D values (20, 'SIS', 'D1', 'EE', 'Incluir cliente', 2, 10, ?, 4)",
+        b().executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (20, 'SIS', 'D1', 'EE', 'Incluir cliente', 2, 10, ?, 4)",
                      {Vocabulario::Media});
         const QVariant nulo(QMetaType::fromType<QString>());
         const auto m = [&](const char *tabela, int id, const QVariant &projetoD, const char *funcao,
                            const char *descricao, int c1, int c2, const QVariant &marca) {
             b().executar(
-                QStringLiteral("insert into %1 values (?, 'SIS', 'M1', ?, ?, ?, ?, ?, 'Simples', 3, ?)")
-                    .arg(tabela),
+                QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, CO_PROJETO_D, FUNCAO, DESCRICAO, %3, "
+                               "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) "
+                               "values (?, 'SIS', 'M1', ?, ?, ?, ?, ?, 'Simples', 3, ?)")
+                    .arg(QLatin1String(tabela),
+                         QLatin1String(tabela[4] == 'D' ? "ID_FTD" : "ID_FTT"),
+                         QLatin1String(tabela[4] == 'D' ? "REG_LOGICOS" : "ARQ_LOGICOS")),
                 {id, projetoD, funcao, descricao, c1, c2, marca});
         };
         m("FUN_TD_M", 12, "D1", "ALI", "Cliente", 2, 30, nulo);
@@ -365,7 +369,7 @@ void TestOperacoesFuncao::excluir()
     b().executar("insert into ESTR_TT_M values (502, 'SIS', 'M1', 500, 'Lê')");
     b().executar("insert into ESTR_TT_M values (502, 'SIS', 'M2', 500, 'Lê')");
     b().executar("insert into ESTR_TT_D values (30, 'DEV', 500, 'Lê')");
-    b().executar("insert into FUN_TT_D values (30, 'DEV', 'D2', 'EE', 'x', 1, 1, 'Simples', 3)");
+    b().executar("insert into FUN_TT_D (ID_FTT, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, ARQ_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (30, 'DEV', 'D2', 'EE', 'x', 1, 1, 'Simples', 3)");
     b().executar("insert into ESTR_TT_D values (30, 'SIS', 500, 'Lê')");
 
     OperacoesFuncao o = ops();

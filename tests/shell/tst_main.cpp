@@ -461,6 +461,7 @@ void TestMain::niveisDeAcesso()
     c.CodigoUsuario = codigo;
     c.NivelAcesso = nivel;
     c.PapelProjeto = papel;
+    c.EstadoAcesso = "Sem acesso"; // identified already: no login at the refresh
     abrirPrincipal();
     QCOMPARE(c.EstadoAcesso, QString("Tabela existe"));
     QStringList obtidos;
@@ -632,6 +633,7 @@ void TestMain::selecionarSemPapelLimpaProjeto()
     Contexto &c = m_inst->contexto();
     c.CodigoUsuario = "5";
     c.NivelAcesso = "Técnico";
+    c.EstadoAcesso = "Sem acesso"; // identified already: no login at the refresh
     abrirPrincipal();
     responderPesquisa([](QWidget &w) { escolherProjeto(w, "P2"); });
     acao("mnuProjetoSelecionar")->trigger();

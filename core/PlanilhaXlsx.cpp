@@ -1,0 +1,446 @@
+#include "core/PlanilhaXlsx.h"
+
+#include "core/Recusa.h"
+
+#include <QDir>
+#include <QIODevice>
+#include <QXmlStreamReader>
+
+#include <zlib.h>
+
+#include <cstring>
+
+namespace
+{
+
+constexpr qint64 PedacoEntrada = 64 * 1024;
+constexpr qint64 PedacoSaida = 256 * 1024;
+
+const QString NsRelacoes =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+quint16 u16(const QByteArray &b, qint64 p)
+{
+    const auto *d = reinterpret_cast<const uchar *>(b.constData() + p);
+    return quint16(d[0] | (d[1] << 8));
+}
+
+quint32 u32(const QByteArray &b, qint64 p)
+{
+    const auto *d = reinterpret_cast<const uchar *>(b.constData() + p);
+    return quint32(d[0]) | (quint32(d[1]) << 8) | (quint32(d[2]) << 16) | (quint32(d[3]) << 24);
+}
+
+[[noreturn]] void danificado(const QString &detalhe)
+{
+    throw Recusa(PlanilhaXlsx::MensagemDanificado(detalhe));
+}
+
+QString mib(qint64 bytes)
+{
+    return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+}
+
+// One entry of the ZIP read as XML: inflated in chunks fed to the reader as
+// it asks for more, so only a chunk of the inflated text is held at a time.
+class EntradaXml
+{
+public:
+    EntradaXml(const QByteArray &zip, const QString &nome, const PlanilhaXlsx::Entrada &e)
+        : m_zip(zip), m_nome(nome), m_e(e)
+    {
+        if (m_e.metodo == Z_DEFLATED) {
+            std::memset(&m_z, 0, sizeof m_z);
+            if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+                danificado(QStringLiteral("não foi possível descompactar %1").arg(nome));
+            m_zAberto = true;
+        } else if (m_e.metodo != 0) {
+            danificado(QStringLiteral("%1 usa uma compactação não suportada (%2)").arg(nome).arg(m_e.metodo));
+        }
+        if (m_e.tamanho > PlanilhaXlsx::TamanhoMaximoEntrada)
+            throw Recusa(
+                QStringLiteral("A planilha XLSX é grande demais: %1 descompactado tem %2 (o máximo é %3).")
+                    .arg(nome, mib(m_e.tamanho), mib(PlanilhaXlsx::TamanhoMaximoEntrada)));
+        m_crc = crc32(0, nullptr, 0);
+    }
+    ~EntradaXml()
+    {
+        if (m_zAberto)
+            inflateEnd(&m_z);
+    }
+    EntradaXml(const EntradaXml &) = delete;
+    EntradaXml &operator=(const EntradaXml &) = delete;
+
+    QXmlStreamReader &xml() { return m_xml; }
+    qint64 lidos() const { return m_consumidos; }
+
+    // The next token; at the end of the document, EndDocument. Throws on
+    // malformed, truncated or oversized content.
+    QXmlStreamReader::TokenType proximo()
+    {
+        for (;;) {
+            const auto t = m_xml.readNext();
+            if (t != QXmlStreamReader::Invalid)
+                return t;
+            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                danificado(QStringLiteral("XML inválido em %1, linha %2: %3")
+                               .arg(m_nome)
+                               .arg(m_xml.lineNumber())
+                               .arg(m_xml.errorString()));
+            if (!alimentar())
+                danificado(QStringLiteral("%1 termina antes do fim do documento").arg(m_nome));
+        }
+    }
+
+    // Text of the current element up to its end, bounded.
+    QString texto(qsizetype maximo, bool *excedeu = nullptr)
+    {
+        QString s;
+        int nivel = 1;
+        while (nivel > 0) {
+            const auto t = proximo();
+            if (t == QXmlStreamReader::StartElement)
+                ++nivel;
+            else if (t == QXmlStreamReader::EndElement)
+                --nivel;
+            else if (t == QXmlStreamReader::Characters && nivel == 1) {
+                if (s.size() + m_xml.text().size() > maximo) {
+                    if (excedeu)
+                        *excedeu = true;
+                } else {
+                    s += m_xml.text();
+                }
+            } else if (t == QXmlStreamReader::EndDocument)
+                danificado(QStringLiteral("%1 termina antes do fim do documento").arg(m_nome));
+        }
+        return s;
+    }
+
+private:
+    bool alimentar()
+    {
+        if (m_fim)
+            return false;
+        const qint64 resta = m_e.compactado - m_consumidos;
+        if (m_e.metodo == 0) {
+            const qint64 n = std::min(resta, PedacoEntrada);
+            if (n <= 0)
+                return terminar();
+            const QByteArray pedaco = m_zip.mid(m_e.inicio + m_consumidos, n);
+            m_consumidos += n;
+            entregar(pedaco);
+            return true;
+        }
+        QByteArray saida(PedacoSaida, Qt::Uninitialized);
+        m_z.next_out = reinterpret_cast<Bytef *>(saida.data());
+        m_z.avail_out = uInt(saida.size());
+        while (m_z.avail_out > 0) {
+            if (m_z.avail_in == 0) {
+                const qint64 n = std::min(m_e.compactado - m_consumidos, PedacoEntrada);
+                if (n <= 0)
+                    break;
+                m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(m_zip.constData()) + m_e.inicio +
+                                                        m_consumidos);
+                m_z.avail_in = uInt(n);
+                m_consumidos += n;
+            }
+            const int r = inflate(&m_z, Z_NO_FLUSH);
+            if (r == Z_STREAM_END) {
+                m_fluxoFim = true;
+                break;
+            }
+            if (r != Z_OK && r != Z_BUF_ERROR)
+                danificado(QStringLiteral("dados compactados corrompidos em %1").arg(m_nome));
+            if (r == Z_BUF_ERROR && m_z.avail_in == 0 && m_consumidos >= m_e.compactado)
+                break;
+        }
+        const qint64 produzidos = saida.size() - m_z.avail_out;
+        if (produzidos == 0)
+            return terminar();
+        saida.truncate(produzidos);
+        entregar(saida);
+        return true;
+    }
+
+    void entregar(const QByteArray &pedaco)
+    {
+        m_produzidos += pedaco.size();
+        if (m_produzidos > m_e.tamanho)
+            danificado(QStringLiteral("%1 é maior do que o declarado").arg(m_nome));
+        m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(pedaco.constData()), uInt(pedaco.size()));
+        m_xml.addData(pedaco);
+    }
+
+    bool terminar()
+    {
+        m_fim = true;
+        if ((m_e.metodo != 0 && !m_fluxoFim) || m_produzidos != m_e.tamanho)
+            danificado(QStringLiteral("%1 está incompleto").arg(m_nome));
+        if (m_crc != m_e.crc)
+            danificado(QStringLiteral("a soma de verificação de %1 não confere").arg(m_nome));
+        return false;
+    }
+
+    const QByteArray &m_zip;
+    QString m_nome;
+    PlanilhaXlsx::Entrada m_e;
+    QXmlStreamReader m_xml;
+    z_stream m_z;
+    bool m_zAberto = false, m_fluxoFim = false, m_fim = false;
+    qint64 m_consumidos = 0, m_produzidos = 0;
+    uLong m_crc = 0;
+};
+
+// "BC12" -> column 55; 0 when the reference is not a cell's.
+int coluna(QStringView ref)
+{
+    int c = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i] >= u'A' && ref[i] <= u'Z'; ++i) {
+        c = c * 26 + (ref[i].unicode() - u'A' + 1);
+        if (c > PlanilhaXlsx::ColunaMaxima)
+            return 0;
+    }
+    return i > 0 && i < ref.size() ? c : 0;
+}
+
+} // namespace
+
+QString PlanilhaXlsx::MensagemDanificado(const QString &detalhe)
+{
+    return QStringLiteral("O arquivo não é uma planilha XLSX válida ou está danificado: %1.").arg(detalhe);
+}
+
+PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
+{
+    if (!arquivo.isSequential() && arquivo.size() > TamanhoMaximoArquivo)
+        throw Recusa(QStringLiteral("A planilha XLSX é grande demais: %1 (o máximo é %2).")
+                         .arg(mib(arquivo.size()), mib(TamanhoMaximoArquivo)));
+    m_zip = arquivo.read(TamanhoMaximoArquivo + 1);
+    if (m_zip.size() > TamanhoMaximoArquivo)
+        throw Recusa(QStringLiteral("A planilha XLSX é grande demais (o máximo é %1).")
+                         .arg(mib(TamanhoMaximoArquivo)));
+    const qint64 n = m_zip.size();
+
+    // End of central directory: the last 22 bytes, or up to 64 KiB more of comment.
+    qint64 fimDiretorio = -1;
+    for (qint64 p = n - 22; p >= 0 && p >= n - 22 - 65535; --p)
+        if (u32(m_zip, p) == 0x06054b50 && p + 22 + u16(m_zip, p + 20) == n) {
+            fimDiretorio = p;
+            break;
+        }
+    if (fimDiretorio < 0)
+        danificado(
+            QStringLiteral("o diretório do arquivo compactado não foi encontrado (arquivo truncado?)"));
+    const qint64 quantidade = u16(m_zip, fimDiretorio + 10);
+    const qint64 tamanhoDiretorio = u32(m_zip, fimDiretorio + 12);
+    qint64 p = u32(m_zip, fimDiretorio + 16);
+    if (p + tamanhoDiretorio > fimDiretorio)
+        danificado(QStringLiteral("o diretório do arquivo compactado está fora do arquivo"));
+    for (qint64 i = 0; i < quantidade; ++i) {
+        if (p + 46 > fimDiretorio || u32(m_zip, p) != 0x02014b50)
+            danificado(QStringLiteral("o diretório do arquivo compactado está danificado"));
+        const quint16 bandeiras = u16(m_zip, p + 8);
+        Entrada e;
+        e.metodo = u16(m_zip, p + 10);
+        e.crc = u32(m_zip, p + 16);
+        e.compactado = u32(m_zip, p + 20);
+        e.tamanho = u32(m_zip, p + 24);
+        const qint64 nome = u16(m_zip, p + 28), extra = u16(m_zip, p + 30), comentario = u16(m_zip, p + 32);
+        const qint64 local = u32(m_zip, p + 42);
+        if (p + 46 + nome + extra + comentario > fimDiretorio)
+            danificado(QStringLiteral("o diretório do arquivo compactado está danificado"));
+        const QString nomeEntrada = QString::fromUtf8(m_zip.constData() + p + 46, nome);
+        p += 46 + nome + extra + comentario;
+        if (local + 30 > n || u32(m_zip, local) != 0x04034b50)
+            danificado(QStringLiteral("a entrada %1 não foi encontrada no arquivo").arg(nomeEntrada));
+        e.inicio = local + 30 + u16(m_zip, local + 26) + u16(m_zip, local + 28);
+        if (e.inicio + e.compactado > n)
+            danificado(QStringLiteral("a entrada %1 está truncada").arg(nomeEntrada));
+        if (bandeiras & 1)
+            throw Recusa(QStringLiteral("A planilha XLSX está protegida por senha; salve-a sem senha."));
+        m_entradas.insert(nomeEntrada, e);
+    }
+
+    const auto abrir = [this](const QString &nome) {
+        const auto i = m_entradas.constFind(nome);
+        if (i == m_entradas.constEnd())
+            danificado(QStringLiteral("a parte %1 não foi encontrada").arg(nome));
+        return std::make_unique<EntradaXml>(m_zip, nome, *i);
+    };
+
+    // The first sheet of the workbook and where its relation points.
+    QString idPlanilha;
+    {
+        auto x = abrir(QStringLiteral("xl/workbook.xml"));
+        for (auto t = x->proximo(); t != QXmlStreamReader::EndDocument; t = x->proximo())
+            if (t == QXmlStreamReader::StartElement && x->xml().name() == u"sheet") {
+                idPlanilha = x->xml().attributes().value(NsRelacoes, QStringLiteral("id")).toString();
+                break;
+            }
+    }
+    if (idPlanilha.isEmpty())
+        danificado(QStringLiteral("a pasta de trabalho não tem planilhas"));
+    {
+        auto x = abrir(QStringLiteral("xl/_rels/workbook.xml.rels"));
+        for (auto t = x->proximo(); t != QXmlStreamReader::EndDocument; t = x->proximo())
+            if (t == QXmlStreamReader::StartElement && x->xml().name() == u"Relationship" &&
+                x->xml().attributes().value(QLatin1String("Id")) == idPlanilha) {
+                const QString alvo = x->xml().attributes().value(QLatin1String("Target")).toString();
+                m_planilha = alvo.startsWith(QLatin1Char('/'))
+                                 ? alvo.mid(1)
+                                 : QDir::cleanPath(QStringLiteral("xl/") + alvo);
+                break;
+            }
+    }
+    if (m_planilha.isEmpty())
+        danificado(QStringLiteral("a primeira planilha não foi encontrada"));
+    if (!m_entradas.contains(m_planilha))
+        danificado(QStringLiteral("a parte %1 não foi encontrada").arg(m_planilha));
+
+    // Shared strings: every <si>, its runs joined, phonetic runs left out.
+    if (m_entradas.contains(QStringLiteral("xl/sharedStrings.xml"))) {
+        auto x = abrir(QStringLiteral("xl/sharedStrings.xml"));
+        qint64 caracteres = 0;
+        QString atual;
+        bool emSi = false;
+        int foneticos = 0;
+        for (auto t = x->proximo(); t != QXmlStreamReader::EndDocument; t = x->proximo()) {
+            if (t == QXmlStreamReader::StartElement) {
+                const auto nome = x->xml().name();
+                if (nome == u"si") {
+                    emSi = true;
+                    atual.clear();
+                } else if (nome == u"rPh") {
+                    ++foneticos;
+                } else if (nome == u"t" && emSi && foneticos == 0) {
+                    const qint64 resta = CaracteresMaximosTextos - caracteres - atual.size();
+                    bool excedeu = false;
+                    atual += x->texto(resta, &excedeu);
+                    if (excedeu)
+                        throw Recusa(
+                            QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1 caracteres).")
+                                .arg(CaracteresMaximosTextos));
+                }
+            } else if (t == QXmlStreamReader::EndElement) {
+                const auto nome = x->xml().name();
+                if (nome == u"rPh")
+                    --foneticos;
+                else if (nome == u"si" && emSi) {
+                    emSi = false;
+                    if (m_textos.size() >= TextosMaximos)
+                        throw Recusa(QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1).")
+                                         .arg(TextosMaximos));
+                    caracteres += atual.size();
+                    m_textos << atual;
+                }
+            }
+        }
+    }
+}
+
+void PlanilhaXlsx::Percorrer(qsizetype caracteresMaximos,
+                             const std::function<bool(const LinhaPlanilha &)> &linha,
+                             const std::function<void(qint64)> &progresso) const
+{
+    EntradaXml x(m_zip, m_planilha, m_entradas.value(m_planilha));
+    const qint64 base = m_entradas.value(m_planilha).inicio;
+    LinhaPlanilha l;
+    qsizetype caracteres = 0;
+    qint64 linhasLidas = 0;
+    bool emLinha = false;
+    int colunaAnterior = 0;
+    for (auto t = x.proximo(); t != QXmlStreamReader::EndDocument; t = x.proximo()) {
+        if (t == QXmlStreamReader::StartElement) {
+            const auto nome = x.xml().name();
+            const auto atributos = x.xml().attributes();
+            if (nome == u"row") {
+                const auto r = atributos.value(QLatin1String("r"));
+                qint64 numero = l.numero + 1;
+                if (!r.isEmpty()) {
+                    bool ok = false;
+                    numero = r.toLongLong(&ok);
+                    if (!ok || numero < 1 || numero > LinhaMaxima)
+                        danificado(QStringLiteral("número de linha inválido em %1: \"%2\"")
+                                       .arg(m_planilha, r.toString()));
+                }
+                l = LinhaPlanilha();
+                l.numero = numero;
+                caracteres = 0;
+                colunaAnterior = 0;
+                emLinha = true;
+                if (++linhasLidas % 4096 == 0 && progresso)
+                    progresso(base + x.lidos());
+            } else if (nome == u"c" && emLinha) {
+                const auto r = atributos.value(QLatin1String("r"));
+                const int c = r.isEmpty() ? colunaAnterior + 1 : coluna(r);
+                if (c < 1 || c > ColunaMaxima)
+                    danificado(QStringLiteral("referência de célula inválida em %1: \"%2\"")
+                                   .arg(m_planilha, r.toString()));
+                colunaAnterior = c;
+                const auto tipo = atributos.value(QLatin1String("t"));
+                // The cell's value: <v> for every type, <is><t> (or runs) for inline strings.
+                QString valor;
+                bool excedeu = false;
+                int nivel = 1, foneticos = 0;
+                bool temValor = false;
+                while (nivel > 0) {
+                    const auto tc = x.proximo();
+                    if (tc == QXmlStreamReader::StartElement) {
+                        const auto n = x.xml().name();
+                        if (n == u"rPh")
+                            ++foneticos, ++nivel;
+                        else if ((n == u"v" || (n == u"t" && tipo == u"inlineStr")) && foneticos == 0) {
+                            valor += x.texto(caracteresMaximos + 1 - caracteres - valor.size(), &excedeu);
+                            temValor = true;
+                        } else
+                            ++nivel;
+                    } else if (tc == QXmlStreamReader::EndElement) {
+                        if (x.xml().name() == u"rPh")
+                            --foneticos;
+                        --nivel;
+                    } else if (tc == QXmlStreamReader::EndDocument) {
+                        danificado(QStringLiteral("%1 termina antes do fim do documento").arg(m_planilha));
+                    }
+                }
+                if (temValor && tipo == u"s") {
+                    bool ok = false;
+                    const qint64 i = valor.trimmed().toLongLong(&ok);
+                    if (!ok || i < 0 || i >= m_textos.size())
+                        danificado(
+                            QStringLiteral("a célula %1 aponta um texto inexistente").arg(r.toString()));
+                    valor = m_textos.at(i);
+                    if (caracteres + valor.size() > caracteresMaximos)
+                        excedeu = true;
+                }
+                if (excedeu) {
+                    l.longa = true;
+                    caracteres = caracteresMaximos + 1;
+                    continue;
+                }
+                caracteres += valor.size();
+                if (valor.isEmpty())
+                    continue;
+                l.colunas = std::max(l.colunas, c);
+                if (c <= LinhaPlanilha::Guardadas && !l.longa)
+                    l.celulas[c - 1] = valor;
+            }
+        } else if (t == QXmlStreamReader::EndElement && x.xml().name() == u"row" && emLinha) {
+            emLinha = false;
+            if (l.longa) {
+                for (QString &s : l.celulas)
+                    s.clear();
+                if (!linha(l))
+                    return;
+            } else {
+                bool texto = false;
+                for (const QString &s : l.celulas)
+                    texto = texto || !s.trimmed().isEmpty();
+                if ((texto || l.colunas > 0) && !linha(l))
+                    return;
+            }
+        }
+    }
+    if (progresso)
+        progresso(base + x.lidos());
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "security/TUsuario.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Banco;
+class TfDMZor;
+struct Contexto;
+
+// The users and access control operations: the security tests, the
+// creation of security with the supervisor, the user and role operations,
+// the role lookup and the login check. Windows and zelmora-cli call these
+// and show their messages; none holds a copy of a rule.
+//
+// Operations that can be refused return the message for the user (empty on
+// success); database errors are thrown as ErroBanco.
+namespace Seguranca
+{
+
+// Access levels and roles; only the first letter is ever tested.
+extern const QString Supervisao; // "Supervisão"
+extern const QString Gerencia;   // "Gerência"
+extern const QString Tecnico;    // "Técnico"
+extern const QString Lideranca;  // "Liderança"
+extern const QString Analise;    // "Análise"
+QStringList niveis();
+QStringList papeis();
+
+// Messages.
+extern const QString UsuarioNaoRegistrado;  // "Usuário não registrado!"
+extern const QString UsuarioInativo;        // "Usuário não está ativo!"
+extern const QString ValorInvalido;         // "Valor inválido para o campo!"
+extern const QString CampoSemValor;         // "O campo deve conter valor"
+extern const QString SupervisorNaoExcluido; // "Usuário \"Supervisor\" não pode ser excluído!"
+
+// The users test: true when the Usuario table exists and holds a user.
+bool TesteUsuarios(Banco &banco);
+// The group test: true when the Grupo table exists and security exists
+// (a new database has every table of the schema from the start).
+bool TesteGrupo(Banco &banco);
+
+// The role of a user in a project ("Liderança", "Análise"); empty when none.
+QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &projeto,
+                       const QString &usuario);
+
+// Creates security ("Cria"): the user and group tables when missing and the
+// supervisor (code 0, "Supervisor", "Supervisão", status "A") with the
+// password `senhaInicial`, checked again inside its own transaction:
+// refused when users exist, never replacing existing tables or users. On
+// success the current project is cleared and the supervisor becomes the
+// session's user (after the commit); he is not marked connected here (the
+// command line creates security without anyone logging in).
+QString Criar(TfDMZor &dm);
+// The confirmation text shown after the creation.
+QString textoCriado(const QString &senhaInicial);
+
+// One user as the register and zelmora-cli give it. `senha` is the plain
+// password typed; empty keeps the current one (required for a new user).
+struct DadosUsuario {
+    QString codigo;
+    QString nome;
+    QString acesso;
+    QString status;
+    QString senha;
+};
+// Field of the user that a refusal is about, for the window's focus.
+enum class CampoUsuario { Nenhum, Codigo, Nome, Acesso, Senha, Status };
+struct Recusa {
+    QString mensagem;
+    CampoUsuario campo = CampoUsuario::Nenhum;
+    bool ok() const { return mensagem.isEmpty(); }
+};
+
+// Includes (`inclusao`) or changes a user. The status is taken in upper
+// case; the supervisor "0" stays active with "Supervisão".
+Recusa GravarUsuario(Banco &banco, DadosUsuario dados, bool inclusao);
+// Replaces a user's password; refused for an unknown user or an empty text.
+QString AlterarSenha(Banco &banco, const QString &codigo, const QString &senha);
+QString DesativarUsuario(Banco &banco, const QString &codigo);
+// Deletes a user and the user's roles in one transaction.
+QString ExcluirUsuario(Banco &banco, const QString &codigo);
+
+struct LinhaUsuario {
+    QString codigo, nome, acesso, status, conexao;
+};
+// Every user in code order, without passwords.
+QList<LinhaUsuario> ListarUsuarios(Banco &banco);
+
+// The role register's statements: `operacao` "Inclui", "Altera" or
+// "Exclui". Includes and changes check the role, the project and the user.
+QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplicativo, const QString &projeto,
+                    const QString &usuario, const QString &papel);
+bool ProjetoRegistrado(Banco &banco, const QString &aplicativo, const QString &projeto);
+// The user's name; empty when the code is not registered.
+QString NomeDoUsuario(Banco &banco, const QString &codigo);
+
+// The login check of a typed code and password. An unknown or non-numeric
+// code costs the same time as a wrong password (a dummy hash is checked),
+// and both answer "Usuário não registrado!". The user's status is not
+// judged here.
+struct Identificacao {
+    bool conferido = false;
+    QString codigo, nome, acesso, status;
+};
+Identificacao ConferirAcesso(Banco &banco, const QString &codigo, const QString &senha);
+// Marks the user connected (the current date and time) or not (empty):
+// only the connection mark is written.
+void MarcarConexao(Banco &banco, const QString &codigo, bool conectado);
+
+// Makes an identified user the session's user: code, name, level and
+// status; an active user is marked connected; the station is recorded with
+// the user's name. The role is not looked up here.
+void Entrar(TfDMZor &dm, const Identificacao &id);
+
+// After the login dialog: the message that ends the program ("Sair" ends
+// it without one, returned as a single blank), empty when the user may go
+// on. `estado` is the dialog's outcome, `nome`/`situacao` the identified
+// user's (empty when nobody was identified).
+QString MotivoEncerramento(const QString &estado, const QString &nome, const QString &situacao);
+
+} // namespace Seguranca

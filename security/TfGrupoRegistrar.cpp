@@ -1,0 +1,255 @@
+#include "security/TfGrupoRegistrar.h"
+
+#include "data/Conjunto.h"
+#include "data/ConsultasCadastro.h"
+#include "data/TfDMZor.h"
+#include "registers/ComboCampo.h"
+#include "registers/EditCampo.h"
+#include "registers/TfProjetoPesquisar.h"
+#include "registers/TfUsuarioPesquisar.h"
+#include "security/Seguranca.h"
+#include "widgets/Dialogo.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadastro(dm, parent)
+{
+    setObjectName(QStringLiteral("fGrupoRegistrar"));
+    setWindowTitle(QStringLiteral("Registrar Grupo"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    Conjunto *c = ConsultasCadastro::criarConsulta(QStringLiteral("qryGrupo"), dm.banco(), this);
+    definirConjunto(c);
+    definirColunasGrade({{QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
+                         {QStringLiteral("CO_PROJETO"), QStringLiteral("Cód. Projeto")},
+                         {QStringLiteral("CO_USUARIO"), QStringLiteral("Cód. Usuário")},
+                         {QStringLiteral("PAPEL"), QStringLiteral("Papel")},
+                         {QStringLiteral("NO_USUARIO"), QStringLiteral("Nome Usuário")}});
+    definirSelectBase(QStringLiteral(" select g.*, u.NO_USUARIO from Grupo g, Usuario u, Projeto p "));
+    definirFiltro(
+        QStringLiteral(" where  g.CO_APLICATIVO = p.CO_APLICATIVO and g.CO_PROJETO = p.CO_PROJETO    "
+                       "and  g.CO_USUARIO = u.CO_USUARIO "));
+    definirOrdemPadrao(QStringLiteral(" order by g.CO_APLICATIVO, g.CO_PROJETO, g.CO_USUARIO "));
+    ocultarBotao(btnReport);
+    ocultarBotao(btnExcel);
+
+    auto campo = [&](const char *nome, const char *coluna) {
+        auto *e = new EditCampo(c, QString::fromLatin1(coluna), pnlCadastre);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->definirObrigatorio(true);
+        return e;
+    };
+    edtCoAplicativo = campo("edtCoAplicativo", "CO_APLICATIVO");
+    edtCoAplicativo->definirMaiusculas(true);
+    edtCoProjeto = campo("edtCoProjeto", "CO_PROJETO");
+    edtCoProjeto->definirMaiusculas(true);
+    edtCoUsuario = campo("edtCoUsuario", "CO_USUARIO");
+    const QIcon lupa = style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    connect(edtCoProjeto->adicionarBotao(lupa, QStringLiteral("Selecionar Projeto")), &QAction::triggered,
+            this, &TfGrupoRegistrar::escolherProjeto);
+    connect(edtCoUsuario->adicionarBotao(lupa, QStringLiteral("Selecionar Usuário")), &QAction::triggered,
+            this, &TfGrupoRegistrar::escolherUsuario);
+    // A choice of the list or a typed text; the roles operation judges it.
+    edtPapel = new ComboCampo(c, QStringLiteral("PAPEL"), Seguranca::papeis(), pnlCadastre);
+    edtPapel->setObjectName(QStringLiteral("edtPapel"));
+    edtPapel->setEditable(true);
+    edtPapel->setInsertPolicy(QComboBox::NoInsert);
+    edtPapel->setMinimumWidth(150);
+    edtNoUsuario = new EditCampo(c, QStringLiteral("NO_USUARIO"), pnlCadastre);
+    edtNoUsuario->setObjectName(QStringLiteral("edtNoUsuario"));
+    edtNoUsuario->definirSomenteLeitura(true);
+    edtNoUsuario->setEnabled(false);
+    habilitarCodigos(false);
+    edtCoProjeto->installEventFilter(this);
+    edtCoUsuario->installEventFilter(this);
+
+    auto *grade = new QGridLayout(pnlCadastre);
+    grade->setContentsMargins(16, 16, 16, 16);
+    grade->setHorizontalSpacing(10);
+    grade->setVerticalSpacing(8);
+    int linha = 0;
+    auto par = [&](const QString &rotulo, QWidget *controle, QWidget *extra = nullptr) {
+        auto *l = new QLabel(rotulo, pnlCadastre);
+        l->setBuddy(controle);
+        grade->addWidget(l, linha, 0, Qt::AlignRight);
+        if (extra) {
+            // The hint or the name right after its box.
+            auto *junto = new QHBoxLayout;
+            junto->addWidget(controle);
+            junto->addWidget(extra);
+            junto->addStretch(1);
+            grade->addLayout(junto, linha, 1);
+        } else {
+            grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+        }
+        ++linha;
+    };
+    par(QStringLiteral("Cód. Aplicativo"), edtCoAplicativo);
+    par(QStringLiteral("Cód. Projeto"), edtCoProjeto);
+    par(QStringLiteral("Cód. Usuário"), edtCoUsuario, edtNoUsuario);
+    par(QStringLiteral("Papel"), edtPapel);
+    grade->setColumnStretch(1, 1);
+    grade->setRowStretch(linha, 1);
+    lblSearchField->clear();
+}
+
+void TfGrupoRegistrar::habilitarCodigos(bool habilitados)
+{
+    for (EditCampo *e : {edtCoAplicativo, edtCoProjeto, edtCoUsuario})
+        e->setEnabled(habilitados);
+}
+
+void TfGrupoRegistrar::btnIncludeClick()
+{
+    TfPadraoCadastro::btnIncludeClick();
+    if (!emEdicao())
+        return;
+    habilitarCodigos(true);
+    edtCoAplicativo->setFocus();
+}
+
+void TfGrupoRegistrar::btnChangeClick()
+{
+    if (edtCoAplicativo->text().trimmed().isEmpty())
+        return;
+    TfPadraoCadastro::btnChangeClick();
+    habilitarCodigos(false);
+    edtPapel->setFocus();
+}
+
+void TfGrupoRegistrar::btnExcludeClick()
+{
+    if (edtCoProjeto->text().trimmed().isEmpty() ||
+        !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro?")))
+        return;
+    if (GravarGrupo(QStringLiteral("Exclui")))
+        CarregarLista();
+}
+
+bool TfGrupoRegistrar::btnSaveClick()
+{
+    if (!emEdicao() || CampoObrigatorioVazio(this))
+        return false;
+    const bool inclusao = TextoStatus().contains(QStringLiteral("Inclusão"));
+    if (!GravarGrupo(inclusao ? QStringLiteral("Inclui") : QStringLiteral("Altera")))
+        return false;
+    habilitarCodigos(false);
+    CancelarEdicao();
+    CarregarLista();
+    return true;
+}
+
+void TfGrupoRegistrar::btnCancelClick()
+{
+    TfPadraoCadastro::btnCancelClick();
+    habilitarCodigos(false);
+}
+
+bool TfGrupoRegistrar::GravarGrupo(const QString &operacao)
+{
+    QString erro;
+    try {
+        erro = Seguranca::GravarGrupo(dm().banco(), operacao, edtCoAplicativo->text(), edtCoProjeto->text(),
+                                      edtCoUsuario->text(), edtPapel->currentText().trimmed());
+    } catch (const ErroBanco &e) {
+        MostrarErroBanco(e);
+        return false;
+    }
+    if (erro.isEmpty())
+        return true;
+    QApplication::beep();
+    Dialogo::mensagem(this, erro);
+    if (erro == Seguranca::ValorInvalido || erro == Seguranca::CampoSemValor)
+        edtPapel->setFocus();
+    else if (erro.startsWith(QStringLiteral("Projeto")))
+        edtCoProjeto->setFocus();
+    else if (erro.startsWith(QStringLiteral("Usuário")))
+        edtCoUsuario->setFocus();
+    return false;
+}
+
+bool TfGrupoRegistrar::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::FocusOut && emEdicao() &&
+        static_cast<QFocusEvent *>(evento)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent *>(evento)->reason() != Qt::PopupFocusReason) {
+        // Leaving towards "Cancelar" checks nothing.
+        const QWidget *destino = QApplication::focusWidget();
+        if (destino != btnCancel) {
+            if (objeto == edtCoProjeto && edtCoProjeto->isEnabled())
+                conferirProjeto();
+            else if (objeto == edtCoUsuario && edtCoUsuario->isEnabled())
+                conferirUsuario();
+        }
+    }
+    return TfPadraoCadastro::eventFilter(objeto, evento);
+}
+
+bool TfGrupoRegistrar::conferirProjeto()
+{
+    const QString projeto = edtCoProjeto->text().trimmed();
+    if (projeto.isEmpty())
+        return true;
+    try {
+        if (Seguranca::ProjetoRegistrado(dm().banco(), edtCoAplicativo->text().trimmed(), projeto))
+            return true;
+    } catch (const ErroBanco &) {
+        return true; // the save checks again
+    }
+    Dialogo::mensagem(this, QStringLiteral("Projeto não registrado"));
+    edtCoProjeto->setFocus();
+    return false;
+}
+
+bool TfGrupoRegistrar::conferirUsuario()
+{
+    const QString codigo = edtCoUsuario->text().trimmed();
+    if (codigo.isEmpty())
+        return true;
+    QString nome;
+    try {
+        nome = Seguranca::NomeDoUsuario(dm().banco(), codigo);
+    } catch (const ErroBanco &) {
+        return true; // the save checks again
+    }
+    if (!nome.isEmpty()) {
+        conjunto()->definirValor(QStringLiteral("NO_USUARIO"), nome);
+        edtNoUsuario->definirTexto(nome);
+        return true;
+    }
+    Dialogo::mensagem(this, QStringLiteral("Usuário não registrado"));
+    edtCoUsuario->setFocus();
+    return false;
+}
+
+void TfGrupoRegistrar::escolherProjeto()
+{
+    if (!emEdicao() || !edtCoProjeto->isEnabled())
+        return;
+    TfProjetoPesquisar pesquisa(dm(), this);
+    pesquisa.exec();
+    if (!pesquisa.selecionado())
+        return;
+    edtCoAplicativo->definirTexto(pesquisa.valor(QStringLiteral("CO_APLICATIVO")).toString());
+    edtCoProjeto->definirTexto(pesquisa.valor(QStringLiteral("CO_PROJETO")).toString());
+}
+
+void TfGrupoRegistrar::escolherUsuario()
+{
+    if (!emEdicao() || !edtCoUsuario->isEnabled())
+        return;
+    TfUsuarioPesquisar pesquisa(dm(), this);
+    pesquisa.exec();
+    if (pesquisa.selecionado()) {
+        edtCoUsuario->definirTexto(pesquisa.valor(QStringLiteral("CO_USUARIO")).toString());
+        edtNoUsuario->definirTexto(pesquisa.valor(QStringLiteral("NO_USUARIO")).toString());
+    }
+    conferirUsuario();
+}
