@@ -516,7 +516,6 @@ void TestMain::categoriaDoProjeto_data()
     QTest::addColumn<QString>("categoria");
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QStringList>("mensagens");
-    const QString naoDisponivel = "Esta função ainda não está disponível nesta versão.";
     QTest::newRow("Contagem Indicativa em melhoria")
         << "MELHORIA"
         << "mnuContagemIndicativa" << QStringList{"O projeto corrente não é de DESENVOLVIMENTO!"};
@@ -527,8 +526,6 @@ void TestMain::categoriaDoProjeto_data()
                                                                 << "mnuContagemDetalhada" << QStringList{};
     QTest::newRow("Funções Tipo Dados sem categoria conhecida") << "OUTRA"
                                                                 << "mnuFuncoesTipoDados" << QStringList{};
-    QTest::newRow("Usuários em Atividade") << "DESENVOLVIMENTO"
-                                           << "mnuUsuariosAtividade" << QStringList{naoDisponivel};
 }
 
 void TestMain::janelasDoPlanejamento_data()
