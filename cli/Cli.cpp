@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 #include "cli/ComandosExportacao.h"
 
+#include "cli/ComandoEstimativa.h"
 #include "cli/ComandoRelatorio.h"
 
 #include "core/Contagem.h"
@@ -44,6 +45,8 @@ const char *const TextoUso =
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
     "  report --list | NOME APLICATIVO PROJETO --pdf ARQUIVO | all APLICATIVO PROJETO --dir PASTA\n"
+    "  estimate APLICATIVO PROJETO --environment CODIGO [...] (--people N | --months M | --team)\n"
+    "  environment|resource|team add ...; apportion APLICATIVO PROJETO VALOR [--replace]\n"
     "  schema sqlite|firebird\n"
     "  backup --database ARQUIVO [--level 0..3]\n"
     "  backup ARQUIVO ARQUIVO_OU_MASCARA... [--level 0..3] [--append] [--volume-size BYTES]\n"
@@ -166,6 +169,8 @@ int Cli::executar(QStringList a)
             return gsc(a);
         if (comando == QLatin1String("count"))
             return count(a);
+        if (ehComandoPlanejamento(comando))
+            return executarComandoPlanejamento(comando, a, m_saida, m_erros);
         if (comando == QLatin1String("report"))
             return executarComandoRelatorio(a, m_saida, m_erros);
         if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "cli/ComandoEstimativa.h"
 #include "cli/ComandoRelatorio.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
     QStringList brutos;
     for (int i = 1; i < argc; ++i)
         brutos << QString::fromLocal8Bit(argv[i]);
-    const bool gui = comandoRelatorioPrecisaGui(brutos);
+    const bool gui = comandoRelatorioPrecisaGui(brutos) || comandoPlanejamentoPrecisaGui(brutos);
     if (gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> aplicacao =

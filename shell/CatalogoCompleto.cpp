@@ -1,6 +1,7 @@
 #include "shell/CatalogoCompleto.h"
 
 #include "counting/JanelasContagem.h"
+#include "planning/JanelasPlanejamento.h"
 #include "registers/JanelasCadastros.h"
 #include "reports/JanelasRelatorios.h"
 #include "security/JanelasSeguranca.h"
@@ -14,5 +15,6 @@ CatalogoJanelas CatalogoCompleto()
     catalogo += JanelasContagem();
     catalogo += JanelasFerramentas();
     catalogo += JanelasSeguranca();
+    catalogo += JanelasPlanejamento();
     return catalogo;
 }

@@ -80,6 +80,8 @@ private slots:
     void projetoExigidoAbreSelecao();
     void categoriaDoProjeto_data();
     void categoriaDoProjeto();
+    void janelasDoPlanejamento_data();
+    void janelasDoPlanejamento();
     void selecionarProjeto();
     void selecionarComEscNaoMuda();
     void selecionarListaVaziaLimpaProjeto();
@@ -514,7 +516,6 @@ void TestMain::categoriaDoProjeto_data()
     QTest::addColumn<QString>("categoria");
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QStringList>("mensagens");
-    const QString naoDisponivel = "Esta função ainda não está disponível nesta versão.";
     QTest::newRow("Contagem Indicativa em melhoria")
         << "MELHORIA"
         << "mnuContagemIndicativa" << QStringList{"O projeto corrente não é de DESENVOLVIMENTO!"};
@@ -525,13 +526,32 @@ void TestMain::categoriaDoProjeto_data()
                                                                 << "mnuContagemDetalhada" << QStringList{};
     QTest::newRow("Funções Tipo Dados sem categoria conhecida") << "OUTRA"
                                                                 << "mnuFuncoesTipoDados" << QStringList{};
-    QTest::newRow("Registrar Fase em qualquer categoria") << "OUTRA"
-                                                          << "mnuFase" << QStringList{naoDisponivel};
-    QTest::newRow("Detalhar Custos em desenvolvimento")
-        << "DESENVOLVIMENTO"
-        << "mnuDetalharCustos" << QStringList{naoDisponivel};
-    QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO"
-                                        << "mnuAmbiente" << QStringList{naoDisponivel};
+}
+
+void TestMain::janelasDoPlanejamento_data()
+{
+    QTest::addColumn<QString>("categoria");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("classe");
+    QTest::newRow("Registrar Fase em qualquer categoria") << "OUTRA" << "mnuFase" << "TfFaseRegistrar";
+    QTest::newRow("Detalhar Custos") << "DESENVOLVIMENTO" << "mnuDetalharCustos" << "TfDetalharCustos";
+    QTest::newRow("Registrar Ambiente") << "DESENVOLVIMENTO" << "mnuAmbiente" << "TfAmbienteRegistrar";
+    QTest::newRow("Estimar em desenvolvimento") << "DESENVOLVIMENTO" << "mnuCustoProjetoEstimar"
+                                                << "TfCustoProjetoDEstimar";
+    QTest::newRow("Estimar em melhoria") << "MELHORIA" << "mnuCustoProjetoEstimar" << "TfCustoProjetoMEstimar";
+}
+
+void TestMain::janelasDoPlanejamento()
+{
+    QFETCH(QString, categoria);
+    QFETCH(QString, comando);
+    QFETCH(QString, classe);
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", categoria);
+    m_inst->lembrarProjeto("SIS", "P1", categoria);
+    abrirPrincipal();
+    m_main->comando(comando)->trigger();
+    QVERIFY2(m_main->janelaAberta(classe), qPrintable(m_respostas->mensagensMostradas().join('\n')));
 }
 
 void TestMain::categoriaDoProjeto()

@@ -1,0 +1,557 @@
+#include "planning/TfCustoProjetoEstimar.h"
+
+#include "core/FormatoNumero.h"
+#include "core/Vocabulario.h"
+#include "data/TfDMZor.h"
+#include "planning/ExecutarOperacao.h"
+#include "planning/RelatoriosCusto.h"
+#include "planning/TfPesquisasPlanejamento.h"
+#include "reports/ExibirRelatorio.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+
+QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura, int largura = 120)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QString::fromLatin1(nome));
+    e->setReadOnly(somenteLeitura);
+    e->setMaximumWidth(largura);
+    e->setMinimumWidth(largura);
+    return e;
+}
+
+} // namespace
+
+TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao, bool melhoria,
+                                             QWidget *parent)
+    : TfFormPadrao(dm, parent), m_sessao(sessao), m_melhoria(melhoria)
+{
+    setWindowTitle(QStringLiteral("Estimar Custo de Projetos"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+
+    auto *menu = new QMenuBar(this);
+    QMenu *custo = menu->addMenu(QStringLiteral("Custo"));
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char *botao, *dica, *menuNome, *item;
+        void (TfCustoProjetoEstimar::*metodo)();
+    } comandos[] = {
+        {"btnCalcularCusto", "Calcular Custo", "mnuCalcularCusto", "Calcular Custo",
+         &TfCustoProjetoEstimar::btnCalcularCustoClick},
+        {"btnImprimir", "Imprimir", "mnuPontosImprimir", "Imprimir",
+         &TfCustoProjetoEstimar::btnImprimirClick},
+        {"btnTela", "Mostrar na tela", "mnuPontosVisualizar", "Visualizar",
+         &TfCustoProjetoEstimar::btnTelaClick},
+        {"btnSalvarDados", "Salvar em arquivo texto", melhoria ? "SalvarDados1" : "mnuSalvarDados",
+         "Salvar Dados", &TfCustoProjetoEstimar::btnSalvarDadosClick},
+        {"btnExit", "Sair", "mnuPontosSair", "Sai&r", &TfCustoProjetoEstimar::btnExitClick},
+    };
+    for (const auto &c : comandos) {
+        QAction *b = barra->addAction(QString::fromUtf8(c.dica));
+        b->setObjectName(QString::fromLatin1(c.botao));
+        b->setToolTip(QString::fromUtf8(c.dica));
+        connect(b, &QAction::triggered, this, c.metodo);
+        QAction *m = custo->addAction(QString::fromUtf8(c.item));
+        m->setObjectName(QString::fromLatin1(c.menuNome));
+        connect(m, &QAction::triggered, this, c.metodo);
+    }
+    raiz->setMenuBar(menu);
+    raiz->addWidget(barra);
+
+    // Header: the total, its size class, the total's choice and the environment.
+    auto *cabecalho = new QGroupBox(this);
+    auto *gc = new QGridLayout(cabecalho);
+    lblTotalPontos = new QLabel(cabecalho);
+    lblTotalPontos->setObjectName(QStringLiteral("lblTotalPontos"));
+    lblDefinicao = new QLabel(cabecalho);
+    lblDefinicao->setObjectName(QStringLiteral("lblDefinicao"));
+    auto *rotuloPontos = new QLabel(QStringLiteral("Pontos de Função:"), cabecalho);
+    auto *rotuloDefinicao = new QLabel(QStringLiteral("Definição do Projeto:"), cabecalho);
+    QFont negrito = lblTotalPontos->font();
+    negrito.setBold(true);
+    lblTotalPontos->setFont(negrito);
+    lblDefinicao->setFont(negrito);
+    gc->addWidget(rotuloPontos, 0, 0);
+    gc->addWidget(lblTotalPontos, 0, 1);
+    gc->addWidget(rotuloDefinicao, 1, 0);
+    gc->addWidget(lblDefinicao, 1, 1);
+    if (!melhoria) {
+        ckContagemIndicativa = new QCheckBox(QStringLiteral("Utilizar Contagem Indicativa"), cabecalho);
+        ckContagemIndicativa->setObjectName(QStringLiteral("ckContagemIndicativa"));
+        ckContagemEstimada = new QCheckBox(QStringLiteral("Utilizar Contagem Estimada"), cabecalho);
+        ckContagemEstimada->setObjectName(QStringLiteral("ckContagemEstimada"));
+        ckFatorAjuste = new QCheckBox(QStringLiteral("Utilizar Fator de Ajuste"), cabecalho);
+        ckFatorAjuste->setObjectName(QStringLiteral("ckFatorAjuste"));
+        ckFatorAjuste->setChecked(true);
+        gc->addWidget(ckContagemIndicativa, 0, 2);
+        gc->addWidget(ckContagemEstimada, 1, 2);
+        gc->addWidget(ckFatorAjuste, 2, 2);
+        // At most one of the two quick counts.
+        connect(ckContagemIndicativa, &QCheckBox::clicked, this, [this](bool marcado) {
+            if (marcado)
+                ckContagemEstimada->setChecked(false);
+            calcularTotal();
+        });
+        connect(ckContagemEstimada, &QCheckBox::clicked, this, [this](bool marcado) {
+            if (marcado)
+                ckContagemIndicativa->setChecked(false);
+            calcularTotal();
+        });
+        connect(ckFatorAjuste, &QCheckBox::clicked, this, [this] { calcularTotal(); });
+    }
+    auto *parametros = new QGroupBox(QStringLiteral(" Parâmetros para Estimativa "), this);
+    auto *gp = new QGridLayout(parametros);
+    edtAmbiente = caixa(parametros, "edtAmbiente", true, 220);
+    btnPesquisaAmbiente =
+        new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), parametros);
+    btnPesquisaAmbiente->setObjectName(QStringLiteral("btnPesquisaAmbiente"));
+    btnPesquisaAmbiente->setToolTip(QStringLiteral("Selecionar Ambiente"));
+    connect(btnPesquisaAmbiente, &QPushButton::clicked, this,
+            &TfCustoProjetoEstimar::btnPesquisaAmbienteClick);
+    edtEsforco = caixa(parametros, "edtEsforco", true, 80);
+    edtProdutividade = caixa(parametros, "edtProdutividade", true, 80);
+    btn22dias = new QRadioButton(QStringLiteral("22"), parametros);
+    btn22dias->setObjectName(QStringLiteral("btn22dias"));
+    btn22dias->setChecked(true);
+    btn30dias = new QRadioButton(QStringLiteral("30"), parametros);
+    btn30dias->setObjectName(QStringLiteral("btn30dias"));
+    auto *dias = new QButtonGroup(this);
+    dias->addButton(btn22dias);
+    dias->addButton(btn30dias);
+    connect(btn22dias, &QRadioButton::clicked, this, &TfCustoProjetoEstimar::entradaGeralAlterada);
+    connect(btn30dias, &QRadioButton::clicked, this, &TfCustoProjetoEstimar::entradaGeralAlterada);
+    auto *linhaAmbiente = new QHBoxLayout;
+    linhaAmbiente->addWidget(edtAmbiente);
+    linhaAmbiente->addWidget(btnPesquisaAmbiente);
+    linhaAmbiente->addStretch(1);
+    gp->addWidget(new QLabel(QStringLiteral("Ambiente"), parametros), 0, 0);
+    gp->addLayout(linhaAmbiente, 0, 1, 1, 3);
+    gp->addWidget(new QLabel(QStringLiteral("Esforço (h/pf)"), parametros), 1, 0);
+    gp->addWidget(edtEsforco, 1, 1);
+    gp->addWidget(new QLabel(QStringLiteral("Produtividade (pf/h)"), parametros), 1, 2);
+    gp->addWidget(edtProdutividade, 1, 3);
+    auto *linhaDias = new QHBoxLayout;
+    linhaDias->addWidget(btn22dias);
+    linhaDias->addWidget(btn30dias);
+    linhaDias->addStretch(1);
+    gp->addWidget(new QLabel(QStringLiteral("Qtd. Dias no Mês"), parametros), 2, 0);
+    gp->addLayout(linhaDias, 2, 1, 1, 3);
+    gp->setColumnStretch(4, 1);
+    auto *topo = new QHBoxLayout;
+    topo->setContentsMargins(8, 8, 8, 0);
+    topo->addWidget(cabecalho);
+    topo->addWidget(parametros, 1);
+    raiz->addLayout(topo);
+
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    // "Simulado"
+    auto *tabSimulado = new QWidget(PageControl);
+    tabSimulado->setObjectName(QStringLiteral("tabSimulado"));
+    auto *fs = new QGridLayout(tabSimulado);
+    btnTempo = new QRadioButton(QStringLiteral("Tempo"), tabSimulado);
+    btnTempo->setObjectName(QStringLiteral("btnTempo"));
+    btnTempo->setChecked(true);
+    btnRecursos = new QRadioButton(QStringLiteral("Recursos"), tabSimulado);
+    btnRecursos->setObjectName(QStringLiteral("btnRecursos"));
+    edtTempoMeses = caixa(tabSimulado, "edtTempoMeses", false);
+    edtTempoMeses->setMaxLength(10);
+    edtTempoMeses->setText(QStringLiteral("0"));
+    edtQtdRecursos = caixa(tabSimulado, "edtQtdRecursos", false);
+    edtQtdRecursos->setMaxLength(10);
+    edtQtdRecursos->setText(QStringLiteral("1"));
+    edtCargaHorariaDia = new QSpinBox(tabSimulado);
+    edtCargaHorariaDia->setObjectName(QStringLiteral("edtCargaHorariaDia"));
+    edtCargaHorariaDia->setRange(1, 8);
+    edtCargaHorariaDia->setValue(8);
+    edtCustoHora = caixa(tabSimulado, "edtCustoHora", false);
+    edtCustoHora->setText(QStringLiteral("1,00"));
+    edtCustoSimulado = caixa(tabSimulado, "edtCustoSimulado", true, 180);
+    auto *calcular = new QHBoxLayout;
+    calcular->addWidget(new QLabel(QStringLiteral("Calcular o elemento:"), tabSimulado));
+    calcular->addWidget(btnTempo);
+    calcular->addWidget(btnRecursos);
+    calcular->addStretch(1);
+    fs->addLayout(calcular, 0, 0, 1, 4);
+    fs->addWidget(new QLabel(QStringLiteral("Tempo (meses)"), tabSimulado), 1, 0);
+    fs->addWidget(edtTempoMeses, 1, 1);
+    fs->addWidget(new QLabel(QStringLiteral("Qtd. Recursos"), tabSimulado), 2, 0);
+    fs->addWidget(edtQtdRecursos, 2, 1);
+    fs->addWidget(new QLabel(QStringLiteral("Carga Horária/Dia"), tabSimulado), 3, 0);
+    fs->addWidget(edtCargaHorariaDia, 3, 1);
+    fs->addWidget(new QLabel(QStringLiteral("Custo/Hora (R$)"), tabSimulado), 4, 0);
+    fs->addWidget(edtCustoHora, 4, 1);
+    auto *grupoCusto = new QGroupBox(QStringLiteral(" Custo Simulado "), tabSimulado);
+    (new QVBoxLayout(grupoCusto))->addWidget(edtCustoSimulado);
+    fs->addWidget(grupoCusto, 1, 2, 2, 1, Qt::AlignTop);
+    fs->setColumnStretch(3, 1);
+    fs->setRowStretch(5, 1);
+    PageControl->addTab(tabSimulado, QStringLiteral("Simulado"));
+    connect(btnTempo, &QRadioButton::clicked, this, [this] { entradaSimuladaAlterada(false); });
+    connect(btnRecursos, &QRadioButton::clicked, this, [this] { entradaSimuladaAlterada(false); });
+    connect(edtTempoMeses, &QLineEdit::textEdited, this, [this] { entradaSimuladaAlterada(false); });
+    connect(edtQtdRecursos, &QLineEdit::textEdited, this, [this] { entradaSimuladaAlterada(false); });
+    connect(edtCargaHorariaDia, &QSpinBox::valueChanged, this, [this] { entradaSimuladaAlterada(true); });
+    connect(edtCustoHora, &QLineEdit::textEdited, this, [this] { entradaSimuladaAlterada(true); });
+
+    // "Estimado"
+    auto *tabEstimado = new QWidget(PageControl);
+    tabEstimado->setObjectName(QStringLiteral("tabEstimado"));
+    auto *fe = new QGridLayout(tabEstimado);
+    DBGrid1 = new QTableWidget(0, 5, tabEstimado);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("Cód. Recurso"), QStringLiteral("Qtd. Recursos"),
+                                        QStringLiteral("Recurso"), QStringLiteral("Carga Horária/Dia"),
+                                        QStringLiteral("Custo/Hora")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    edtTempoEstimado = caixa(tabEstimado, "edtTempoEstimado", true, 140);
+    edtCustoEstimado = caixa(tabEstimado, "edtCustoEstimado", true, 160);
+    edtCustoEstimado->setAlignment(Qt::AlignRight);
+    btnApropriarCustos = new QPushButton(QStringLiteral("Apropriar Custos - Fases Padrões"), tabEstimado);
+    btnApropriarCustos->setObjectName(QStringLiteral("btnApropriarCustos"));
+    connect(btnApropriarCustos, &QPushButton::clicked, this, &TfCustoProjetoEstimar::btnApropriarCustosClick);
+    fe->addWidget(DBGrid1, 0, 0, 1, 3);
+    auto *grupoTempo = new QGroupBox(QStringLiteral(" Tempo Estimado (meses) "), tabEstimado);
+    (new QVBoxLayout(grupoTempo))->addWidget(edtTempoEstimado);
+    auto *grupoEstimado = new QGroupBox(QStringLiteral(" Custo Estimado "), tabEstimado);
+    (new QVBoxLayout(grupoEstimado))->addWidget(edtCustoEstimado);
+    fe->addWidget(grupoTempo, 1, 0);
+    fe->addWidget(grupoEstimado, 1, 1);
+    fe->addWidget(btnApropriarCustos, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+    PageControl->addTab(tabEstimado, QStringLiteral("Estimado"));
+    auto *corpo = new QVBoxLayout;
+    corpo->setContentsMargins(8, 4, 8, 8);
+    corpo->addWidget(PageControl, 1);
+    raiz->addLayout(corpo, 1);
+    resize(760, 500);
+}
+
+TfCustoProjetoEstimar::Aba TfCustoProjetoEstimar::abaAtiva() const
+{
+    return PageControl->currentIndex() == 1 ? Aba::Estimado : Aba::Simulado;
+}
+
+void TfCustoProjetoEstimar::showEvent(QShowEvent *evento)
+{
+    TfFormPadrao::showEvent(evento);
+    if (!m_totalMostrado) {
+        m_totalMostrado = true;
+        PageControl->setCurrentIndex(0);
+        calcularTotal();
+    }
+}
+
+void TfCustoProjetoEstimar::calcularTotal()
+{
+    TipoTotal tipo = TipoTotal::Detalhado;
+    bool comFator = true;
+    if (!m_melhoria) {
+        if (ckContagemIndicativa->isChecked())
+            tipo = TipoTotal::Indicativo;
+        else if (ckContagemEstimada->isChecked())
+            tipo = TipoTotal::Estimado;
+        comFator = ckFatorAjuste->isChecked();
+    }
+    m_total.reset();
+    lblTotalPontos->clear();
+    lblDefinicao->setText(QStringLiteral("Sem definição"));
+    ExecutarOperacao(this, [&] {
+        m_total = EstimativaCusto(dm()).Total(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente,
+                                              m_melhoria, tipo, comFator);
+    });
+    if (m_total) {
+        lblTotalPontos->setText(m_total->texto);
+        lblDefinicao->setText(m_total->definicao);
+    }
+    entradaGeralAlterada();
+}
+
+void TfCustoProjetoEstimar::limparSimulado()
+{
+    m_simulado.reset();
+    edtCustoSimulado->clear();
+}
+
+void TfCustoProjetoEstimar::limparEstimado()
+{
+    m_estimado.reset();
+    DBGrid1->setRowCount(0);
+    edtTempoEstimado->clear();
+    edtCustoEstimado->clear();
+}
+
+void TfCustoProjetoEstimar::entradaGeralAlterada()
+{
+    limparSimulado();
+    limparEstimado();
+    if (abaAtiva() == Aba::Simulado && m_simuladoCalculado)
+        calcularSimulado(false);
+    if (abaAtiva() == Aba::Estimado && m_estimadoCalculado)
+        calcularEstimado(false);
+}
+
+void TfCustoProjetoEstimar::entradaSimuladaAlterada(bool recalcula)
+{
+    limparSimulado();
+    if (recalcula && m_simuladoCalculado)
+        calcularSimulado(false);
+}
+
+bool TfCustoProjetoEstimar::calcularSimulado(bool mostrarRecusa)
+{
+    limparSimulado();
+    if (!m_total) {
+        if (mostrarRecusa)
+            calcularTotal();
+        if (!m_total)
+            return false;
+    }
+    EntradaSimulada e;
+    e.produtividade = edtProdutividade->text();
+    e.dias = btn30dias->isChecked() ? 30 : 22;
+    e.calcularTempo = btnTempo->isChecked();
+    e.tempoMeses = edtTempoMeses->text();
+    e.qtdRecursos = edtQtdRecursos->text();
+    e.cargaHoraria = QString::number(edtCargaHorariaDia->value());
+    e.custoHora = edtCustoHora->text();
+    try {
+        m_simulado = EstimativaCusto::Simular(m_total->pontos, e, m_melhoria);
+    } catch (const Recusa &r) {
+        if (mostrarRecusa) {
+            QApplication::beep();
+            Dialogo::mensagem(this, r.mensagem());
+            if (QWidget *w = findChild<QWidget *>(r.campo()))
+                w->setFocus();
+        }
+        return false;
+    }
+    m_simuladoCalculado = true;
+    if (e.calcularTempo)
+        edtTempoMeses->setText(m_simulado->textoMeses);
+    else
+        edtQtdRecursos->setText(m_simulado->textoPessoas);
+    edtCustoSimulado->setText(m_simulado->textoCusto);
+    return true;
+}
+
+bool TfCustoProjetoEstimar::calcularEstimado(bool mostrarRecusa)
+{
+    limparEstimado();
+    if (!m_total) {
+        if (mostrarRecusa)
+            calcularTotal();
+        if (!m_total)
+            return false;
+    }
+    std::optional<ResultadoEstimado> r;
+    const auto operacao = [&] {
+        r = EstimativaCusto(dm()).Estimar(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente,
+                                          m_codAmbiente, m_total->pontos, edtProdutividade->text(),
+                                          btn30dias->isChecked() ? 30 : 22, m_melhoria);
+    };
+    if (mostrarRecusa) {
+        if (!ExecutarOperacao(this, operacao))
+            return false;
+    } else {
+        try {
+            operacao();
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    m_estimado = *r;
+    m_estimadoCalculado = true;
+    DBGrid1->setRowCount(int(r->equipe.size()));
+    for (int i = 0; i < r->equipe.size(); ++i) {
+        const LinhaEquipe &l = r->equipe.at(i);
+        const QStringList valores{QString::number(l.coRecurso), QString::number(l.qtRecurso), l.descRecurso,
+                                  QString::number(l.cargaHoraria), FormatoNumero::numero(l.custoHora, 2)};
+        for (int c = 0; c < valores.size(); ++c) {
+            auto *item = new QTableWidgetItem(valores.at(c));
+            if (c != 2)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            DBGrid1->setItem(i, c, item);
+        }
+    }
+    edtTempoEstimado->setText(r->textoMeses);
+    edtCustoEstimado->setText(r->textoCaixaCusto);
+    return true;
+}
+
+void TfCustoProjetoEstimar::btnCalcularCustoClick()
+{
+    if (abaAtiva() == Aba::Simulado)
+        calcularSimulado(true);
+    else
+        calcularEstimado(true);
+}
+
+void TfCustoProjetoEstimar::definirAmbiente(qint64 codigo)
+{
+    if (!ExecutarOperacao(this, [&] {
+            const AmbienteEstimativa a = EstimativaCusto(dm()).LerAmbiente(codigo);
+            m_codAmbiente = a.codigo;
+            edtAmbiente->setText(a.descricao);
+            edtEsforco->setText(a.esforco);
+            edtProdutividade->setText(a.produtividade);
+        }))
+        return;
+    entradaGeralAlterada();
+}
+
+void TfCustoProjetoEstimar::btnPesquisaAmbienteClick()
+{
+    auto *pesquisa = new TfAmbientePesquisar(dm(), this);
+    pesquisa->exec();
+    const bool escolhido = pesquisa->selecionado() &&
+                           !pesquisa->valor(QStringLiteral("CO_AMBIENTE")).isNull() &&
+                           pesquisa->valor(QStringLiteral("CO_AMBIENTE")).isValid();
+    const qint64 codigo = pesquisa->valor(QStringLiteral("CO_AMBIENTE")).toLongLong();
+    delete pesquisa;
+    if (escolhido)
+        definirAmbiente(codigo);
+    focusNextChild();
+}
+
+TextosEstimativa TfCustoProjetoEstimar::textos() const
+{
+    TextosEstimativa t;
+    t.aplicativo = m_sessao.AplicativoCorrente;
+    t.projeto = m_sessao.ProjetoCorrente;
+    t.categoria = m_sessao.CategoriaCorrente;
+    t.pontos = lblTotalPontos->text();
+    t.definicao = lblDefinicao->text();
+    t.ambiente = edtAmbiente->text();
+    t.esforco = edtEsforco->text();
+    t.produtividade = edtProdutividade->text();
+    t.dias = btn30dias->isChecked() ? 30 : 22;
+    t.tempoMeses = edtTempoMeses->text();
+    t.qtdRecursos = edtQtdRecursos->text();
+    t.cargaHoraria = QString::number(edtCargaHorariaDia->value());
+    t.custoHora = edtCustoHora->text();
+    t.custoSimulado = edtCustoSimulado->text();
+    t.custoEstimado = edtCustoEstimado->text();
+    t.tempoEstimado = edtTempoEstimado->text();
+    if (m_estimado)
+        t.equipe = m_estimado->equipe;
+    return t;
+}
+
+bool TfCustoProjetoEstimar::podeEmitir()
+{
+    if (lblDefinicao->text() == QLatin1String("Sem definição") || !m_total) {
+        Dialogo::mensagem(this, QStringLiteral("Projeto sem tamanho definido!"));
+        return false;
+    }
+    if (abaAtiva() == Aba::Simulado && !m_simulado) {
+        Dialogo::mensagem(this, QStringLiteral("Não há custo simulado!"));
+        return false;
+    }
+    if (abaAtiva() == Aba::Estimado && !m_estimado) {
+        Dialogo::mensagem(this, QStringLiteral("Não há custo estimado!"));
+        return false;
+    }
+    return true;
+}
+
+void TfCustoProjetoEstimar::emitir(bool imprimir)
+{
+    if (!podeEmitir())
+        return;
+    // The report gets its own copy of the figures and team rows.
+    const TextosEstimativa t = textos();
+    const bool simulado = abaAtiva() == Aba::Simulado;
+    const auto construir = [t, simulado] {
+        return (simulado ? RelatoriosCusto::custoSimulado(t) : RelatoriosCusto::custoEstimado(t)).montar();
+    };
+    if (imprimir) {
+        ExibirRelatorio::imprimir(this, construir);
+        return;
+    }
+    QMdiArea *area = nullptr;
+    if (QMdiSubWindow *sub = subJanela())
+        area = sub->mdiArea();
+    ExibirRelatorio::visualizar(this, area, construir);
+}
+
+void TfCustoProjetoEstimar::btnImprimirClick()
+{
+    emitir(true);
+}
+
+void TfCustoProjetoEstimar::btnTelaClick()
+{
+    emitir(false);
+}
+
+void TfCustoProjetoEstimar::btnSalvarDadosClick()
+{
+    if (!podeEmitir())
+        return;
+    const bool simulado = abaAtiva() == Aba::Simulado;
+    const QString arquivo = Dialogo::salvarArquivo(
+        this, QStringLiteral("Salvar em arquivo texto"),
+        QDir::home().filePath(simulado ? ArquivoEstimativa::NomeSimulado : ArquivoEstimativa::NomeEstimado),
+        QStringLiteral("Arquivos texto (*.txt)"));
+    if (arquivo.isEmpty())
+        return;
+    const TextosEstimativa t = textos();
+    const QStringList linhas = simulado ? ArquivoEstimativa::linhasSimulado(t, m_melhoria)
+                                        : ArquivoEstimativa::linhasEstimado(t, m_melhoria);
+    QString erro;
+    if (!ArquivoEstimativa::gravar(arquivo, ArquivoEstimativa::codificar(linhas), &erro))
+        Dialogo::erro(this, erro);
+}
+
+void TfCustoProjetoEstimar::btnApropriarCustosClick()
+{
+    bool feito = false;
+    ExecutarOperacao(this, [&] {
+        feito = EstimativaCusto(dm()).Apropriar(
+            m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_melhoria, edtCustoEstimado->text(),
+            [this] {
+                return Dialogo::Confirmar(this,
+                                          QStringLiteral("Este projeto já tem custos apropriados às fases "
+                                                         "padrões. Substituí-los pelo custo estimado atual? "
+                                                         "Os valores efetivos serão mantidos."));
+            });
+    });
+    if (feito)
+        Dialogo::mensagem(this, QStringLiteral("Operação concluída!"));
+}
+
+void TfCustoProjetoEstimar::btnExitClick()
+{
+    moldura()->close();
+}
