@@ -20,14 +20,27 @@ void avisar(const OperacoesProjeto::Progresso &progresso, const QString &etapa)
 
 } // namespace
 
-OperacoesProjeto::Projeto OperacoesProjeto::LerProjeto(const QString &a, const QString &p)
+bool OperacoesProjeto::ExisteAplicativo(const QString &a)
 {
-    if (!m_banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
-        throw Recusa(QStringLiteral("Aplicativo não registrado!"));
+    return m_banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a});
+}
+
+std::optional<OperacoesProjeto::Projeto> OperacoesProjeto::BuscarProjeto(const QString &a, const QString &p)
+{
     QSqlQuery q = m_banco.executar(SelectProjeto, {a, p});
     if (!q.next())
+        return std::nullopt;
+    return Projeto{q.value(0).toString(), q.value(1).toString()};
+}
+
+OperacoesProjeto::Projeto OperacoesProjeto::LerProjeto(const QString &a, const QString &p)
+{
+    if (!ExisteAplicativo(a))
+        throw Recusa(QStringLiteral("Aplicativo não registrado!"));
+    const std::optional<Projeto> projeto = BuscarProjeto(a, p);
+    if (!projeto)
         throw Recusa(QStringLiteral("Projeto não registrado!"));
-    return {q.value(0).toString(), q.value(1).toString()};
+    return *projeto;
 }
 
 void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, const QString &categoria)
@@ -45,7 +58,7 @@ void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, c
                 .numRowsAffected();
         if (aplicativos < 1)
             throw Recusa(QStringLiteral("Aplicativo não registrado!"));
-        if (m_banco.existeLinha(SelectProjeto, {a, p}))
+        if (BuscarProjeto(a, p))
             throw Recusa(QStringLiteral("Projeto já registrado!"));
         CicloProjeto ciclo(m_banco);
         const CicloProjeto::ProjetoDesenvolvimento d = ciclo.LocalizarProjetoDesenvolvimento(a);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class Banco;
 
@@ -31,6 +32,10 @@ public:
 
     explicit OperacoesProjeto(Banco &banco) : m_banco(banco) {}
 
+    // Lookups the windows also use for their warnings while a code is typed.
+    bool ExisteAplicativo(const QString &aplicativo);
+    // The project's category and situation; nothing when it is not registered.
+    std::optional<Projeto> BuscarProjeto(const QString &aplicativo, const QString &projeto);
     // The project's category and situation; refuses with "Aplicativo não
     // registrado!" or "Projeto não registrado!".
     Projeto LerProjeto(const QString &aplicativo, const QString &projeto);

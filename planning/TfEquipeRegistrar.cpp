@@ -1,6 +1,7 @@
 #include "planning/TfEquipeRegistrar.h"
 
 #include "core/Banco.h"
+#include "core/OperacoesProjeto.h"
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
@@ -194,10 +195,7 @@ bool TfEquipeRegistrar::verificarCodigo(EditCampo *caixa)
     try {
         Banco &b = dm().banco();
         if (caixa == edtCodProjeto) {
-            if (!b.existeLinha(
-                    QStringLiteral(
-                        "select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-                    {edtCodAplicativo->text().trimmed().toUpper(), codigo}))
+            if (!OperacoesProjeto(b).BuscarProjeto(edtCodAplicativo->text().trimmed().toUpper(), codigo))
                 mensagem = QStringLiteral("Projeto não registrado!");
         } else if (caixa == edtCodAmbiente || caixa == edtCodRecurso) {
             const bool ambiente = caixa == edtCodAmbiente;

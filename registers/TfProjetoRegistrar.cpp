@@ -24,11 +24,6 @@
 namespace
 {
 
-const QString SelectAplicativo =
-    QStringLiteral("select CO_APLICATIVO, NO_APLICATIVO from APLICATI where CO_APLICATIVO = ?");
-const QString SelectProjeto =
-    QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?");
-
 QString hoje()
 {
     return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -171,7 +166,7 @@ bool TfProjetoRegistrar::btnSaveClick()
     const bool nova = incluindo();
     CicloProjeto::ProjetoDesenvolvimento desenvolvimento;
     try {
-        if (nova && !aplicativo.isEmpty() && !dm().banco().existeLinha(SelectAplicativo, {aplicativo})) {
+        if (nova && !aplicativo.isEmpty() && !OperacoesProjeto(dm().banco()).ExisteAplicativo(aplicativo)) {
             // A project of an application that does not exist would be lost to every screen.
             QApplication::beep();
             Dialogo::mensagem(this, QStringLiteral("Aplicativo não registrado!"));
@@ -248,7 +243,7 @@ bool TfProjetoRegistrar::edtCodAplicativoExit()
         edtCodAplicativo->definirTexto(codigo);
     bool existe = true;
     try {
-        existe = dm().banco().existeLinha(SelectAplicativo, {codigo});
+        existe = OperacoesProjeto(dm().banco()).ExisteAplicativo(codigo);
     } catch (const ErroBanco &) {
         // A lookup that fails only skips the warning.
     }
@@ -270,7 +265,9 @@ bool TfProjetoRegistrar::edtCodProjetoExit()
     bool existe = false;
     try {
         existe =
-            dm().banco().existeLinha(SelectProjeto, {edtCodAplicativo->text().trimmed().toUpper(), codigo});
+            OperacoesProjeto(dm().banco())
+                .BuscarProjeto(edtCodAplicativo->text().trimmed().toUpper(), codigo)
+                .has_value();
     } catch (const ErroBanco &) {
     }
     if (!existe)

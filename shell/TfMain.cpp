@@ -676,15 +676,11 @@ void TfMain::FormShow()
 void TfMain::CarregarProjetoCorrente(const QString &aplicativo, const QString &projeto)
 {
     try {
-        QSqlQuery q = m_dm.banco().executar(
-            QStringLiteral("select CO_APLICATIVO, CO_PROJETO, CATEGORIA, SITUACAO from PROJETO "
-                           "where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-            {aplicativo, projeto});
-        if (q.next()) {
-            m_contexto.AplicativoCorrente = q.value(0).toString();
-            m_contexto.ProjetoCorrente = q.value(1).toString();
-            m_contexto.CategoriaCorrente = q.value(2).toString();
-            m_contexto.SituacaoCorrente = q.value(3).toString();
+        if (const auto p = OperacoesProjeto(m_dm.banco()).BuscarProjeto(aplicativo, projeto)) {
+            m_contexto.AplicativoCorrente = aplicativo;
+            m_contexto.ProjetoCorrente = projeto;
+            m_contexto.CategoriaCorrente = p->categoria;
+            m_contexto.SituacaoCorrente = p->situacao;
         } else {
             m_contexto.limparProjeto();
         }
