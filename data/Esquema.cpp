@@ -2,6 +2,8 @@
 
 #include "core/Texto.h"
 
+#include <algorithm>
+
 namespace Esquema {
 
 namespace {
@@ -196,10 +198,13 @@ const QStringList &colunasPesquisa(const QString &tabela)
     return nenhuma;
 }
 
-// Lower case makes room for letters whose lower case is longer.
+// A copy holds plain ASCII only, as long as its column: a fold that is
+// longer or keeps other letters leaves the copy null.
 QString definicaoCopia(const Tabela &t, const QString &coluna)
 {
-    return QStringLiteral("%1 VARCHAR(%2)").arg(colunaPesquisa(t.nome, coluna)).arg(t.coluna(coluna)->tamanho * 2);
+    return QStringLiteral("%1 VARCHAR(%2) CHARACTER SET ASCII")
+        .arg(colunaPesquisa(t.nome, coluna))
+        .arg(t.coluna(coluna)->tamanho);
 }
 
 // The fold of the copies: LOWER, then the accented Latin-1 letters replaced
@@ -217,13 +222,28 @@ QString dobra(const QString &valor)
     return e;
 }
 
+// The trigger folds each searched column into a variable and keeps the fold
+// in the copy when it is plain ASCII (as many bytes as characters) and fits;
+// otherwise, or when the column is null, the copy is null. The variable has
+// room for letters whose lower case is longer (İ).
 QString scriptGatilho(const Tabela &t)
 {
+    int largura = 0;
     QString corpo;
-    for (const QString &c : colunasPesquisa(t.nome))
-        corpo += QStringLiteral("  NEW.%1 = %2;\n").arg(colunaPesquisa(t.nome, c), dobra(QStringLiteral("NEW.") + c));
-    return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\nBEGIN\n%3END")
-        .arg(gatilhoPesquisa(t), t.nome, corpo);
+    for (const QString &c : colunasPesquisa(t.nome)) {
+        const int tamanho = t.coluna(c)->tamanho;
+        largura = std::max(largura, tamanho * 2);
+        corpo += QStringLiteral("  DOBRA = %1;\n"
+                                "  NEW.%2 = IIF(OCTET_LENGTH(DOBRA) = CHAR_LENGTH(DOBRA) AND CHAR_LENGTH(DOBRA) <= %3, "
+                                "DOBRA, NULL);\n")
+                     .arg(dobra(QStringLiteral("NEW.") + c), colunaPesquisa(t.nome, c))
+                     .arg(tamanho);
+    }
+    return QStringLiteral("CREATE TRIGGER %1 FOR %2 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\n"
+                          "DECLARE VARIABLE DOBRA VARCHAR(%3) CHARACTER SET UTF8;\nBEGIN\n%4END")
+        .arg(gatilhoPesquisa(t), t.nome)
+        .arg(largura)
+        .arg(corpo);
 }
 
 } // namespace
@@ -243,28 +263,39 @@ bool ehColunaPesquisa(const QString &nome)
            colunasPesquisa(QStringLiteral("FUN_TD_M")).contains(nome.chopped(sufixo.size()), Qt::CaseInsensitive);
 }
 
-QString gatilhoPesquisa(const Tabela &tabela) { return tabela.nome.toUpper() + QStringLiteral("_PESQ"); }
+QString gatilhoPesquisa(const Tabela &tabela) { return tabela.nome.toUpper() + QStringLiteral("_PESQUISA"); }
 
-QStringList scriptPesquisa(const Tabela &t, const std::function<bool(const QString &)> &temColuna, bool temGatilho)
+QStringList gatilhosAnteriores(const Tabela &tabela)
+{
+    // "_PESQ" kept the fold even when it was not plain ASCII.
+    if (colunasPesquisa(tabela.nome).isEmpty())
+        return {};
+    return {tabela.nome.toUpper() + QStringLiteral("_PESQ")};
+}
+
+QStringList scriptPesquisa(const Tabela &t, const std::function<EstadoCopia(const QString &, int)> &estadoCopia,
+                           const std::function<bool(const QString &)> &temGatilho)
 {
     const QStringList &colunas = colunasPesquisa(t.nome);
+    if (colunas.isEmpty() || temGatilho(gatilhoPesquisa(t)))
+        return {};
     QStringList script;
-    for (const QString &c : colunas)
-        if (!temColuna(colunaPesquisa(t.nome, c)))
-            script << QStringLiteral("ALTER TABLE %1 ADD %2").arg(t.nome, definicaoCopia(t, c));
-    if (temGatilho || colunas.isEmpty())
-        return script;
-    // The rows are filled before the trigger exists, and once more after it
-    // for rows another station wrote in between: a run stopped half-way
-    // starts again at the next connection, as the trigger is still missing.
-    QStringList copias, vazias;
+    for (const QString &g : gatilhosAnteriores(t))
+        if (temGatilho(g))
+            script << QStringLiteral("DROP TRIGGER %1").arg(g);
     for (const QString &c : colunas) {
-        copias << QStringLiteral("%1 = %2").arg(colunaPesquisa(t.nome, c), dobra(c));
-        vazias << QStringLiteral("(%1 is null and %2 is not null)").arg(colunaPesquisa(t.nome, c), c);
+        const QString copia = colunaPesquisa(t.nome, c);
+        const EstadoCopia estado = estadoCopia(copia, t.coluna(c)->tamanho);
+        if (estado == EstadoCopia::Anterior)
+            script << QStringLiteral("ALTER TABLE %1 DROP %2").arg(t.nome, copia);
+        if (estado != EstadoCopia::Atual)
+            script << QStringLiteral("ALTER TABLE %1 ADD %2").arg(t.nome, definicaoCopia(t, c));
     }
-    const QString preencher = QStringLiteral("UPDATE %1 SET %2").arg(t.nome, copias.join(QStringLiteral(", ")));
-    script << preencher << scriptGatilho(t)
-           << preencher + QStringLiteral(" WHERE ") + vazias.join(QStringLiteral(" or "));
+    // The trigger fills the copies of the existing rows as they are touched.
+    // A run stopped before the end leaves rows without a copy, which the
+    // searches still find through the collation.
+    script << scriptGatilho(t)
+           << QStringLiteral("UPDATE %1 SET %2 = %2").arg(t.nome, colunas.first());
     return script;
 }
 

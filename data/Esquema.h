@@ -54,18 +54,30 @@ QStringList scriptCriacao(Motor motor);
 
 // Firebird keeps, beside the text columns searched over the function tables,
 // a folded copy "<column>_PESQ" (lower case, the accented Latin-1 letters
-// without their accents) that a trigger writes on every insert and update. A
-// search compares the copy as plain text instead of folding every row through
-// the accent-insensitive collation. colunaPesquisa() is the copy's name, empty
-// when the column has none.
+// without their accents) that a trigger writes on every insert and update.
+// The copy is null where the fold is not plain ASCII (and where the column is
+// null). A search compares the copy byte for byte instead of folding every
+// row through the accent-insensitive collation, which only the rows without a
+// copy go through. colunaPesquisa() is the copy's name, empty when the column
+// has none.
 QString colunaPesquisa(const QString &tabela, const QString &coluna);
-// Firebird statements that give an existing table its copies, in the order to
-// run them, each in a transaction of its own: the missing columns (by
-// `temColuna`), the filling of the rows and the trigger, the last step, when
-// `temGatilho` is false. Empty when the table has no copies or nothing is missing.
-QStringList scriptPesquisa(const Tabela &tabela, const std::function<bool(const QString &)> &temColuna,
-                           bool temGatilho);
-QString gatilhoPesquisa(const Tabela &tabela); // the trigger's name ("FUN_TD_D_PESQ")
+// What an existing database has of a copy column: nothing, the definition of
+// an earlier version (another character set or width), or the current one.
+enum class EstadoCopia { Ausente, Anterior, Atual };
+// Firebird statements that bring an existing table to the current copies, in
+// the order to run them, each in a transaction of its own: the removal of an
+// earlier version's trigger and columns, the missing columns, the trigger, and
+// the filling of the rows. Empty when the table has no copies or its current
+// trigger (by `temGatilho`, given a trigger name) is there. `estadoCopia`
+// gets a copy's name and the width (in characters) it must have.
+QStringList scriptPesquisa(const Tabela &tabela, const std::function<EstadoCopia(const QString &, int)> &estadoCopia,
+                           const std::function<bool(const QString &)> &temGatilho);
+// The character set of the copies, as Firebird names it.
+inline const QString ConjuntoCopia = QStringLiteral("ASCII");
+QString gatilhoPesquisa(const Tabela &tabela); // the trigger's name ("FUN_TD_D_PESQUISA")
+// Triggers of earlier versions that wrote the copies, dropped when the
+// current one is created.
+QStringList gatilhosAnteriores(const Tabela &tabela);
 // True for the name of a folded copy ("DESCRICAO_PESQ"): datasets leave them out.
 bool ehColunaPesquisa(const QString &nome);
 

@@ -41,20 +41,28 @@ bool conflitoPassageiro(const ErroBanco &e)
 // columns, each step in a transaction of its own (definitions apply at commit).
 void garantirCopiasPesquisa(Banco &banco)
 {
+    const auto temGatilho = [&](const QString &gatilho) {
+        return banco.existeLinha(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?"), {gatilho});
+    };
     for (const Esquema::Tabela &t : Esquema::tabelas()) {
-        if (Esquema::scriptPesquisa(t, [](const QString &) { return false; }, false).isEmpty())
-            continue;
-        // The trigger comes last: with it, the columns and their values are there.
-        if (banco.existeLinha(QStringLiteral("select 1 from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?"),
-                              {Esquema::gatilhoPesquisa(t)}) ||
-            !banco.existeTabela(t.nome))
-            continue;
-        const auto temColuna = [&](const QString &coluna) {
-            return banco.existeLinha(QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? "
-                                                    "and RDB$FIELD_NAME = ?"),
-                                     {t.nome.toUpper(), coluna});
+        const auto estadoCopia = [&](const QString &coluna, int tamanho) {
+            QSqlQuery q = banco.executar(
+                QStringLiteral("select cs.RDB$CHARACTER_SET_NAME, f.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS rf "
+                               "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE "
+                               "left join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = f.RDB$CHARACTER_SET_ID "
+                               "where rf.RDB$RELATION_NAME = ? and rf.RDB$FIELD_NAME = ?"),
+                {t.nome.toUpper(), coluna});
+            if (!q.next())
+                return Esquema::EstadoCopia::Ausente;
+            return q.value(0).toString().trimmed() == Esquema::ConjuntoCopia && q.value(1).toInt() == tamanho
+                       ? Esquema::EstadoCopia::Atual
+                       : Esquema::EstadoCopia::Anterior;
         };
-        for (const QString &sql : Esquema::scriptPesquisa(t, temColuna, false))
+        // With the current trigger there, the table is up to date.
+        const QStringList script = Esquema::scriptPesquisa(t, estadoCopia, temGatilho);
+        if (script.isEmpty() || !banco.existeTabela(t.nome))
+            continue;
+        for (const QString &sql : script)
             banco.transacao([&] { banco.executar(sql); });
     }
 }

@@ -75,15 +75,15 @@ CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, c
             if (copia.isEmpty() || !ascii) {
                 *condicao = CondicaoPesquisa(colacao, {valor}, true);
             } else {
-                // The folded copy compares as plain text where it is plain
-                // ASCII; a row with letters the copy does not fold keeps the
-                // collation, so the same rows are found either way.
+                // The folded copy compares byte for byte (plain ASCII); a row
+                // without a copy (letters the copy does not fold) goes through
+                // the collation, so the same rows are found either way.
                 *condicao = CondicaoPesquisa(
-                    QStringLiteral("(%1 like cast(? as varchar(%2) character set UTF8) or "
-                                   "(octet_length(%1) > char_length(%1) and %3))")
+                    QStringLiteral("(%1 like cast(? as varchar(%2) character set %3) or "
+                                   "(%1 is null and %4))")
                         .arg(copia)
                         .arg(valor.size())
-                        .arg(colacao),
+                        .arg(Esquema::ConjuntoCopia, colacao),
                     {valor, valor}, true);
             }
         }

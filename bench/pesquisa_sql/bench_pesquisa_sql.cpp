@@ -61,7 +61,8 @@ void gerar(Banco &banco, int n)
     });
 }
 
-void medir(Banco &b, const char *nome, const QString &cond, const QVariantList &valores, int rep = 7)
+void medir(Banco &b, const char *nome, const QString &cond, const QVariantList &valores,
+           const QString &ordem = QStringLiteral(" order by DESCRICAO"), int rep = 7)
 {
     std::vector<double> ms;
     int linhas = 0;
@@ -71,12 +72,14 @@ void medir(Banco &b, const char *nome, const QString &cond, const QVariantList &
         QVariantList v{QStringLiteral("APL"), QStringLiteral("P01")};
         v += valores;
         QSqlQuery q = b.executar(
-            QStringLiteral("select * from FUN_TD_D where CO_APLICATIVO = ? and CO_PROJETO = ? and ") + cond +
-                QStringLiteral(" order by DESCRICAO"),
+            QStringLiteral("select * from FUN_TD_D where CO_APLICATIVO = ? and CO_PROJETO = ? and ") + cond + ordem,
             v);
         linhas = 0;
         while (linhas < 256 && q.next())
             ++linhas;
+        // Dropping a cursor that has not reached its end waits for the rows
+        // the engine is still sending: part of what the search costs.
+        q = QSqlQuery();
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
@@ -153,8 +156,8 @@ int main(int argc, char **argv)
                     .arg(n);
             };
             auto nova = [&](const char *c, int n) {
-                return QString("(%1_PESQ like cast(? as varchar(%2) character set UTF8) or "
-                               "(octet_length(%1_PESQ) > char_length(%1_PESQ) and %3))")
+                return QString("(%1_PESQ like cast(? as varchar(%2) character set ASCII) or "
+                               "(%1_PESQ is null and %3))")
                     .arg(c)
                     .arg(n)
                     .arg(velha(c, n));
@@ -166,6 +169,10 @@ int main(int argc, char **argv)
                       velha("DESCRICAO", 7) + " and " + velha("COMPLEXIDADE", 10), {"%media%", "%complexa%"});
                 medir(b, "agora: media + complexa", nova("DESCRICAO", 7) + " and " + nova("COMPLEXIDADE", 10),
                       {"%media%", "%media%", "%complexa%", "%complexa%"});
+                medir(b, "agora: media, sem ordem", nova("DESCRICAO", 7), {"%media%", "%media%"}, QString());
+                medir(b, "agora: media + complexa, sem ordem",
+                      nova("DESCRICAO", 7) + " and " + nova("COMPLEXIDADE", 10),
+                      {"%media%", "%media%", "%complexa%", "%complexa%"}, QString());
                 medir(b, "antes: nada", velha("DESCRICAO", 13), {"%inexistente%"});
                 medir(b, "agora: nada", nova("DESCRICAO", 13), {"%inexistente%", "%inexistente%"});
             }

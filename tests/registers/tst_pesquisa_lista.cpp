@@ -34,12 +34,14 @@ private slots:
     void semClausulaFixaAbreWhere();
     void colunaQualificadaNaJuncao();
     void funcoesAchamAsMesmasLinhas();
+    void copiasCriadasEmBancoExistente_data();
     void copiasCriadasEmBancoExistente();
 
 private:
     // Codes the query `consulta` lists under `filtro`, in code order.
     QStringList codigos(const QString &consulta, const FiltroLista &filtro, const QString &campoCodigo);
     std::unique_ptr<Conjunto> abrirConsulta(const QString &consulta);
+    void conferirPesquisas();
 
     AmbienteRegistros m_ambiente;
     QString m_motor;
@@ -327,7 +329,9 @@ namespace
 const QStringList Descricoes{"Média de vendas", "MEDIA", "Straße", "Øresund", "ÆØÅ æøå", "Ñandú",
                              "ÿ×÷", "plain ASCII 123", "Ação Çedilha", "1º relatório – anual",
                              "Caixa d'água", "100% automático", "İstanbul", "ŞEKER şeker", "über alles",
-                             "ﬁm da ﬁla", "ÀÉÎÕÜ ÇÑÝ", "a_b"};
+                             "ﬁm da ﬁla", "ÀÉÎÕÜ ÇÑÝ", "a_b",
+                             // İ, whose full lower case is longer; a Kelvin sign, whose lower case is "k".
+                             QString(50, QChar(0x130)), QString(QChar(0x212A)) + "elvin"};
 
 void inserirFuncoes(Banco &b)
 {
@@ -342,17 +346,13 @@ void inserirFuncoes(Banco &b)
 
 } // namespace
 
-void TestPesquisaLista::funcoesAchamAsMesmasLinhas()
+void TestPesquisaLista::conferirPesquisas()
 {
-    // Over the function tables the search reads a folded copy (Firebird) or
-    // folds in one pass (SQLite); it finds exactly the rows the engine's own
-    // folding of the column finds, also after the rows change.
     Banco &b = m_ambiente.banco();
-    inserirFuncoes(b);
     const QStringList pesquisas{"media", "MÉDIA", "strasse", "straße", "ss", "oresund", "ø", "aeoa", "æ",
                                 "nandu", "y", "ascii", "acao", "cedilha", "º", "1o", "relatorio", "d'agua",
                                 "100%", "a_b", "_", "istanbul", "seker", "uber", "fim", "fi", "a", "aeiou cny",
-                                "–", "complexa"};
+                                "–", "complexa", "i", "iii", "kelvin", "k"};
     auto referencia = [&](const QString &campo, const QString &pesquisa) {
         const QString valor = "%" + semAcento(pesquisa.trimmed()) + "%";
         const QString sql =
@@ -368,60 +368,101 @@ void TestPesquisaLista::funcoesAchamAsMesmasLinhas()
             r << q.value(0).toString();
         return r;
     };
-    auto conferir = [&] {
-        auto c = abrirConsulta("qryFunTDd");
-        for (const QString &campo : {QString("DESCRICAO"), QString("COMPLEXIDADE"), QString("FUNCAO")})
-            for (const QString &pesquisa : pesquisas) {
-                CondicaoPesquisa condicao;
-                QCOMPARE(CondicaoPesquisa::compor(*c, campo, pesquisa, &condicao),
-                         CondicaoPesquisa::Resultado::Condicao);
-                FiltroLista filtro(" where CO_APLICATIVO = ? ", {"SIS"});
-                filtro.acrescentar(condicao);
-                const QStringList achados = codigos("qryFunTDd", filtro, "ID_FTD");
-                QStringList ordenados = achados;
-                std::sort(ordenados.begin(), ordenados.end(),
-                          [](const QString &x, const QString &y) { return x.toInt() < y.toInt(); });
-                QVERIFY2(ordenados == referencia(campo, pesquisa),
-                         qPrintable(campo + " \"" + pesquisa + "\": " + achados.join(',') + " / " +
-                                    referencia(campo, pesquisa).join(',')));
-            }
-    };
-    conferir();
+    auto c = abrirConsulta("qryFunTDd");
+    for (const QString &campo : {QString("DESCRICAO"), QString("COMPLEXIDADE"), QString("FUNCAO")})
+        for (const QString &pesquisa : pesquisas) {
+            CondicaoPesquisa condicao;
+            QCOMPARE(CondicaoPesquisa::compor(*c, campo, pesquisa, &condicao), CondicaoPesquisa::Resultado::Condicao);
+            FiltroLista filtro(" where CO_APLICATIVO = ? ", {"SIS"});
+            filtro.acrescentar(condicao);
+            const QStringList achados = codigos("qryFunTDd", filtro, "ID_FTD");
+            QStringList ordenados = achados;
+            std::sort(ordenados.begin(), ordenados.end(),
+                      [](const QString &x, const QString &y) { return x.toInt() < y.toInt(); });
+            QVERIFY2(ordenados == referencia(campo, pesquisa),
+                     qPrintable(campo + " \"" + pesquisa + "\": " + achados.join(',') + " / " +
+                                referencia(campo, pesquisa).join(',')));
+        }
+}
+
+void TestPesquisaLista::funcoesAchamAsMesmasLinhas()
+{
+    // Over the function tables the search reads a folded copy (Firebird) or
+    // folds in one pass (SQLite); it finds exactly the rows the engine's own
+    // folding of the column finds, also after the rows change.
+    Banco &b = m_ambiente.banco();
+    inserirFuncoes(b);
+    conferirPesquisas();
     if (QTest::currentTestFailed())
         return;
     b.executar("update FUN_TD_D set DESCRICAO = ?, COMPLEXIDADE = ? where ID_FTD = ?", {"Nada a ver", "Simples", 2});
     b.executar("update FUN_TD_D set DESCRICAO = ? where ID_FTD = ?", {"Médias ÀS VEZES", 8});
-    conferir();
+    conferirPesquisas();
+}
+
+void TestPesquisaLista::copiasCriadasEmBancoExistente_data()
+{
+    QTest::addColumn<bool>("copiasAnteriores");
+    QTest::newRow("sem cópias") << false;
+    QTest::newRow("cópias da versão anterior, em UTF8, com letras fora do ASCII") << true;
 }
 
 void TestPesquisaLista::copiasCriadasEmBancoExistente()
 {
-    // A Firebird database of an earlier version, without the folded copies,
-    // receives them, filled, when the program connects.
+    // A Firebird database of an earlier version, without the folded copies or
+    // with copies that kept any letter, is brought to the current copies when
+    // the program connects: plain ASCII or null, kept by the current trigger.
+    QFETCH(bool, copiasAnteriores);
     if (m_motor != "firebird")
         QSKIP("SQLite folds in the query itself");
     Banco &antes = m_ambiente.banco();
     inserirFuncoes(antes);
-    const QStringList copias{"FUNCAO_PESQ", "DESCRICAO_PESQ", "COMPLEXIDADE_PESQ"};
-    antes.transacao([&] { antes.executar("drop trigger FUN_TD_D_PESQ"); });
-    for (const QString &c : copias)
-        antes.transacao([&] { antes.executar("alter table FUN_TD_D drop " + c); });
+    const QStringList colunas{"FUNCAO", "DESCRICAO", "COMPLEXIDADE"};
+    antes.transacao([&] { antes.executar("drop trigger FUN_TD_D_PESQUISA"); });
+    for (const QString &c : colunas)
+        antes.transacao([&] { antes.executar("alter table FUN_TD_D drop " + c + "_PESQ"); });
+    if (copiasAnteriores) {
+        const QMap<QString, int> larguras{{"FUNCAO", 6}, {"DESCRICAO", 100}, {"COMPLEXIDADE", 16}};
+        QString corpo;
+        for (const QString &c : colunas) {
+            antes.transacao([&] {
+                antes.executar(QString("alter table FUN_TD_D add %1_PESQ varchar(%2)").arg(c).arg(larguras[c]));
+            });
+            corpo += QString("NEW.%1_PESQ = LOWER(NEW.%1); ").arg(c);
+        }
+        antes.transacao([&] {
+            antes.executar("create trigger FUN_TD_D_PESQ for FUN_TD_D active before insert or update position 0 "
+                           "as begin " + corpo + "end");
+        });
+        antes.transacao([&] { antes.executar("update FUN_TD_D set FUNCAO = FUNCAO"); });
+        QCOMPARE(antes.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 3").toString(), QString("straße"));
+    }
 
     QVERIFY2(m_ambiente.dm().db_ZorBeforeConnect(), qPrintable(m_ambiente.dm().erro()));
     Banco &b = m_ambiente.banco();
+    const QString gatilho = "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = ?";
+    QCOMPARE(b.valor(gatilho, {"FUN_TD_D_PESQUISA"}).toInt(), 1);
+    QCOMPARE(b.valor(gatilho, {"FUN_TD_D_PESQ"}).toInt(), 0);
+    QCOMPARE(b.valor("select count(*) from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = "
+                     "rf.RDB$FIELD_SOURCE join RDB$CHARACTER_SETS cs on cs.RDB$CHARACTER_SET_ID = "
+                     "f.RDB$CHARACTER_SET_ID where rf.RDB$RELATION_NAME = 'FUN_TD_D' and trim(rf.RDB$FIELD_NAME) "
+                     "like '%\\_PESQ' escape '\\' and cs.RDB$CHARACTER_SET_NAME = 'ASCII'")
+                 .toInt(),
+             3);
     QCOMPARE(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 17").toString(), QString("aeiou cny"));
     QCOMPARE(b.valor("select COMPLEXIDADE_PESQ from FUN_TD_D where ID_FTD = 1").toString(), QString("complexa"));
+    QCOMPARE(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 20").toString(), QString("kelvin"));
+    // Letters the copy does not fold leave it null.
+    QVERIFY(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 3").isNull());
     QVERIFY(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 99").isNull());
-    // The trigger keeps them current from then on.
+    // The trigger keeps them current from then on, and a second connection changes nothing.
     b.executar("update FUN_TD_D set DESCRICAO = ? where ID_FTD = ?", {"Ação", 1});
     QCOMPARE(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 1").toString(), QString("acao"));
-    auto c = abrirConsulta("qryFunTDd");
-    CondicaoPesquisa condicao;
-    CondicaoPesquisa::compor(*c, "DESCRICAO", "AÇÃO", &condicao);
-    QVERIFY(condicao.texto().contains("DESCRICAO_PESQ"));
-    FiltroLista filtro(" where CO_APLICATIVO = ? ", {"SIS"});
-    filtro.acrescentar(condicao);
-    QCOMPARE(codigos("qryFunTDd", filtro, "ID_FTD"), (QStringList{"1", "9"}));
+    b.executar("update FUN_TD_D set DESCRICAO = ? where ID_FTD = ?", {"Straße", 8});
+    QVERIFY(b.valor("select DESCRICAO_PESQ from FUN_TD_D where ID_FTD = 8").isNull());
+    QVERIFY2(m_ambiente.dm().db_ZorBeforeConnect(), qPrintable(m_ambiente.dm().erro()));
+    QCOMPARE(m_ambiente.banco().valor(gatilho, {"FUN_TD_D_PESQUISA"}).toInt(), 1);
+    conferirPesquisas();
 }
 
 QTEST_GUILESS_MAIN(TestPesquisaLista)
