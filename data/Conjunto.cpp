@@ -1,6 +1,8 @@
 #include "data/Conjunto.h"
 
+#include <QDataStream>
 #include <QDate>
+#include <QIODevice>
 #include <QDateTime>
 #include <QLocale>
 #include <QSqlError>
@@ -244,6 +246,8 @@ void Conjunto::descartarCursor()
 void Conjunto::limparLinhas()
 {
     descartarCursor();
+    m_retomar = false;
+    m_jaLidas.clear();
     m_linhas.clear();
     m_excluidas.clear();
     m_buffer.clear();
@@ -281,15 +285,8 @@ void Conjunto::abrir()
     usarDefinicoes();
     mudarEstado(Estado::Inativo);
     try {
-        const QString sql = comando();
-        auto q = std::make_unique<QSqlQuery>(m_banco.db());
-        q->setForwardOnly(true);
-        if (!q->prepare(sql))
-            throw ErroBanco::deQSqlError(q->lastError(), sql);
-        for (int i = 0; i < m_valoresFiltro.size(); ++i)
-            q->bindValue(i, m_valoresFiltro.at(i));
-        if (!q->exec())
-            throw ErroBanco::deQSqlError(q->lastError(), sql);
+        const bool limitar = m_primeiraPaginaLimitada && m_banco.motor() == Motor::Firebird;
+        auto q = executarComando(comando() + (limitar ? QStringLiteral("\nrows %1").arg(m_pagina + 1) : QString()));
 
         // Each column of the result with its definition, or one made from its
         // name and the written table.
@@ -330,7 +327,12 @@ void Conjunto::abrir()
         mudarEstado(Estado::Navegacao);
 
         std::vector<Linha> pagina;
-        lerPagina(m_pagina, pagina);
+        lerPagina(limitar ? m_pagina + 1 : m_pagina, pagina);
+        if (m_cursor && limitar) {
+            // The limit was reached: the server has nothing left to send.
+            descartarCursor();
+            m_retomar = true;
+        }
         m_linhas = std::move(pagina);
     } catch (...) {
         limparLinhas();
@@ -349,13 +351,70 @@ void Conjunto::abrir()
     emit posicaoAlterada(m_atual);
 }
 
+std::unique_ptr<QSqlQuery> Conjunto::executarComando(const QString &sql)
+{
+    auto q = std::make_unique<QSqlQuery>(m_banco.db());
+    q->setForwardOnly(true);
+    if (!q->prepare(sql))
+        throw ErroBanco::deQSqlError(q->lastError(), sql);
+    for (int i = 0; i < m_valoresFiltro.size(); ++i)
+        q->bindValue(i, m_valoresFiltro.at(i));
+    if (!q->exec())
+        throw ErroBanco::deQSqlError(q->lastError(), sql);
+    return q;
+}
+
+QByteArray Conjunto::chaveLinha(const QVariantList &valores) const
+{
+    QByteArray chave;
+    QDataStream fluxo(&chave, QIODevice::WriteOnly);
+    if (m_indicesChave.empty()) {
+        fluxo << valores;
+    } else {
+        for (int i : m_indicesChave)
+            fluxo << valores.at(i);
+    }
+    return chave;
+}
+
+void Conjunto::retomar()
+{
+    // The statement runs again without the limit. The rows held are skipped
+    // wherever they come, known by their key (by all their values when the
+    // query has no key of its table): a row another station wrote in the
+    // meantime comes at the end, and none is lost or shown twice. A changed or
+    // deleted row keeps what it showed, as the rest of the first page does.
+    m_retomar = false;
+    m_jaLidas.clear();
+    m_indicesChave.clear();
+    for (const QString &c : m_atualizacao.chave()) {
+        const int i = indiceCampo(c);
+        if (i < 0) {
+            m_indicesChave.clear();
+            break;
+        }
+        m_indicesChave.push_back(i);
+    }
+    auto guardar = [&](const Linha &l) {
+        if (l.origem >= 0 && l.situacao != Situacao::Inserida)
+            ++m_jaLidas[chaveLinha(l.originais.isEmpty() ? l.valores : l.originais)];
+    };
+    for (const Linha &l : m_linhas)
+        guardar(l);
+    for (const Linha &l : m_excluidas)
+        guardar(l);
+    m_cursor = executarComando(comando());
+}
+
 void Conjunto::lerPagina(int quantidade, std::vector<Linha> &destino)
 {
     const int colunas = static_cast<int>(m_nomes.size());
-    for (int lidas = 0; m_cursor && lidas < quantidade; ++lidas) {
+    int lidas = 0;
+    while (m_cursor && lidas < quantidade) {
         if (!m_cursor->next()) {
             const QSqlError erro = m_cursor->lastError();
             descartarCursor();
+            m_jaLidas.clear();
             if (erro.isValid())
                 throw ErroBanco::deQSqlError(erro, comando());
             return;
@@ -366,8 +425,17 @@ void Conjunto::lerPagina(int quantidade, std::vector<Linha> &destino)
             l.valores.append(m_cursor->value(m_posicoes[size_t(i)]));
         for (int i : m_colunasData)
             l.valores[i] = dataDeTexto(l.valores.at(i));
+        if (!m_jaLidas.isEmpty()) {
+            const auto vista = m_jaLidas.find(chaveLinha(l.valores));
+            if (vista != m_jaLidas.end()) {
+                if (--vista.value() == 0)
+                    m_jaLidas.erase(vista);
+                continue;
+            }
+        }
         l.origem = m_lidas++;
         destino.push_back(std::move(l));
+        ++lidas;
     }
 }
 
@@ -385,12 +453,14 @@ bool Conjunto::ordenarPor(const QString &campo, bool descendente, QString *erro)
 
 int Conjunto::buscarMais(int quantidade)
 {
-    if (!m_cursor || quantidade <= 0)
+    if (!podeBuscarMais() || quantidade <= 0)
         return 0;
     // Rows read before a failure are kept; the failure goes on afterwards.
     std::vector<Linha> novas;
     std::optional<ErroBanco> falha;
     try {
+        if (!m_cursor)
+            retomar();
         lerPagina(quantidade, novas);
     } catch (const ErroBanco &e) {
         falha.emplace(e);
@@ -416,7 +486,7 @@ int Conjunto::buscarMais(int quantidade)
 
 void Conjunto::buscarTudo()
 {
-    while (m_cursor)
+    while (podeBuscarMais())
         buscarMais(qMax(m_pagina, 4096));
 }
 
@@ -505,7 +575,7 @@ bool Conjunto::irPara(int linha)
 {
     if (!exigirNavegacao(nullptr) || linha < 0)
         return false;
-    while (linha >= static_cast<int>(m_linhas.size()) && m_cursor)
+    while (linha >= static_cast<int>(m_linhas.size()) && podeBuscarMais())
         buscarMais(qMax(m_pagina, linha + 1 - static_cast<int>(m_linhas.size())));
     if (linha >= static_cast<int>(m_linhas.size()))
         return false;
@@ -536,7 +606,7 @@ bool Conjunto::localizar(const QStringList &campos, const QVariantList &valores)
             if (confere(m_linhas[i]))
                 return irPara(static_cast<int>(i));
         inicioBusca = m_linhas.size();
-        if (!m_cursor || buscarMais(m_pagina) == 0)
+        if (!podeBuscarMais() || buscarMais(m_pagina) == 0)
             return false;
     }
 }

@@ -4,6 +4,7 @@
 #include "data/AtualizacaoConjunto.h"
 #include "data/Esquema.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlQuery>
 #include <QString>
@@ -99,9 +100,17 @@ public:
 
     // Rows read so far; more may follow while podeBuscarMais().
     int quantidadeBuscada() const { return static_cast<int>(m_linhas.size()); }
-    bool podeBuscarMais() const { return m_cursor != nullptr; }
+    bool podeBuscarMais() const { return m_cursor != nullptr || m_retomar; }
     int tamanhoPagina() const { return m_pagina; }
     void definirTamanhoPagina(int linhas) { m_pagina = qMax(1, linhas); }
+    // On Firebird a cursor dropped before its end waits for the batch of
+    // rows the server is still looking for, which for a search that matches
+    // few rows means reading the rest of the table. With this set, abrir()
+    // asks the server for the first page only (one row more, to know whether
+    // others follow) and the next page runs the statement again, skipping the
+    // rows already held: a list that is searched again and again never waits
+    // for rows nobody asked for. Other engines read lazily and ignore it.
+    void definirPrimeiraPaginaLimitada(bool limitada) { m_primeiraPaginaLimitada = limitada; }
     // Reads up to `quantidade` more rows; returns how many came.
     int buscarMais(int quantidade);
     void buscarTudo();
@@ -180,6 +189,9 @@ private:
     };
 
     void usarDefinicoes();
+    std::unique_ptr<QSqlQuery> executarComando(const QString &sql);
+    void retomar();
+    QByteArray chaveLinha(const QVariantList &valores) const;
     void lerPagina(int quantidade, std::vector<Linha> &destino);
     QVariant nuloDe(int coluna) const;
     bool converter(int coluna, const QVariant &entrada, QVariant *saida, QString *erro) const;
@@ -204,6 +216,12 @@ private:
     std::vector<int> m_posicoes;         // position in the result of each column
     std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to be read
     qint64 m_lidas = 0;
+    bool m_primeiraPaginaLimitada = false;
+    bool m_retomar = false; // the first page came limited and filled it: the statement runs again for more
+    // While resuming: the rows held, as they were read, by their key (with
+    // how many times each), skipped when the statement returns them again.
+    QHash<QByteArray, int> m_jaLidas;
+    std::vector<int> m_indicesChave; // the key columns that tell the rows apart; empty: all columns
 
     std::vector<Linha> m_linhas;
     std::vector<Linha> m_excluidas;

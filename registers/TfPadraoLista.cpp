@@ -190,6 +190,9 @@ void TfPadraoLista::definirConjunto(Conjunto *conjunto)
     if (m_conjunto == conjunto)
         return;
     m_conjunto = conjunto;
+    // A list is searched again and again: each load asks for its first page only.
+    if (conjunto)
+        conjunto->definirPrimeiraPaginaLimitada(true);
     ModeloLista *anterior = m_modelo;
     m_modelo = new ModeloLista(conjunto, this);
     for (const auto &[campo, titulo] : std::as_const(m_colunasGrade))

@@ -1176,6 +1176,84 @@ private slots:
         QCOMPARE(numeros.removeDuplicates(), 0);
     }
 
+    void primeiraPaginaLimitadaLeCadaLinhaUmaVez_data()
+    {
+        colunaMotor();
+        QTest::addColumn<bool>("outraGrava");
+        for (const QString &m : {SQLite, Firebird}) {
+            QTest::newRow(qPrintable(m + QStringLiteral(", sem mudanças"))) << m << false;
+            QTest::newRow(qPrintable(m + QStringLiteral(", outra estação grava entre as páginas"))) << m << true;
+        }
+    }
+    void primeiraPaginaLimitadaLeCadaLinhaUmaVez()
+    {
+        // A list whose first page is read alone goes on by running the
+        // statement again: the rows it holds are not repeated, a row written
+        // since comes after them, and each row shows once.
+        QFETCH(bool, outraGrava);
+        Banco *b = banco();
+        QVERIFY(b);
+        const bool firebird = b->motor() == Motor::Firebird;
+        PREPARAR(limpar(*b));
+        PREPARAR(b->transacao([&] {
+            for (int i = 1; i <= 23; ++i)
+                b->executar(QStringLiteral("insert into Fase values (?, ?)"), {i, QStringLiteral("Fase %1").arg(i)});
+        }));
+        const auto c = criar(QStringLiteral("qryFase"), *b);
+        c->definirTamanhoPagina(5);
+        c->definirPrimeiraPaginaLimitada(true);
+        c->definirOrdem(QStringLiteral(" order by NU_FASE"));
+        ABRIR(*c);
+        // Firebird reads one row more to know that others follow.
+        QCOMPARE(c->quantidadeBuscada(), firebird ? 6 : 5);
+        QVERIFY(c->podeBuscarMais());
+        if (outraGrava)
+            PREPARAR(b->transacao([&] {
+                b->executar(QStringLiteral("insert into Fase values (?, ?)"), {0, QStringLiteral("Nova")});
+                b->executar(QStringLiteral("delete from Fase where NU_FASE in (3, 15)"));
+                b->executar(QStringLiteral("update Fase set DESCRICAO = ? where NU_FASE = ?"),
+                            {QStringLiteral("Mudada"), 2});
+                b->executar(QStringLiteral("update Fase set DESCRICAO = ? where NU_FASE = ?"),
+                            {QStringLiteral("Vinte"), 20});
+            }));
+        QStringList numeros = coluna(*c, QStringLiteral("NU_FASE"));
+        const QStringList descricoes = coluna(*c, QStringLiteral("DESCRICAO"));
+        QVERIFY(!c->podeBuscarMais());
+        QCOMPARE(QStringList(numeros).removeDuplicates(), 0);
+        if (!outraGrava) {
+            QStringList todos;
+            for (int i = 1; i <= 23; ++i)
+                todos << QString::number(i);
+            QCOMPARE(numeros, todos);
+        } else if (firebird) {
+            // The first page as it was read; then what the table holds now.
+            QCOMPARE(numeros.join(QLatin1Char(',')),
+                     QStringLiteral("1,2,3,4,5,6,0,7,8,9,10,11,12,13,14,16,17,18,19,20,21,22,23"));
+            QCOMPARE(descricoes.at(1), QStringLiteral("Fase 2"));
+            QCOMPARE(descricoes.at(numeros.indexOf(QStringLiteral("20"))), QStringLiteral("Vinte"));
+        }
+    }
+
+    void primeiraPaginaLimitadaSemChaveContaAsLinhasIguais_data() { linhasPorMotor(); }
+    void primeiraPaginaLimitadaSemChaveContaAsLinhasIguais()
+    {
+        // Without a key the rows held are known by their values: of twelve
+        // equal rows, the six of the first page are not read twice.
+        Banco *b = banco();
+        QVERIFY(b);
+        PREPARAR(limpar(*b));
+        PREPARAR(b->transacao([&] {
+            for (int i = 1; i <= 12; ++i)
+                b->executar(QStringLiteral("insert into Fase values (?, ?)"), {i, QStringLiteral("Igual")});
+        }));
+        Conjunto c(*b);
+        c.definirSelect(QStringLiteral("select DESCRICAO from Fase"));
+        c.definirTamanhoPagina(5);
+        c.definirPrimeiraPaginaLimitada(true);
+        ABRIR(c);
+        QCOMPARE(coluna(c, QStringLiteral("DESCRICAO")), QStringList(12, QStringLiteral("Igual")));
+    }
+
     // ---- The table model -------------------------------------------------------------------------
 
     void modeloBuscaPorPaginasEAcompanhaAsMudancas_data() { linhasPorMotor(); }
