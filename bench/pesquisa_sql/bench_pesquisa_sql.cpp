@@ -4,7 +4,9 @@
 // through COLLATE UNICODE_CI_AI) beside the present ones (zor_semelhante;
 // the folded copy DESCRICAO_PESQ), in the same process and at the same time,
 // so that a busy machine slows both alike. The list statement as a window
-// runs it: ordered by the description, the first page of 256 rows read.
+// runs it: ordered by the description, the first page of 256 rows read, the
+// cursor dropped (on Firebird that waits for the rows the server is still
+// looking for, unless the statement asked for one page only: "rows 257").
 //
 //   bench_pesquisa_sql        (Firebird too when ZOR_FB_DIR... are set)
 #include "BancoFirebirdTeste.h"
@@ -170,6 +172,8 @@ int main(int argc, char **argv)
                 medir(b, "agora: media + complexa", nova("DESCRICAO", 7) + " and " + nova("COMPLEXIDADE", 10),
                       {"%media%", "%media%", "%complexa%", "%complexa%"});
                 medir(b, "agora: media, sem ordem", nova("DESCRICAO", 7), {"%media%", "%media%"}, QString());
+                medir(b, "agora: media, sem ordem, só a primeira página", nova("DESCRICAO", 7),
+                      {"%media%", "%media%"}, QStringLiteral(" rows 257"));
                 medir(b, "agora: media + complexa, sem ordem",
                       nova("DESCRICAO", 7) + " and " + nova("COMPLEXIDADE", 10),
                       {"%media%", "%media%", "%complexa%", "%complexa%"}, QString());
