@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 
 const QString TfDMZor::NomeConexao = QStringLiteral("dbn_Zor");
@@ -58,12 +59,26 @@ void garantirCopiasPesquisa(Banco &banco)
                        ? Esquema::EstadoCopia::Atual
                        : Esquema::EstadoCopia::Anterior;
         };
-        // With the current trigger there, the table is up to date.
-        const QStringList script = Esquema::scriptPesquisa(t, estadoCopia, temGatilho);
-        if (script.isEmpty() || !banco.existeTabela(t.nome))
-            continue;
-        for (const QString &sql : script)
-            banco.transacao([&] { banco.executar(sql); });
+        // With the current trigger there, the table is up to date. Another
+        // station bringing the same table up to date at this moment makes a
+        // step fail (the object is already gone or there, the rows locked):
+        // the state is read again and what is left is done.
+        QElapsedTimer tempo;
+        tempo.start();
+        for (int tentativa = 1;; ++tentativa) {
+            const QStringList script = Esquema::scriptPesquisa(t, estadoCopia, temGatilho);
+            if (script.isEmpty() || !banco.existeTabela(t.nome))
+                break;
+            try {
+                for (const QString &sql : script)
+                    banco.transacao([&] { banco.executar(sql); });
+                break;
+            } catch (const ErroBanco &) {
+                if (tentativa >= 5 && tempo.elapsed() > 30000)
+                    throw;
+                QThread::msleep(50 * std::min(tentativa, 10));
+            }
+        }
     }
 }
 

@@ -43,6 +43,7 @@ private slots:
     void contagemComBancoOcupado();
     void idsConcorrentes();
     void umDesenvolvimentoPorAplicativoConcorrente();
+    void estacoesAtualizamBancoAnteriorJuntas();
     void scriptDeCriacao();
 
 private:
@@ -598,6 +599,57 @@ void TestCli::umDesenvolvimentoPorAplicativoConcorrente()
         QCOMPARE(valor("select count(*) from PROJETO where CATEGORIA = 'DESENVOLVIMENTO'").toInt(), 1);
         QCOMPARE(valor("select count(*) from PONTOS_D").toInt(), 1);
     }
+}
+
+// Stations opening a Firebird database of the previous version at the same
+// moment: each brings the search copies up to date or finds them done, and
+// none fails to connect.
+void TestCli::estacoesAtualizamBancoAnteriorJuntas()
+{
+    QFETCH_GLOBAL(QString, motor);
+    if (motor != "firebird")
+        QSKIP("only Firebird keeps search copies");
+    projetoDesenvolvimento();
+    const QMap<QString, int> larguras{{"FUNCAO", 3}, {"DESCRICAO", 50}, {"COMPLEXIDADE", 8}, {"MELHORIA", 9}};
+    for (const QString &t : {"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M"}) {
+        QStringList colunas{"FUNCAO", "DESCRICAO", "COMPLEXIDADE"};
+        if (t.endsWith("_M"))
+            colunas << "MELHORIA";
+        sql(QString("drop trigger %1_PESQUISA").arg(t));
+        QString corpo;
+        for (const QString &c : colunas) {
+            sql(QString("alter table %1 drop %2_PESQ").arg(t, c));
+            sql(QString("alter table %1 add %2_PESQ varchar(%3)").arg(t, c).arg(larguras[c] * 2));
+            corpo += QString("NEW.%1_PESQ = LOWER(NEW.%1); ").arg(c);
+        }
+        sql(QString("create trigger %1_PESQ for %1 active before insert or update position 0 as begin %2end")
+                .arg(t, corpo));
+        sql(QString("update %1 set FUNCAO = FUNCAO").arg(t));
+    }
+    QCOMPARE(valor("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'FUN_TD_D_PESQ'").toInt(), 1);
+    cleanup(); // the test's own connection no longer holds the tables
+
+    QList<QProcess *> processos;
+    for (int i = 0; i < 4; ++i) {
+        auto *p = new QProcess(this);
+        p->setProgram(QStringLiteral(ZELMORA_CLI));
+        p->setArguments({"--home", m_home->path(), "app", "add", QStringLiteral("A%1").arg(i), "Sistema", "Ana"});
+        processos << p;
+    }
+    for (QProcess *p : processos)
+        p->start();
+    for (QProcess *p : processos) {
+        QVERIFY(p->waitForFinished(120000));
+        QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        delete p;
+    }
+    QCOMPARE(valor("select count(*) from RDB$TRIGGERS where trim(RDB$TRIGGER_NAME) like 'FUN\\_T%\\_PESQUISA' "
+                   "escape '\\'").toInt(),
+             4);
+    QCOMPARE(valor("select count(*) from RDB$TRIGGERS where trim(RDB$TRIGGER_NAME) like 'FUN\\_T%\\_PESQ' "
+                   "escape '\\'").toInt(),
+             0);
+    QCOMPARE(valor("select DESCRICAO_PESQ from FUN_TD_D where DESCRICAO = 'Cliente'").toString(), QString("cliente"));
 }
 
 void TestCli::scriptDeCriacao()
