@@ -2,8 +2,8 @@
 
 #include <QDataStream>
 #include <QDate>
-#include <QIODevice>
 #include <QDateTime>
+#include <QIODevice>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlField>
