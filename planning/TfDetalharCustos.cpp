@@ -4,8 +4,6 @@
 #include "data/TfDMZor.h"
 #include "planning/ExecutarOperacao.h"
 #include "planning/RelatoriosCusto.h"
-#include "planning/TfDetalharFases.h"
-#include "planning/TfPesquisasPlanejamento.h"
 #include "reports/ExibirRelatorio.h"
 
 #include <QBarCategoryAxis>
@@ -14,55 +12,28 @@
 #include <QChart>
 #include <QChartView>
 #include <QFocusEvent>
-#include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
 #include <map>
 
-namespace
-{
-
-QPushButton *botao(QWidget *pai, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    return b;
-}
-
-QLineEdit *caixa(QWidget *pai, const char *nome, int largura)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QString::fromLatin1(nome));
-    e->setMaximumWidth(largura);
-    return e;
-}
-
-} // namespace
-
 TfDetalharCustos::TfDetalharCustos(TfDMZor &dm, const Contexto &sessao, QWidget *parent)
-    : TfFormPadrao(dm, parent), m_sessao(sessao), m_alvo{sessao.AplicativoCorrente, sessao.ProjetoCorrente}
+    : TfDetalhamento(dm, sessao, "fDetalharCustos", QStringLiteral("Detalhar Custos"), parent)
 {
-    setObjectName(QStringLiteral("fDetalharCustos"));
-    setWindowTitle(QStringLiteral("Detalhar Custos"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto *raiz = new QVBoxLayout(this);
 
     auto *topo = new QHBoxLayout;
-    edNuFasePesq = DetalhamentoUi::caixaFase(this, "edNuFasePesq", this, [this] { edNuFasePesqBtnClick(); });
+    edNuFasePesq = caixaFase("edNuFasePesq", [this] { edNuFasePesqBtnClick(); });
     edNuFasePesq->installEventFilter(this);
     connect(edNuFasePesq, &QLineEdit::returnPressed, this, [this] { Carregar(); });
-    edValorTotal = caixa(this, "edValorTotal", 150);
+    edValorTotal = caixa("edValorTotal", 150);
     edValorTotal->setReadOnly(true);
     edValorTotal->setAlignment(Qt::AlignRight);
     topo->addWidget(new QLabel(QStringLiteral("Fase"), this));
@@ -72,21 +43,11 @@ TfDetalharCustos::TfDetalharCustos(TfDMZor &dm, const Contexto &sessao, QWidget 
     topo->addWidget(edValorTotal);
     raiz->addLayout(topo);
 
-    PageControl = new QTabWidget(this);
-    auto *lista = new QWidget(PageControl);
-    auto *ll = new QVBoxLayout(lista);
-    grdCustos = new QTableWidget(0, 6, lista);
-    grdCustos->setObjectName(QStringLiteral("grdCustos"));
-    grdCustos->setHorizontalHeaderLabels({QStringLiteral("Número"), QStringLiteral("Fase"),
-                                          QStringLiteral("Item"), QStringLiteral("Descrição Custo"),
-                                          QStringLiteral("Valor Previsto"), QStringLiteral("Valor Efetivo")});
-    grdCustos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdCustos->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdCustos->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdCustos->verticalHeader()->hide();
-    grdCustos->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    grdCustos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-    connect(grdCustos, &QTableWidget::cellDoubleClicked, this, &TfDetalharCustos::btnAlterarClick);
+    grdCustos = grade("grdCustos",
+                      {QStringLiteral("Número"), QStringLiteral("Fase"), QStringLiteral("Item"),
+                       QStringLiteral("Descrição Custo"), QStringLiteral("Valor Previsto"),
+                       QStringLiteral("Valor Efetivo")},
+                      3);
 
     // Planned cost per phase, beside the list.
     auto *chart = new QChart;
@@ -104,86 +65,32 @@ TfDetalharCustos::TfDetalharCustos(TfDMZor &dm, const Contexto &sessao, QWidget 
     eixoY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(eixoY, Qt::AlignLeft);
     serie->attachAxis(eixoY);
-    m_chart = new QChartView(chart, lista);
+    m_chart = new QChartView(chart, this);
     m_chart->setObjectName(QStringLiteral("chtCustos"));
     m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setMinimumWidth(300);
-    auto *divisao = new QSplitter(lista);
+    auto *divisao = new QSplitter(this);
     divisao->addWidget(grdCustos);
     divisao->addWidget(m_chart);
     divisao->setStretchFactor(0, 3);
     divisao->setStretchFactor(1, 2);
 
-    auto *botoes = new QHBoxLayout;
-    const struct {
-        const char *nome, *texto;
-        void (TfDetalharCustos::*metodo)();
-    } comandos[] = {{"btnIncluir", "Incluir", &TfDetalharCustos::btnIncluirClick},
-                    {"btnAlterar", "Alterar", &TfDetalharCustos::btnAlterarClick},
-                    {"btnExcluir", "Excluir", &TfDetalharCustos::btnExcluirClick},
-                    {"btnListar", "Listar", &TfDetalharCustos::btnListarClick}};
-    for (const auto &c : comandos) {
-        QPushButton *b = botao(lista, c.nome, QString::fromUtf8(c.texto));
-        connect(b, &QPushButton::clicked, this, c.metodo);
-        botoes->addWidget(b);
-    }
-    botoes->addStretch(1);
-    QPushButton *sair = botao(lista, "btnSair", QStringLiteral("Sair"));
-    connect(sair, &QPushButton::clicked, this, [this] { moldura()->close(); });
-    botoes->addWidget(sair);
-    ll->addWidget(divisao, 1);
-    ll->addLayout(botoes);
-    PageControl->addTab(lista, QStringLiteral("Custos"));
-
-    auto *edicao = new QWidget(PageControl);
-    auto *fe = new QFormLayout(edicao);
-    lbOperacao = new QLabel(edicao);
-    lbOperacao->setObjectName(QStringLiteral("lbOperacao"));
-    QFont negrito = lbOperacao->font();
-    negrito.setBold(true);
-    lbOperacao->setFont(negrito);
-    edNuFase = DetalhamentoUi::caixaFase(edicao, "edNuFase", this, [this] { edNuFaseBtnClick(); });
-    edNuFase->installEventFilter(this);
-    edDescricao = caixa(edicao, "edDescricao", 320);
-    edDescricao->setReadOnly(true);
-    edItem = caixa(edicao, "edItem", 80);
+    edItem = caixa("edItem", 80);
     edItem->setReadOnly(true);
-    edDescricaoCusto = caixa(edicao, "edDescricaoCusto", 360);
+    edDescricaoCusto = caixa("edDescricaoCusto", 360);
     edDescricaoCusto->setMaxLength(OperacoesPlanejamento::LarguraDescricaoFase);
-    edValorPrevisto = caixa(edicao, "edValorPrevisto", 140);
-    edValorEfetivo = caixa(edicao, "edValorEfetivo", 140);
-    auto *linhaFase = new QHBoxLayout;
-    linhaFase->addWidget(edNuFase);
-    linhaFase->addWidget(edDescricao);
-    linhaFase->addStretch(1);
-    fe->addRow(lbOperacao);
-    fe->addRow(QStringLiteral("Fase"), linhaFase);
-    fe->addRow(QStringLiteral("Item"), edItem);
-    fe->addRow(QStringLiteral("Descrição do Custo"), edDescricaoCusto);
-    fe->addRow(QStringLiteral("Valor Previsto"), edValorPrevisto);
-    fe->addRow(QStringLiteral("Valor Efetivo"), edValorEfetivo);
-    auto *be = new QHBoxLayout;
-    QPushButton *confirma = botao(edicao, "btnConfirma", QStringLiteral("Confirma"));
-    QPushButton *retorna = botao(edicao, "btnRetorna", QStringLiteral("Retorna"));
-    connect(confirma, &QPushButton::clicked, this, &TfDetalharCustos::btnConfirmaClick);
-    connect(retorna, &QPushButton::clicked, this, &TfDetalharCustos::btnRetornaClick);
-    be->addWidget(confirma);
-    be->addWidget(retorna);
-    be->addStretch(1);
-    fe->addRow(be);
-    PageControl->addTab(edicao, QStringLiteral("Operação"));
-    raiz->addWidget(PageControl, 1);
+    edValorPrevisto = caixa("edValorPrevisto", 140);
+    edValorEfetivo = caixa("edValorEfetivo", 140);
+    montar(raiz, QStringLiteral("Custos"), divisao,
+           {{"btnListar", QStringLiteral("Listar"), [this] { btnListarClick(); }}},
+           {{QStringLiteral("Item"), edItem},
+            {QStringLiteral("Descrição do Custo"), edDescricaoCusto},
+            {QStringLiteral("Valor Previsto"), edValorPrevisto},
+            {QStringLiteral("Valor Efetivo"), edValorEfetivo}});
     resize(900, 460);
 
     Carregar();
     mostrarLista(true);
-}
-
-void TfDetalharCustos::mostrarLista(bool lista)
-{
-    PageControl->setTabVisible(0, lista);
-    PageControl->setTabVisible(1, !lista);
-    PageControl->setCurrentIndex(lista ? 0 : 1);
 }
 
 bool TfDetalharCustos::Carregar()
@@ -254,12 +161,7 @@ void TfDetalharCustos::atualizarGrafico()
 
 void TfDetalharCustos::btnIncluirClick()
 {
-    lbOperacao->setText(QStringLiteral("INCLUIR"));
-    for (QLineEdit *e : {edNuFase, edDescricao, edItem, edDescricaoCusto, edValorPrevisto, edValorEfetivo})
-        e->clear();
-    edNuFase->setEnabled(true);
-    mostrarLista(false);
-    edNuFase->setFocus();
+    iniciarOperacao(true, {edItem, edDescricaoCusto, edValorPrevisto, edValorEfetivo}, edNuFase);
 }
 
 void TfDetalharCustos::btnAlterarClick()
@@ -268,26 +170,20 @@ void TfDetalharCustos::btnAlterarClick()
     if (linha < 0 || linha >= m_itens.size())
         return;
     const ItemCusto &c = m_itens.at(linha);
-    lbOperacao->setText(QStringLiteral("ALTERAR"));
     edNuFase->setText(QString::number(c.fase));
     edDescricao->setText(c.descricaoFase);
     edItem->setText(QString::number(c.item));
     edDescricaoCusto->setText(c.descricao);
     edValorPrevisto->setText(FormatoNumero::numero(c.valor, 2));
     edValorEfetivo->setText(FormatoNumero::numero(c.valorEfetivo, 2));
-    edNuFase->setEnabled(false);
-    mostrarLista(false);
-    edDescricaoCusto->setFocus();
+    iniciarOperacao(false, {}, edDescricaoCusto);
 }
 
 void TfDetalharCustos::btnConfirmaClick()
 {
-    if (edDescricao->text().isEmpty()) {
-        Dialogo::mensagem(this, QStringLiteral("Indique uma fase!"));
-        edNuFase->setFocus();
+    if (!faseIndicada())
         return;
-    }
-    const bool inclusao = lbOperacao->text() == QLatin1String("INCLUIR");
+    const bool incluir = inclusao();
     const EntradaCusto e{edNuFase->text(), edItem->text().toInt(), edDescricaoCusto->text(),
                          edValorPrevisto->text(), edValorEfetivo->text()};
     const auto campo = [this](const QString &c) -> QWidget * {
@@ -303,17 +199,11 @@ void TfDetalharCustos::btnConfirmaClick()
     };
     int item = 0;
     if (!ExecutarOperacao(
-            this, [&] { item = OperacoesPlanejamento(dm().banco()).SalvarCusto(inclusao, m_alvo, e); },
+            this, [&] { item = OperacoesPlanejamento(dm().banco()).SalvarCusto(incluir, m_alvo, e); },
             campo))
         return;
-    if (!inclusao)
+    if (!incluir)
         edItem->setText(QString::number(item));
-    Carregar();
-}
-
-void TfDetalharCustos::btnRetornaClick()
-{
-    mostrarLista(true);
     Carregar();
 }
 
@@ -349,54 +239,22 @@ void TfDetalharCustos::btnListarClick()
     });
 }
 
-bool TfDetalharCustos::edNuFaseExit()
-{
-    if (edNuFase->text().trimmed().isEmpty())
-        return true;
-    try {
-        edDescricao->setText(OperacoesPlanejamento(dm().banco()).DescricaoFase(edNuFase->text()));
-    } catch (const Recusa &r) {
-        edDescricao->clear();
-        Dialogo::mensagem(this, r.mensagem());
-        edNuFase->setFocus();
-        return false;
-    } catch (const ErroBanco &) {
-    }
-    return true;
-}
-
-void TfDetalharCustos::edNuFaseBtnClick()
-{
-    auto *p = new TfFasePesquisar(dm(), this);
-    p->exec();
-    if (p->selecionado() && p->valor(QStringLiteral("NU_FASE")).isValid()) {
-        edNuFase->setText(p->valor(QStringLiteral("NU_FASE")).toString());
-        edNuFaseExit();
-    }
-    delete p;
-}
-
 void TfDetalharCustos::edNuFasePesqBtnClick()
 {
-    auto *p = new TfFasePesquisar(dm(), this);
-    p->exec();
-    if (p->selecionado() && p->valor(QStringLiteral("NU_FASE")).isValid()) {
-        edNuFasePesq->setText(p->valor(QStringLiteral("NU_FASE")).toString());
+    if (const auto fase = pesquisarFase()) {
+        edNuFasePesq->setText(*fase);
         Carregar();
     }
-    delete p;
 }
 
 bool TfDetalharCustos::eventFilter(QObject *objeto, QEvent *evento)
 {
-    if (evento->type() == QEvent::FocusOut) {
+    // Leaving the filter box with another phase reloads the list.
+    if (objeto == edNuFasePesq && evento->type() == QEvent::FocusOut) {
         const auto razao = static_cast<QFocusEvent *>(evento)->reason();
-        if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason) {
-            if (objeto == edNuFase)
-                edNuFaseExit();
-            else if (objeto == edNuFasePesq && edNuFasePesq->text().trimmed() != m_filtro)
-                Carregar();
-        }
+        if (razao != Qt::PopupFocusReason && razao != Qt::ActiveWindowFocusReason &&
+            edNuFasePesq->text().trimmed() != m_filtro)
+            Carregar();
     }
-    return TfFormPadrao::eventFilter(objeto, evento);
+    return TfDetalhamento::eventFilter(objeto, evento);
 }
