@@ -431,6 +431,26 @@ void TestPlanejamentoJanelas::detalharFases()
     clicar(&w, "btnExcluir");
     QCOMPARE(r.perguntas(), QStringList{"Excluir a fase 6?"});
     QCOMPARE(grade->rowCount(), 5);
+
+    // Incluir opens empty fields; Confirma needs a phase that exists.
+    clicar(&w, "btnIncluir");
+    QCOMPARE(texto<QLabel>(&w, "lbOperacao"), QStringLiteral("INCLUIR"));
+    QVERIFY(texto(&w, "edPercentual").isEmpty());
+    QVERIFY(w.findChild<QLineEdit *>("edNuFase")->isEnabled());
+    clicar(&w, "btnConfirma");
+    QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Indique uma fase!"));
+    digitar(&w, "edNuFase", "99");
+    QVERIFY(!w.edNuFaseExit());
+    QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Fase não registrada!"));
+    QVERIFY(texto(&w, "edDescricao").isEmpty());
+    digitar(&w, "edNuFase", "6");
+    QVERIFY(w.edNuFaseExit());
+    QCOMPARE(texto(&w, "edDescricao"), QStringLiteral("Manutenção Corretiva"));
+    digitar(&w, "edPercentual", "5");
+    clicar(&w, "btnConfirma");
+    clicar(&w, "btnRetorna");
+    QCOMPARE(grade->rowCount(), 6);
+    QVERIFY(w.findChild<QTabWidget *>()->isTabVisible(0));
 }
 
 void TestPlanejamentoJanelas::detalharCustos()
