@@ -611,7 +611,7 @@ void TestCli::estacoesAtualizamBancoAnteriorJuntas()
         QSKIP("only Firebird keeps search copies");
     projetoDesenvolvimento();
     const QMap<QString, int> larguras{{"FUNCAO", 3}, {"DESCRICAO", 50}, {"COMPLEXIDADE", 8}, {"MELHORIA", 9}};
-    for (const QString &t : {"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M"}) {
+    for (const QString &t : QStringList{"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M"}) {
         QStringList colunas{"FUNCAO", "DESCRICAO", "COMPLEXIDADE"};
         if (t.endsWith("_M"))
             colunas << "MELHORIA";

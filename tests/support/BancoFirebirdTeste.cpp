@@ -187,6 +187,17 @@ QString BancoFirebirdTeste::criar(const QString &nome, QString *erro)
     return caminho;
 }
 
+bool BancoFirebirdTeste::apagar(const QString &caminho)
+{
+    if (caminho.isEmpty() || isql().isEmpty())
+        return false;
+    QString saida;
+    executarIsql(QStringLiteral("CONNECT %1 USER %2 PASSWORD %3;\nDROP DATABASE;\n")
+                     .arg(literal(host() + QLatin1Char(':') + caminho), literal(usuario()), literal(senha())),
+                 &saida);
+    return !QFileInfo::exists(caminho);
+}
+
 QSqlDatabase BancoFirebirdTeste::abrir(const QString &caminho, const QString &conexao, QString *erro)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), conexao);

@@ -28,6 +28,9 @@ public:
     // with the reason in *erro.
     static QString criar(const QString &nome, QString *erro);
 
+    // Drops the database at caminho (made by criar); true when it is gone.
+    static bool apagar(const QString &caminho);
+
     // Opens a QIBASE connection named conexao on the database at caminho.
     // On failure the connection stays registered (closed) and *erro says why.
     static QSqlDatabase abrir(const QString &caminho, const QString &conexao, QString *erro);

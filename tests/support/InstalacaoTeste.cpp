@@ -21,6 +21,10 @@ InstalacaoTeste::InstalacaoTeste() : m_xdgAnterior(qgetenv("XDG_CONFIG_HOME"))
 InstalacaoTeste::~InstalacaoTeste()
 {
     m_dm.reset();
+    // Other connections the test opened on this installation's database are
+    // closed by now; a database still in use stays and is replaced next time.
+    if (!m_bancoFirebird.isEmpty())
+        BancoFirebirdTeste::apagar(m_bancoFirebird);
     qputenv("XDG_CONFIG_HOME", m_xdgAnterior);
 }
 
@@ -63,6 +67,7 @@ bool InstalacaoTeste::preparar()
         const QString caminho = BancoFirebirdTeste::criar(nome, &m_erro);
         if (caminho.isEmpty())
             return false;
+        m_bancoFirebird = caminho;
         IniArquivo ini(arquivoConfiguracao());
         ini.carregar();
         BancoFirebirdTeste::configurar(ini, caminho);

@@ -59,4 +59,5 @@ private:
     QByteArray m_xdgAnterior;
     QString m_erro;
     bool m_motorIndisponivel = false;
+    QString m_bancoFirebird; // dropped with the installation
 };
