@@ -2,6 +2,8 @@
 
 #include "core/Contexto.h"
 #include "core/ErroBanco.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "data/TfDMZor.h"
 #include "reports/RelatoriosProjeto.h"
 #include "reports/RenderizadorRelatorio.h"
@@ -13,7 +15,7 @@
 namespace
 {
 
-constexpr int Sucesso = 0, Recusa = 1, Uso = 2;
+constexpr int Sucesso = 0, Falha = 1, Uso = 2;
 
 const char *const TextoUso = "Uso: zelmora-cli report --list\n"
                              "     zelmora-cli report NOME APLICATIVO PROJETO --pdf ARQUIVO\n"
@@ -26,18 +28,6 @@ struct Recusada {
 QString codigo(const QString &t)
 {
     return t.trimmed().toUpper();
-}
-
-// The project's category; refuses an unknown application or project.
-QString categoria(Banco &banco, const QString &a, const QString &p)
-{
-    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a}))
-        throw Recusada{QStringLiteral("Aplicativo não registrado!")};
-    const QVariant c = banco.valor(
-        QStringLiteral("select CATEGORIA from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p});
-    if (!c.isValid())
-        throw Recusada{QStringLiteral("Projeto não registrado!")};
-    return c.toString();
 }
 
 bool gravar(const DocumentoRelatorio &d, const QString &arquivo, QTextStream &saida, QTextStream &erros)
@@ -101,10 +91,10 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
         if (!dm.db_ZorBeforeConnect())
             throw Recusada{dm.erro()};
         const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
-        const ProjetoRelatorio projeto{ap, pr, categoria(dm.banco(), ap, pr)};
+        const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria};
         if (!todos) {
             const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), nome, projeto);
-            return gravar(d, a.at(4), saida, erros) ? Sucesso : Recusa;
+            return gravar(d, a.at(4), saida, erros) ? Sucesso : Falha;
         }
         const QDir pasta(a.at(4));
         if (!pasta.exists() && !QDir().mkpath(pasta.absolutePath()))
@@ -122,9 +112,11 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
                 erros << r.nome << ": " << e.mensagem() << '\n';
             }
         }
-        return falhou ? Recusa : Sucesso;
+        return falhou ? Falha : Sucesso;
     } catch (const Recusada &r) {
         erros << r.mensagem << '\n';
+    } catch (const Recusa &r) {
+        erros << r.mensagem() << '\n';
     } catch (const RelatorioRecusado &r) {
         erros << r.mensagem() << '\n';
     } catch (const ErroBanco &e) {
@@ -132,5 +124,5 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
             erros << e.sql() << "\n" << e.texto() << "\n";
         erros << e.mensagem() << '\n';
     }
-    return Recusa;
+    return Falha;
 }
