@@ -178,6 +178,35 @@ void OperacoesPlanejamento::ExcluirFase(qint64 n)
     });
 }
 
+QString OperacoesPlanejamento::descricaoCadastro(bool ambiente, qint64 codigo)
+{
+    const QVariant d =
+        m_banco.valor(ambiente ? QStringLiteral("select DESCRICAO from Ambiente where CO_AMBIENTE = ?")
+                               : QStringLiteral("select DESCRICAO from Recurso where CO_RECURSO = ?"),
+                      {codigo});
+    if (!d.isValid())
+        throw ambiente ? Recusa(QStringLiteral("Ambiente não registrado!"), QStringLiteral("CO_AMBIENTE"))
+                       : Recusa(QStringLiteral("Recurso não registrado!"), QStringLiteral("CO_RECURSO"));
+    return d.toString().trimmed();
+}
+
+QString OperacoesPlanejamento::DescricaoAmbiente(const QString &codigo)
+{
+    // A text that is no code names no environment.
+    const auto n = LerInteiro(codigo);
+    if (!n)
+        throw Recusa(QStringLiteral("Ambiente não registrado!"), QStringLiteral("CO_AMBIENTE"));
+    return descricaoCadastro(true, *n);
+}
+
+QString OperacoesPlanejamento::DescricaoRecurso(const QString &codigo)
+{
+    const auto n = LerInteiro(codigo);
+    if (!n)
+        throw Recusa(QStringLiteral("Recurso não registrado!"), QStringLiteral("CO_RECURSO"));
+    return descricaoCadastro(false, *n);
+}
+
 QString OperacoesPlanejamento::DescricaoFase(const QString &numero)
 {
     if (numero.trimmed().isEmpty())
@@ -214,11 +243,8 @@ void OperacoesPlanejamento::SalvarEquipe(bool inclusao, const ProjetoPlanejament
                 QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
                 {alvo.aplicativo, alvo.projeto}))
             throw Recusa(QStringLiteral("Projeto não registrado!"), QStringLiteral("CO_PROJETO"));
-        if (!m_banco.existeLinha(QStringLiteral("select CO_AMBIENTE from Ambiente where CO_AMBIENTE = ?"),
-                                 {a}))
-            throw Recusa(QStringLiteral("Ambiente não registrado!"), QStringLiteral("CO_AMBIENTE"));
-        if (!m_banco.existeLinha(QStringLiteral("select CO_RECURSO from Recurso where CO_RECURSO = ?"), {r}))
-            throw Recusa(QStringLiteral("Recurso não registrado!"), QStringLiteral("CO_RECURSO"));
+        descricaoCadastro(true, a);
+        descricaoCadastro(false, r);
         const QString chave = QStringLiteral(
             " where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_AMBIENTE = ? and CO_RECURSO = ?");
         const QVariantList valores{alvo.aplicativo, alvo.projeto, a, r};

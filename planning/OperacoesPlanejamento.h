@@ -88,6 +88,10 @@ public:
     static void VerificarExclusaoFase(qint64 numero);
     // The description of a typed phase number; "Fase não registrada!".
     QString DescricaoFase(const QString &numero);
+    // The description of a typed environment or resource code, as the team
+    // register shows it; "Ambiente não registrado!" / "Recurso não registrado!".
+    QString DescricaoAmbiente(const QString &codigo);
+    QString DescricaoRecurso(const QString &codigo);
 
     // Team rows: the project, environment and resource must exist, the
     // quantity is a whole number greater than zero. On change only the
@@ -125,5 +129,9 @@ public:
     static std::optional<int> LerFiltroFase(const QString &texto);
 
 private:
+    // The description of the environment (or resource) with this code; the
+    // refusal names it when it is not registered.
+    QString descricaoCadastro(bool ambiente, qint64 codigo);
+
     Banco &m_banco;
 };

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QStyle>
 
 TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidget *parent)
@@ -186,7 +187,7 @@ void TfEquipeRegistrar::btnExcludeClick()
 
 bool TfEquipeRegistrar::verificarCodigo(EditCampo *caixa)
 {
-    if (!incluindo() || caixa->text().trimmed().isEmpty())
+    if (m_devolvendoFoco || !incluindo() || caixa->text().trimmed().isEmpty())
         return true;
     const QString codigo = caixa->text().trimmed().toUpper();
     if (codigo != caixa->text())
@@ -200,17 +201,13 @@ bool TfEquipeRegistrar::verificarCodigo(EditCampo *caixa)
         } else if (caixa == edtCodAmbiente || caixa == edtCodRecurso) {
             const bool ambiente = caixa == edtCodAmbiente;
             EditCampo *descricao = ambiente ? edtDescAmbiente : edtDescRecurso;
-            bool ok = false;
-            const qint64 n = codigo.toLongLong(&ok);
-            const QVariant d =
-                ok ? b.valor(ambiente ? QStringLiteral("select DESCRICAO from Ambiente where CO_AMBIENTE = ?")
-                                      : QStringLiteral("select DESCRICAO from Recurso where CO_RECURSO = ?"),
-                             {n})
-                   : QVariant();
-            descricao->definirTexto(d.toString().trimmed());
-            if (!d.isValid())
-                mensagem = ambiente ? QStringLiteral("Ambiente não registrado!")
-                                    : QStringLiteral("Recurso não registrado!");
+            try {
+                OperacoesPlanejamento op(b);
+                descricao->definirTexto(ambiente ? op.DescricaoAmbiente(codigo) : op.DescricaoRecurso(codigo));
+            } catch (const Recusa &r) {
+                descricao->definirTexto(QString());
+                mensagem = r.mensagem();
+            }
         }
     } catch (const ErroBanco &) {
         // A lookup that fails only skips the warning.
@@ -219,6 +216,7 @@ bool TfEquipeRegistrar::verificarCodigo(EditCampo *caixa)
         return true;
     QApplication::beep();
     Dialogo::mensagem(this, mensagem);
+    const QScopedValueRollback<bool> devolvendo(m_devolvendoFoco, true);
     caixa->setFocus();
     return false;
 }

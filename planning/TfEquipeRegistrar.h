@@ -44,4 +44,7 @@ private:
     EditCampo *edtDescRecurso;
     QCheckBox *chkPermanecerInclusao;
     QCheckBox *chkDadosProjetoCorrente;
+    // Set while a refusal sends the focus back: the box it leaves is not
+    // checked then, or two refused boxes would send it back and forth forever.
+    bool m_devolvendoFoco = false;
 };

@@ -9,9 +9,11 @@
 #include "widgets/Dialogo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -384,7 +386,21 @@ void TestPlanejamentoJanelas::cadastroEquipe()
     j->findChild<QCheckBox *>("chkPermanecerInclusao")->setChecked(true);
     Gestos::clicar(*j, "btnInclude");
     QCOMPARE(Gestos::texto(*j, "edtCodProjeto"), QStringLiteral("D1"));
+    // Leaving a code box shows the description, or says the code is unknown.
+    const auto sair = [&](const char *caixa) {
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(j->findChild<QWidget *>(caixa), &saida);
+    };
+    Gestos::digitar(*j, "edtCodAmbiente", "9");
+    sair("edtCodAmbiente");
+    QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Ambiente não registrado!"));
+    QVERIFY(Gestos::texto(*j, "edtDescAmbiente").isEmpty());
+    Gestos::digitar(*j, "edtCodRecurso", "x");
+    sair("edtCodRecurso");
+    QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Recurso não registrado!"));
     Gestos::digitar(*j, "edtCodAmbiente", "1");
+    sair("edtCodAmbiente");
+    QCOMPARE(Gestos::texto(*j, "edtDescAmbiente"), QStringLiteral("Java"));
     Gestos::digitar(*j, "edtCodRecurso", "2");
     Gestos::digitar(*j, "edtQtdRecurso", "0");
     Gestos::clicar(*j, "btnSave");
