@@ -44,15 +44,11 @@ void atualizarSQLite(Banco &banco, const QStringList &tabelas)
         if (antes < 0 ? atual > 0 : std::abs(double(atual - antes)) > Variacao * double(std::max<qint64>(antes, 1)))
             analisar << tabela;
     }
-    if (!analisar.isEmpty()) {
-        // A sample of each index is enough to tell a selective condition
-        // from one that keeps every row, and keeps a million rows' analysis
-        // short.
-        banco.executar(QStringLiteral("PRAGMA analysis_limit = 1000"));
-        for (const QString &tabela : analisar)
-            banco.executar(QStringLiteral("ANALYZE ") + tabela);
-        banco.executar(QStringLiteral("PRAGMA analysis_limit = 0"));
-    }
+    // The whole table is read: a sample (analysis_limit) sees the first
+    // keys of an index only and tells the planner that a project's condition
+    // leaves a thousand rows when it leaves them all.
+    for (const QString &tabela : analisar)
+        banco.executar(QStringLiteral("ANALYZE ") + tabela);
     banco.executar(QStringLiteral("PRAGMA optimize"));
 }
 

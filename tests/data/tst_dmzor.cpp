@@ -1,4 +1,5 @@
 #include "BancoFirebirdTeste.h"
+#include "core/Estatisticas.h"
 #include "core/Senha.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
@@ -44,6 +45,7 @@ private slots:
     void finalizarMelhoria();
     void finalizarMelhoriaComFalhaNaoAlteraNada();
     void finalizarMelhoriaIgualALinhaALinha();
+    void estatisticasAcompanhamOCrescimento();
     void finalizarDesenvolvimento();
     void finalizarMelhoriaSemDesenvolvimento();
     void excluirProjeto();
@@ -609,6 +611,58 @@ void TestDMZor::finalizarMelhoriaIgualALinhaALinha()
     QCOMPARE(pontos(16).toDouble(), 2.8);
     QVERIFY(!pontos(31).isNull());
     QCOMPARE(pontos(31).toDouble(), 0.0);
+}
+
+// The planner statistics follow the function tables: taken when a table has
+// none, taken again when it grew by more than a quarter, left alone for a
+// small change; Firebird recomputes its indexes' selectivity.
+void TestDMZor::estatisticasAcompanhamOCrescimento()
+{
+    aplicativo("SIS");
+    const auto inserir = [&](int de, int ate) {
+        b().transacao([&] {
+            for (int i = de; i <= ate; ++i)
+                funcaoDados(i, "SIS", "P1", i % 2 ? "ALI" : "AIE", 7);
+        });
+    };
+    inserir(1, 100);
+    if (b().motor() == Motor::Firebird) {
+        // The key's index: one key per row.
+        const auto seletividade = [&] {
+            return b().valor("select min(RDB$STATISTICS) from RDB$INDICES where RDB$RELATION_NAME = 'FUN_TD_D'")
+                .toDouble();
+        };
+        Estatisticas::Atualizar(b());
+        QCOMPARE(float(seletividade()), 1.0f / 100); // a single-precision column
+        inserir(101, 300);
+        Estatisticas::Atualizar(b());
+        QCOMPARE(float(seletividade()), 1.0f / 300);
+        return;
+    }
+    const auto linhasNasEstatisticas = [&] {
+        return b().valor("select stat from sqlite_stat1 where tbl = 'FUN_TD_D' and idx = 'FUN_TD_D_IDX_PONTOS'")
+            .toString()
+            .section(' ', 0, 0)
+            .toInt();
+    };
+    Estatisticas::Atualizar(b());
+    QCOMPARE(linhasNasEstatisticas(), 100);
+    inserir(101, 120); // a fifth more: the statistics stay
+    Estatisticas::Atualizar(b());
+    QCOMPARE(linhasNasEstatisticas(), 100);
+    inserir(121, 200);
+    Estatisticas::Atualizar(b());
+    QCOMPARE(linhasNasEstatisticas(), 200);
+    // Read whole, not sampled: every row of the table belongs to the one
+    // project, which is what makes the planner read the table in order.
+    inserir(201, 3000);
+    Estatisticas::Atualizar(b());
+    QCOMPARE(b().valor("select stat from sqlite_stat1 where tbl = 'FUN_TD_D' and idx = 'FUN_TD_D_IDX_PONTOS'")
+                 .toString(),
+             QStringLiteral("3000 3000 3000 1500 1500"));
+    // An import brings them up to date by itself; closing the connection
+    // runs PRAGMA optimize without failing.
+    m_dm.reset();
 }
 
 void TestDMZor::finalizarMelhoriaSemDesenvolvimento()
