@@ -154,8 +154,12 @@ QString Conjunto::ordemCompleta() const
         if (d == m_definidos.end())
             return ordem;
         const QString e = d->expressao.isEmpty() ? d->nome : d->expressao;
+        // On SQLite as "+column": the same values and collation, but not a
+        // column the planner would pick an index for to walk the order
+        // (which for a condition on the same column reads every row through
+        // that index instead of reading the table).
         if (!termos.contains(e, Qt::CaseInsensitive) && !termos.contains(d->nome, Qt::CaseInsensitive))
-            acrescimo << e;
+            acrescimo << (m_banco.motor() == Motor::SQLite ? QStringLiteral("+") + e : e);
     }
     return acrescimo.isEmpty() ? ordem : ordem + QStringLiteral(", ") + acrescimo.join(QStringLiteral(", "));
 }
@@ -551,13 +555,17 @@ bool Conjunto::termosOrdem(std::vector<TermoOrdem> &termos) const
             else if (palavras.at(1).compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0)
                 return false;
         }
-        const int coluna = colunaDe(palavras.at(0));
+        QString expressaoTermo = palavras.at(0);
+        const bool semIndice = expressaoTermo.startsWith(QLatin1Char('+'));
+        if (semIndice)
+            expressaoTermo.remove(0, 1);
+        const int coluna = colunaDe(expressaoTermo);
         // Dates come back converted from the text SQLite stores: a bound
         // date would not compare as the stored text does.
         if (coluna < 0 || (m_tipos[coluna] == Esquema::Tipo::Data && m_banco.motor() == Motor::SQLite))
             return false;
         if (!jaTem(coluna))
-            termos.push_back({coluna, descendente});
+            termos.push_back({coluna, descendente, semIndice});
     }
     // The order must tell every row apart: it holds the whole key.
     if (m_atualizacao.chave().isEmpty())
@@ -585,7 +593,8 @@ std::vector<Conjunto::Linha> Conjunto::lerDoFim(const std::vector<TermoOrdem> &t
     QVariantList valoresIguais;
     for (const TermoOrdem &t : termos) {
         const QString c = QStringLiteral("zor_fim.") + m_nomes.at(t.coluna);
-        reversa << c + (t.descendente ? QString() : QStringLiteral(" desc"));
+        reversa << (t.semIndice ? QStringLiteral("+") : QString()) + c +
+                       (t.descendente ? QString() : QStringLiteral(" desc"));
         if (!limite)
             continue;
         const QVariant v = limite->at(t.coluna);

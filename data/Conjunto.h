@@ -203,6 +203,7 @@ private:
     struct TermoOrdem {
         int coluna;
         bool descendente;
+        bool semIndice = false; // "+column" on SQLite (see ordemCompleta)
     };
     // The order as the result's columns followed by the key columns the
     // order does not name: a total order. False when it cannot be told
