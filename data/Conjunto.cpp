@@ -141,9 +141,9 @@ QString Conjunto::ordemCompleta() const
 {
     // The key columns the order does not name follow it: rows the order
     // leaves tied come in one order every time, read forwards or backwards.
-    QString ordem = m_ordem.trimmed();
+    const QString ordem = m_ordem.trimmed();
     if (ordem.isEmpty() || !ordem.startsWith(QLatin1String("order by "), Qt::CaseInsensitive))
-        return ordem;
+        return m_ordem;
     QStringList termos;
     for (const QString &parte : ordem.mid(9).split(QLatin1Char(',')))
         termos << parte.trimmed().section(QLatin1Char(' '), 0, 0);
@@ -152,7 +152,7 @@ QString Conjunto::ordemCompleta() const
         const auto d = std::find_if(m_definidos.begin(), m_definidos.end(),
                                     [&](const Campo &k) { return k.nome.compare(c, Qt::CaseInsensitive) == 0; });
         if (d == m_definidos.end())
-            return ordem;
+            return m_ordem;
         const QString e = d->expressao.isEmpty() ? d->nome : d->expressao;
         // On SQLite as "+column": the same values and collation, but not a
         // column the planner would pick an index for to walk the order
@@ -161,7 +161,12 @@ QString Conjunto::ordemCompleta() const
         if (!termos.contains(e, Qt::CaseInsensitive) && !termos.contains(d->nome, Qt::CaseInsensitive))
             acrescimo << (m_banco.motor() == Motor::SQLite ? QStringLiteral("+") + e : e);
     }
-    return acrescimo.isEmpty() ? ordem : ordem + QStringLiteral(", ") + acrescimo.join(QStringLiteral(", "));
+    if (acrescimo.isEmpty())
+        return m_ordem;
+    QString completa = m_ordem;
+    while (completa.endsWith(QLatin1Char(' ')))
+        completa.chop(1);
+    return completa + QStringLiteral(", ") + acrescimo.join(QStringLiteral(", "));
 }
 
 QString Conjunto::comando() const
@@ -170,7 +175,7 @@ QString Conjunto::comando() const
     if (!m_filtro.trimmed().isEmpty())
         linhas << m_filtro;
     const QString ordem = ordemCompleta();
-    if (!ordem.isEmpty())
+    if (!ordem.trimmed().isEmpty())
         linhas << ordem;
     return linhas.join(QLatin1Char('\n'));
 }
