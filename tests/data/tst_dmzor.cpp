@@ -645,6 +645,9 @@ void TestDMZor::estatisticasAcompanhamOCrescimento()
             .section(' ', 0, 0)
             .toInt();
     };
+    // Earlier cases of the run left statistics of rows since deleted.
+    if (b().existeLinha("select 1 from sqlite_master where name = 'sqlite_stat1'"))
+        b().executar("delete from sqlite_stat1");
     Estatisticas::Atualizar(b());
     QCOMPARE(linhasNasEstatisticas(), 100);
     inserir(101, 120); // a fifth more: the statistics stay
