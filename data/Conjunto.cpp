@@ -666,11 +666,6 @@ std::vector<Conjunto::Linha> Conjunto::lerDoFim(const std::vector<TermoOrdem> &t
 
 bool Conjunto::lerFinal()
 {
-    // Firebird walks an index backwards only when it was created
-    // descending; the function tables have ascending ones, so the reversed
-    // order is a sort of the whole result there, slower than reading it.
-    if (m_banco.motor() != Motor::SQLite && !m_fimSemIndice)
-        return false;
     std::vector<TermoOrdem> termos;
     if (PossuiPendencias() || !termosOrdem(termos))
         return false;

@@ -122,9 +122,6 @@ public:
     // After Ultimo() read the end of the order alone: rows before the first
     // one held remain to be read, a page at a time, keyed on that row.
     bool podeBuscarAntes() const { return m_antesPorLer; }
-    // Firebird reads the end of the order backwards only when this is set:
-    // without a descending index the reversed order sorts the whole result.
-    void definirFimSemIndice(bool permitir) { m_fimSemIndice = permitir; }
     // Reads up to `quantidade` rows before the first one held and puts them
     // in front; returns how many came.
     int buscarAntes(int quantidade);
@@ -248,8 +245,7 @@ private:
     qint64 m_lidas = 0;
     bool m_primeiraPaginaLimitada = false;
     bool m_retomar = false;
-    bool m_antesPorLer = false;
-    bool m_fimSemIndice = false; // Ultimo() read the end alone: rows before the first held remain // the first page came limited and filled it: the statement runs again for more
+    bool m_antesPorLer = false; // Ultimo() read the end alone: rows before the first held remain // the first page came limited and filled it: the statement runs again for more
     // While resuming: the rows held, as they were read, by their key (with
     // how many times each), skipped when the statement returns them again.
     QHash<QByteArray, int> m_jaLidas;

@@ -659,7 +659,6 @@ private slots:
                                  7.0 + i % 3});
         }));
         const auto preparar = [&](Conjunto &c) {
-            c.definirFimSemIndice(true); // the reading itself, on Firebird as well
             c.definirFiltro(QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? "), {"A1", "P1"});
             c.definirOrdem(ordem);
             c.definirTamanhoPagina(50);

@@ -912,9 +912,6 @@ void TestCadastroBase::ultimoEmListaLongaLeSoOFim()
     auto *j = abrir<TfAplicativoRegistrar>();
     QTableView *grade = Gestos::grade(*j);
     QVERIFY(grade->model()->rowCount() < 300); // a page (one row more on Firebird)
-    // Firebird reads the end backwards only where a descending index serves
-    // the order (see Conjunto::definirFimSemIndice); here it is asked to.
-    j->conjunto()->definirFimSemIndice(true);
     Gestos::clicar(*j, "btnLast");
     QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("Z600"));
     QCOMPARE(grade->model()->rowCount(), 256);
