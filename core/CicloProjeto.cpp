@@ -1,6 +1,7 @@
 #include "core/CicloProjeto.h"
 
 #include "core/Banco.h"
+#include "core/Estatisticas.h"
 #include "core/PontosProjeto.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
@@ -8,28 +9,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-#include <functional>
 
 namespace {
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
-
-// Runs `comando`, prepared once, for every row of `selecao`, with the values
-// `valores` takes from the row.
-void porLinha(Banco &banco, const QString &selecao, const QVariantList &filtro, const QString &comando,
-              const std::function<QVariantList(const QSqlQuery &)> &valores)
-{
-    QSqlQuery executor(banco.db());
-    if (!executor.prepare(comando))
-        throw ErroBanco::deQSqlError(executor.lastError(), comando);
-    QSqlQuery q = banco.executar(selecao, filtro);
-    while (q.next()) {
-        const QVariantList v = valores(q);
-        for (int i = 0; i < v.size(); ++i)
-            executor.bindValue(i, v.at(i));
-        if (!executor.exec())
-            throw ErroBanco::deQSqlError(executor.lastError(), comando);
-    }
-}
 } // namespace
 
 CicloProjeto::ProjetoDesenvolvimento CicloProjeto::LocalizarProjetoDesenvolvimento(const QString &a)
@@ -91,36 +73,55 @@ void CicloProjeto::incorporarFuncoes(const QString &a, const QString &m, const Q
     const QString contagem = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
     const QString base = dados ? QStringLiteral("FUN_TD_D") : QStringLiteral("FUN_TT_D");
     const QString projeto = dados ? QStringLiteral("FUN_TD_M") : QStringLiteral("FUN_TT_M");
+    const bool sqlite = m_banco.motor() == Motor::SQLite;
+    // The enhancement's rows of one mark, as `M` (each id once: the key is
+    // id, application and project).
+    const QString marcadas = QStringLiteral("select %1, FUNCAO, DESCRICAO, %2, ITENS_DADOS, COMPLEXIDADE, "
+                                            "PONTOS_FUNCAO from %3 where CO_APLICATIVO = ? and CO_PROJETO = ? "
+                                            "and MELHORIA = ?")
+                                 .arg(id, contagem, projeto);
 
-    const QString selecao = QStringLiteral("select %1, FUNCAO, DESCRICAO, %2, ITENS_DADOS, COMPLEXIDADE, "
-                                           "PONTOS_FUNCAO from %3")
-                                .arg(id, contagem, projeto) +
-                            CondicaoProjeto + QStringLiteral(" and MELHORIA = ?");
+    // Removed functions leave the baseline (whatever project of the
+    // application holds them).
+    if (sqlite)
+        m_banco.executar(QStringLiteral("delete from %1 where CO_APLICATIVO = ? and %2 in (select %2 from %3 "
+                                        "where CO_APLICATIVO = ? and CO_PROJETO = ? and MELHORIA = ?)")
+                             .arg(base, id, projeto),
+                         {a, a, m, Vocabulario::Exclusao});
+    else
+        m_banco.executar(QStringLiteral("merge into %1 B using (%2) M on B.%3 = M.%3 and B.CO_APLICATIVO = ? "
+                                        "when matched then delete")
+                             .arg(base, marcadas, id),
+                         {a, m, Vocabulario::Exclusao, a});
 
-    // Removed functions leave the baseline.
-    porLinha(m_banco, selecao, {a, m, Vocabulario::Exclusao},
-             QStringLiteral("delete from %1 where %2 = ? and CO_APLICATIVO = ?").arg(base, id),
-             [&](const QSqlQuery &q) { return QVariantList{q.value(0), a}; });
     // Changed functions take the new description, counts, complexity and
-    // points; kind and project of the baseline row stay.
-    porLinha(m_banco, selecao, {a, m, Vocabulario::Alteracao},
-             QStringLiteral("update %1 set DESCRICAO = ?, %2 = ?, ITENS_DADOS = ?, COMPLEXIDADE = ?, "
-                            "PONTOS_FUNCAO = ? where %3 = ? and CO_APLICATIVO = ?")
-                 .arg(base, contagem, id),
-             [&](const QSqlQuery &q) {
-                 return QVariantList{q.value(2), q.value(3), q.value(4), q.value(5),
-                                     ValorCortado(q.value(6).toDouble(), 2), q.value(0), a};
-             });
+    // points (cut to two decimals); kind and project of the baseline row stay.
+    if (sqlite)
+        m_banco.executar(QStringLiteral("update %1 set DESCRICAO = M.DESCRICAO, %2 = M.%2, ITENS_DADOS = M.ITENS_DADOS, "
+                                        "COMPLEXIDADE = M.COMPLEXIDADE, PONTOS_FUNCAO = zor_cortado(M.PONTOS_FUNCAO, 2) "
+                                        "from (%3) M where %1.%4 = M.%4 and %1.CO_APLICATIVO = ?")
+                             .arg(base, contagem, marcadas, id),
+                         {a, m, Vocabulario::Alteracao, a});
+    else
+        // The cut as ValorCortado makes it: the value's decimal digits (ten
+        // places hold every digit a count yields), then the first two.
+        m_banco.executar(QStringLiteral("merge into %1 B using (%2) M on B.%3 = M.%3 and B.CO_APLICATIVO = ? "
+                                        "when matched then update set DESCRICAO = M.DESCRICAO, %4 = M.%4, "
+                                        "ITENS_DADOS = M.ITENS_DADOS, COMPLEXIDADE = M.COMPLEXIDADE, "
+                                        "PONTOS_FUNCAO = CAST(TRUNC(CAST(COALESCE(M.PONTOS_FUNCAO, 0) AS "
+                                        "NUMERIC(18, 10)), 2) AS DOUBLE PRECISION)")
+                             .arg(base, marcadas, id, contagem),
+                         {a, m, Vocabulario::Alteracao, a});
+
     // Added functions join the baseline of the development project with the
-    // id they had in the enhancement project.
-    porLinha(m_banco, selecao, {a, m, Vocabulario::Inclusao},
-             QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, ITENS_DADOS, "
-                            "COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                 .arg(base, id, contagem),
-             [&](const QSqlQuery &q) {
-                 return QVariantList{q.value(0), a, d, q.value(1), q.value(2), q.value(3), q.value(4), q.value(5),
-                                     q.value(6)};
-             });
+    // id they had in the enhancement project; an id the baseline already
+    // holds fails the whole merge.
+    m_banco.executar(QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, ITENS_DADOS, "
+                                    "COMPLEXIDADE, PONTOS_FUNCAO) select %2, CO_APLICATIVO, CAST(? AS VARCHAR(10)), "
+                                    "FUNCAO, DESCRICAO, %3, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO from %4 "
+                                    "where CO_APLICATIVO = ? and CO_PROJETO = ? and MELHORIA = ?")
+                         .arg(base, id, contagem, projeto),
+                     {d, a, m, Vocabulario::Inclusao});
 }
 
 void CicloProjeto::IncorporarMelhoria(const QString &a, const QString &m, const QString &d)
@@ -128,6 +129,7 @@ void CicloProjeto::IncorporarMelhoria(const QString &a, const QString &m, const 
     m_banco.transacao([&] {
         incorporarFuncoes(a, m, d, true);
         incorporarFuncoes(a, m, d, false);
+        Estatisticas::Atualizar(m_banco, {QStringLiteral("FUN_TD_D"), QStringLiteral("FUN_TT_D")});
 
         // The enhancement's characteristics replace the baseline's.
         QSqlQuery itens = m_banco.executar(QStringLiteral("select * from ITEM_INF") + CondicaoProjeto, {a, m});

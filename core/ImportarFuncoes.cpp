@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/ErroBanco.h"
+#include "core/Estatisticas.h"
 #include "core/PlanilhaXlsx.h"
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
@@ -737,6 +738,10 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         gravador->concluir();
     });
     r.importadas = r.linhas;
+    if (!m_banco.emTransacao())
+        Estatisticas::Atualizar(m_banco,
+                                {OperacoesFuncao::Tabela(GrupoFuncao::Dados, melhoria),
+                                 OperacoesFuncao::Tabela(GrupoFuncao::Transacao, melhoria)});
     return r;
 }
 

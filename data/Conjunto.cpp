@@ -137,13 +137,46 @@ void Conjunto::definirOrdem(const QString &ordem)
     m_ordem = ordem;
 }
 
+QString Conjunto::ordemCompleta() const
+{
+    // The key columns the order does not name follow it: rows the order
+    // leaves tied come in one order every time, read forwards or backwards.
+    const QString ordem = m_ordem.trimmed();
+    if (ordem.isEmpty() || !ordem.startsWith(QLatin1String("order by "), Qt::CaseInsensitive))
+        return m_ordem;
+    QStringList termos;
+    for (const QString &parte : ordem.mid(9).split(QLatin1Char(',')))
+        termos << parte.trimmed().section(QLatin1Char(' '), 0, 0);
+    QStringList acrescimo;
+    for (const QString &c : m_atualizacao.chave()) {
+        const auto d = std::find_if(m_definidos.begin(), m_definidos.end(),
+                                    [&](const Campo &k) { return k.nome.compare(c, Qt::CaseInsensitive) == 0; });
+        if (d == m_definidos.end())
+            return m_ordem;
+        const QString e = d->expressao.isEmpty() ? d->nome : d->expressao;
+        // On SQLite as "+column": the same values and collation, but not a
+        // column the planner would pick an index for to walk the order
+        // (which for a condition on the same column reads every row through
+        // that index instead of reading the table).
+        if (!termos.contains(e, Qt::CaseInsensitive) && !termos.contains(d->nome, Qt::CaseInsensitive))
+            acrescimo << (m_banco.motor() == Motor::SQLite ? QStringLiteral("+") + e : e);
+    }
+    if (acrescimo.isEmpty())
+        return m_ordem;
+    QString completa = m_ordem;
+    while (completa.endsWith(QLatin1Char(' ')))
+        completa.chop(1);
+    return completa + QStringLiteral(", ") + acrescimo.join(QStringLiteral(", "));
+}
+
 QString Conjunto::comando() const
 {
     QStringList linhas{m_select};
     if (!m_filtro.trimmed().isEmpty())
         linhas << m_filtro;
-    if (!m_ordem.trimmed().isEmpty())
-        linhas << m_ordem;
+    const QString ordem = ordemCompleta();
+    if (!ordem.trimmed().isEmpty())
+        linhas << ordem;
     return linhas.join(QLatin1Char('\n'));
 }
 
@@ -247,6 +280,7 @@ void Conjunto::limparLinhas()
 {
     descartarCursor();
     m_retomar = false;
+    m_antesPorLer = false;
     m_jaLidas.clear();
     m_linhas.clear();
     m_excluidas.clear();
@@ -484,10 +518,223 @@ int Conjunto::buscarMais(int quantidade)
     return n;
 }
 
-void Conjunto::buscarTudo()
+void Conjunto::buscarRestantes()
 {
     while (podeBuscarMais())
         buscarMais(qMax(m_pagina, 4096));
+}
+
+void Conjunto::buscarTudo()
+{
+    buscarRestantes();
+    while (podeBuscarAntes())
+        buscarAntes(qMax(m_pagina, 4096));
+}
+
+bool Conjunto::termosOrdem(std::vector<TermoOrdem> &termos) const
+{
+    termos.clear();
+    QString ordem = ordemCompleta().simplified();
+    const QString prefixo = QStringLiteral("order by ");
+    if (!ordem.startsWith(prefixo, Qt::CaseInsensitive))
+        return false;
+    ordem = ordem.mid(prefixo.size());
+    const auto colunaDe = [&](const QString &expr) {
+        for (int i = 0; i < quantidadeCampos(); ++i)
+            if (m_nomes.at(i).compare(expr, Qt::CaseInsensitive) == 0 ||
+                expressao(m_nomes.at(i)).compare(expr, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const auto jaTem = [&](int coluna) {
+        return std::any_of(termos.begin(), termos.end(), [&](const TermoOrdem &t) { return t.coluna == coluna; });
+    };
+    for (const QString &parte : ordem.split(QLatin1Char(','))) {
+        const QStringList palavras = parte.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (palavras.isEmpty() || palavras.size() > 2)
+            return false;
+        bool descendente = false;
+        if (palavras.size() == 2) {
+            if (palavras.at(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0)
+                descendente = true;
+            else if (palavras.at(1).compare(QLatin1String("asc"), Qt::CaseInsensitive) != 0)
+                return false;
+        }
+        QString expressaoTermo = palavras.at(0);
+        const bool semIndice = expressaoTermo.startsWith(QLatin1Char('+'));
+        if (semIndice)
+            expressaoTermo.remove(0, 1);
+        const int coluna = colunaDe(expressaoTermo);
+        // Dates come back converted from the text SQLite stores: a bound
+        // date would not compare as the stored text does.
+        if (coluna < 0 || (m_tipos[coluna] == Esquema::Tipo::Data && m_banco.motor() == Motor::SQLite))
+            return false;
+        if (!jaTem(coluna))
+            termos.push_back({coluna, descendente, semIndice});
+    }
+    // The order must tell every row apart: it holds the whole key.
+    if (m_atualizacao.chave().isEmpty())
+        return false;
+    for (const QString &c : m_atualizacao.chave()) {
+        const int coluna = indiceCampo(c);
+        if (coluna < 0 || !jaTem(coluna))
+            return false;
+    }
+    return !termos.empty();
+}
+
+std::vector<Conjunto::Linha> Conjunto::lerDoFim(const std::vector<TermoOrdem> &termos, int quantidade,
+                                               const QVariantList *limite)
+{
+    // The statement as a derived table, its result read backwards: the
+    // order reversed (SQLite and Firebird both put nulls first when
+    // ascending, last when descending, so the reverse keeps them in place)
+    // and, for the rows before a given one, the condition "comes before it"
+    // on the order's columns, which the indexes of the order answer.
+    QStringList reversa, alternativas;
+    QVariantList valores = m_valoresFiltro;
+    QVariantList valoresCondicao;
+    QStringList iguais;
+    QVariantList valoresIguais;
+    for (const TermoOrdem &t : termos) {
+        const QString c = QStringLiteral("zor_fim.") + m_nomes.at(t.coluna);
+        reversa << (t.semIndice ? QStringLiteral("+") : QString()) + c +
+                       (t.descendente ? QString() : QStringLiteral(" desc"));
+        if (!limite)
+            continue;
+        const QVariant v = limite->at(t.coluna);
+        QString antes;
+        QVariantList valoresAntes;
+        if (t.descendente) {
+            if (v.isNull())
+                antes = c + QStringLiteral(" is not null");
+            else
+                antes = c + QStringLiteral(" > ?"), valoresAntes << v;
+        } else if (!v.isNull()) {
+            antes = QStringLiteral("(%1 < ? or %1 is null)").arg(c), valoresAntes << v;
+        }
+        if (!antes.isEmpty()) {
+            alternativas << QStringLiteral("(") + (iguais + QStringList{antes}).join(QStringLiteral(" and ")) +
+                                QStringLiteral(")");
+            valoresCondicao << valoresIguais << valoresAntes;
+        }
+        if (v.isNull()) {
+            iguais << c + QStringLiteral(" is null");
+        } else {
+            iguais << c + QStringLiteral(" = ?");
+            valoresIguais << v;
+        }
+    }
+    if (limite && alternativas.isEmpty())
+        return {};
+    QString sql = QStringLiteral("select * from (\n") + m_select;
+    if (!m_filtro.trimmed().isEmpty())
+        sql += QLatin1Char('\n') + m_filtro;
+    sql += QStringLiteral("\n) zor_fim");
+    if (limite) {
+        sql += QStringLiteral("\nwhere ") + alternativas.join(QStringLiteral(" or "));
+        valores << valoresCondicao;
+    }
+    sql += QStringLiteral("\norder by ") + reversa.join(QStringLiteral(", "));
+    sql += (m_banco.motor() == Motor::Firebird ? QStringLiteral("\nrows %1") : QStringLiteral("\nlimit %1"))
+               .arg(quantidade);
+
+    QSqlQuery q(m_banco.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw ErroBanco::deQSqlError(q.lastError(), sql);
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores.at(i));
+    if (!q.exec())
+        throw ErroBanco::deQSqlError(q.lastError(), sql);
+    std::vector<Linha> linhas;
+    const int colunas = static_cast<int>(m_nomes.size());
+    while (q.next()) {
+        Linha l;
+        l.valores.reserve(colunas);
+        for (int i = 0; i < colunas; ++i)
+            l.valores.append(q.value(m_posicoes[size_t(i)]));
+        for (int i : m_colunasData)
+            l.valores[i] = dataDeTexto(l.valores.at(i));
+        linhas.push_back(std::move(l));
+    }
+    if (q.lastError().isValid())
+        throw ErroBanco::deQSqlError(q.lastError(), sql);
+    std::reverse(linhas.begin(), linhas.end());
+    return linhas;
+}
+
+bool Conjunto::lerFinal()
+{
+    std::vector<TermoOrdem> termos;
+    if (PossuiPendencias() || !termosOrdem(termos))
+        return false;
+    std::vector<Linha> linhas;
+    try {
+        linhas = lerDoFim(termos, m_pagina, nullptr);
+    } catch (const ErroBanco &) {
+        // A statement the engine does not take as a derived table: the rows
+        // are read to the end instead.
+        return false;
+    }
+    emit recarregando();
+    descartarCursor();
+    m_retomar = false;
+    m_jaLidas.clear();
+    m_linhas = std::move(linhas);
+    for (size_t i = 0; i < m_linhas.size(); ++i)
+        m_linhas[i].origem = static_cast<qint64>(i);
+    m_lidas = static_cast<qint64>(m_linhas.size());
+    m_antesPorLer = static_cast<int>(m_linhas.size()) >= m_pagina;
+    m_atual = -1;
+    emit recarregado();
+    return true;
+}
+
+int Conjunto::buscarAntes(int quantidade)
+{
+    if (!m_antesPorLer || quantidade <= 0)
+        return 0;
+    std::vector<TermoOrdem> termos;
+    if (!termosOrdem(termos)) {
+        m_antesPorLer = false;
+        return 0;
+    }
+    // The first row read (it may be deleted or changed, pending): the rows
+    // before it in the order come next.
+    const Linha *primeira = nullptr;
+    for (const std::vector<Linha> *grupo : {&m_linhas, &m_excluidas})
+        for (const Linha &l : *grupo)
+            if (l.origem >= 0 && l.situacao != Situacao::Inserida && (!primeira || l.origem < primeira->origem))
+                primeira = &l;
+    if (!primeira) {
+        m_antesPorLer = false;
+        return 0;
+    }
+    const QVariantList limite = primeira->originais.isEmpty() ? primeira->valores : primeira->originais;
+    std::vector<Linha> novas = lerDoFim(termos, quantidade, &limite);
+    const int n = static_cast<int>(novas.size());
+    if (n < quantidade)
+        m_antesPorLer = false;
+    if (n == 0)
+        return 0;
+    for (std::vector<Linha> *grupo : {&m_linhas, &m_excluidas})
+        for (Linha &l : *grupo)
+            if (l.origem >= 0)
+                l.origem += n;
+    for (int i = 0; i < n; ++i)
+        novas[size_t(i)].origem = i;
+    m_lidas += n;
+    emit linhasAInserir(0, n - 1);
+    m_linhas.insert(m_linhas.begin(), std::make_move_iterator(novas.begin()), std::make_move_iterator(novas.end()));
+    emit linhasInseridas();
+    if (m_antesDaInclusao >= 0)
+        m_antesDaInclusao += n;
+    if (m_atual >= 0) {
+        m_atual += n;
+        emit posicaoAlterada(m_atual);
+    }
+    return n;
 }
 
 int Conjunto::quantidade()
@@ -524,6 +771,15 @@ bool Conjunto::Primeiro()
 {
     if (!exigirNavegacao(nullptr))
         return false;
+    if (m_antesPorLer) {
+        // The first page again, unless changes wait to be written.
+        if (!PossuiPendencias()) {
+            abrir();
+            return !m_linhas.empty();
+        }
+        while (podeBuscarAntes())
+            buscarAntes(qMax(m_pagina, 4096));
+    }
     if (m_linhas.empty()) {
         mover(-1, true, true);
         return false;
@@ -536,6 +792,8 @@ bool Conjunto::Anterior()
 {
     if (!exigirNavegacao(nullptr) || m_linhas.empty())
         return false;
+    if (m_atual <= 0 && podeBuscarAntes())
+        buscarAntes(m_pagina);
     if (m_atual <= 0) {
         mover(m_atual, true, false);
         return false;
@@ -562,7 +820,10 @@ bool Conjunto::Ultimo()
 {
     if (!exigirNavegacao(nullptr))
         return false;
-    buscarTudo();
+    // The end of the order read backwards, without the rows before it;
+    // without an order that tells the rows apart, every row is read.
+    if (!podeBuscarMais() || !lerFinal())
+        buscarRestantes();
     if (m_linhas.empty()) {
         mover(-1, true, true);
         return false;
@@ -753,7 +1014,7 @@ bool Conjunto::Incluir(QString *erro)
         return false;
     }
     // The new row is the last one: read the rest first.
-    buscarTudo();
+    buscarRestantes();
     Linha nova;
     for (int i = 0; i < m_nomes.size(); ++i)
         nova.valores.append(nuloDe(i));
@@ -937,7 +1198,7 @@ void Conjunto::AplicarAtualizacoes()
     if (!PossuiPendencias())
         return;
     // No cursor stays open while writing.
-    buscarTudo();
+    buscarRestantes();
     const std::vector<Pendencia> lista = pendencias();
     m_banco.transacao([&] {
         for (const Pendencia &p : lista)

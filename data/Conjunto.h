@@ -66,6 +66,8 @@ public:
     const QVariantList &valoresFiltro() const { return m_valoresFiltro; }
     void definirOrdem(const QString &ordem);
     const QString &ordem() const { return m_ordem; }
+    // The statement as it runs: the order is followed by the key columns it
+    // does not name.
     QString comando() const;
 
     // Columns known in advance (titles, expressions, origin). Columns the
@@ -113,7 +115,16 @@ public:
     void definirPrimeiraPaginaLimitada(bool limitada) { m_primeiraPaginaLimitada = limitada; }
     // Reads up to `quantidade` more rows; returns how many came.
     int buscarMais(int quantidade);
+    // Reads the rows after the last one held: no cursor stays open.
+    void buscarRestantes();
+    // Every row of the result held: the rows after and before those held.
     void buscarTudo();
+    // After Ultimo() read the end of the order alone: rows before the first
+    // one held remain to be read, a page at a time, keyed on that row.
+    bool podeBuscarAntes() const { return m_antesPorLer; }
+    // Reads up to `quantidade` rows before the first one held and puts them
+    // in front; returns how many came.
+    int buscarAntes(int quantidade);
     // Number of rows (reads them all).
     int quantidade();
     bool vazio() const { return m_linhas.empty(); }
@@ -188,6 +199,22 @@ private:
         Situacao situacao = Situacao::Inalterada;
     };
 
+    // A column of the order and its direction.
+    struct TermoOrdem {
+        int coluna;
+        bool descendente;
+        bool semIndice = false; // "+column" on SQLite (see ordemCompleta)
+    };
+    // The order as the result's columns followed by the key columns the
+    // order does not name: a total order. False when it cannot be told
+    // (no order, an expression that is not a column, no key).
+    bool termosOrdem(std::vector<TermoOrdem> &termos) const;
+    // Up to `quantidade` rows at the end of the order, or just before the
+    // row holding `limite`, in the order's direction.
+    std::vector<Linha> lerDoFim(const std::vector<TermoOrdem> &termos, int quantidade,
+                                const QVariantList *limite);
+    bool lerFinal();
+    QString ordemCompleta() const;
     void usarDefinicoes();
     std::unique_ptr<QSqlQuery> executarComando(const QString &sql);
     void retomar();
@@ -217,7 +244,8 @@ private:
     std::unique_ptr<QSqlQuery> m_cursor; // open while rows remain to be read
     qint64 m_lidas = 0;
     bool m_primeiraPaginaLimitada = false;
-    bool m_retomar = false; // the first page came limited and filled it: the statement runs again for more
+    bool m_retomar = false;
+    bool m_antesPorLer = false; // Ultimo() read the end alone: rows before the first held remain // the first page came limited and filled it: the statement runs again for more
     // While resuming: the rows held, as they were read, by their key (with
     // how many times each), skipped when the statement returns them again.
     QHash<QByteArray, int> m_jaLidas;

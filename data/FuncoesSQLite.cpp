@@ -1,5 +1,6 @@
 #include "data/FuncoesSQLite.h"
 
+#include "core/Utilitarios.h"
 #include "data/Esquema.h"
 
 #include <QSqlDatabase>
@@ -97,6 +98,14 @@ void funcaoSemelhante(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int(ctx, sqlite3_strlike(padrao, dobrado.constData(), 0) == 0);
 }
 
+// zor_cortado(x, casas): x cut (not rounded) to `casas` decimals as the
+// program cuts the values it stores (ValorCortado); null counts as 0.
+void funcaoCortado(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const double v = sqlite3_value_type(argv[0]) == SQLITE_NULL ? 0.0 : sqlite3_value_double(argv[0]);
+    sqlite3_result_double(ctx, ValorCortado(v, sqlite3_value_int(argv[1])));
+}
+
 QString maiusculas(const QString &s) { return s.toUpper(); }
 QString minusculas(const QString &s) { return s.toLower(); }
 
@@ -151,6 +160,9 @@ bool registrarFuncoesSQLite(sqlite3 *handle, QString *erro)
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(handle, "zor_semelhante", 2, flags, nullptr, funcaoSemelhante, nullptr,
                                         nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function_v2(handle, "zor_cortado", 2, flags, nullptr, funcaoCortado, nullptr, nullptr,
+                                        nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(handle, Esquema::ColacaoSemCaixa.toUtf8().constData(), SQLITE_UTF8, nullptr,
                                          comparar, nullptr);

@@ -12,6 +12,7 @@ struct sqlite3;
 //   zor_semacento(x)            case-folded text without accents, for searches
 //   zor_semelhante(x, p)        zor_semacento(x) like p, the search condition,
 //                               without a folded copy of each row's text
+//   zor_cortado(x, casas)       x cut to `casas` decimals as ValorCortado cuts it
 // Returns false with the reason in `erro` when the connection is not SQLite
 // or the registration failed.
 bool registrarFuncoesSQLite(QSqlDatabase &db, QString *erro = nullptr);

@@ -81,3 +81,15 @@ void ModeloConjunto::fetchMore(const QModelIndex &pai)
         emit falhaBusca(e.texto());
     }
 }
+
+int ModeloConjunto::buscarAntes()
+{
+    if (!m_conjunto || !m_conjunto->podeBuscarAntes())
+        return 0;
+    try {
+        return m_conjunto->buscarAntes(m_conjunto->tamanhoPagina());
+    } catch (const ErroBanco &e) {
+        emit falhaBusca(e.texto());
+    }
+    return 0;
+}

@@ -24,6 +24,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &indice) const override;
     bool canFetchMore(const QModelIndex &pai) const override;
     void fetchMore(const QModelIndex &pai) override;
+    // After "Último" read the end alone: a page of the rows before the first
+    // one shown, put in front as a view scrolls to the top. Returns how many.
+    int buscarAntes();
 
 signals:
     // Reading further rows failed; the rows already read stay.

@@ -1,5 +1,6 @@
 #include "data/TfDMZor.h"
 
+#include "core/Estatisticas.h"
 #include "core/Senha.h"
 #include "core/Utilitarios.h"
 #include "data/ConsultasCadastro.h"
@@ -98,6 +99,8 @@ void TfDMZor::desconectar()
     qDeleteAll(m_consultas);
     m_consultas.clear();
     if (QSqlDatabase::contains(NomeConexao)) {
+        if (m_banco->db().isOpen())
+            Estatisticas::OtimizarAoFechar(*m_banco);
         {
             QSqlDatabase db = QSqlDatabase::database(NomeConexao, false);
             db.close();
@@ -247,6 +250,14 @@ QList<qint64> TfDMZor::ProximosIds(const QString &tipo, int quantidade)
             QThread::msleep(10 + 5 * (tentativa % 10));
         }
     }
+}
+
+void TfDMZor::AtualizarEstatisticas()
+{
+    QStringList tabelas;
+    for (const Esquema::Tabela &t : Esquema::tabelas())
+        tabelas << t.nome;
+    Estatisticas::Atualizar(*m_banco, tabelas);
 }
 
 void TfDMZor::LocalizarProjetoDesenvolvimento(const QString &aplicativo)

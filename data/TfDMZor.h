@@ -60,6 +60,10 @@ public:
     // drawing ids meanwhile.
     QList<qint64> ProximosIds(const QString &tipo, int quantidade);
 
+    // The planner statistics of every table brought up to date, for work
+    // that replaced the database's contents (a restore).
+    void AtualizarEstatisticas();
+
     // Lifecycle operations that also change the session.
     void LocalizarProjetoDesenvolvimento(const QString &aplicativo);
     // After a project or an application was deleted (the transaction

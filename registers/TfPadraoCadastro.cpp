@@ -280,7 +280,7 @@ bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
     bool excluido = false;
     try {
         // No cursor stays open while the transaction writes.
-        c->buscarTudo();
+        c->buscarRestantes();
         QString erro;
         if (!c->Excluir(&erro)) {
             QApplication::beep();
@@ -328,7 +328,7 @@ bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
     }
     if (c->PossuiPendencias()) {
         try {
-            c->buscarTudo();
+            c->buscarRestantes();
             m_baseDados->transacao([&] {
                 if (dependentes)
                     dependentes();
@@ -413,7 +413,7 @@ bool TfPadraoCadastro::resolverPendencias()
     if (emEdicao() || !TextoStatus().isEmpty())
         return btnSaveClick();
     try {
-        c->buscarTudo();
+        c->buscarRestantes();
         m_baseDados->transacao([&] { c->AplicarAtualizacoes(); });
     } catch (const ErroBanco &e) {
         MostrarErroBanco(e);

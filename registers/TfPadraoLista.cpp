@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -147,6 +148,17 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     connect(DBGrid, &QTableView::doubleClicked, this, [this] { DBGridDblClick(); });
     connect(DBGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfPadraoLista::DBGridTitleClick);
     connect(edtSearchText, &QLineEdit::returnPressed, this, &TfPadraoLista::edtSearchTextKeyPress);
+    // Scrolled to the top of a list that holds its end alone ("Último"):
+    // the page before comes in front and the rows shown stay in place.
+    connect(DBGrid->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int valor) {
+        if (!m_modelo || valor != DBGrid->verticalScrollBar()->minimum() || !m_conjunto ||
+            !m_conjunto->podeBuscarAntes())
+            return;
+        const int topo = qMax(0, DBGrid->rowAt(0));
+        const int n = m_modelo->buscarAntes();
+        if (n > 0)
+            DBGrid->scrollTo(m_modelo->index(topo + n, 0), QAbstractItemView::PositionAtTop);
+    });
 
     // Drag sources and drop targets of the panel's gestures. The grid's own
     // drag and drop is off (which also refuses drops on its viewport), so

@@ -3,14 +3,18 @@
 // 100,000 data functions. Measured from the user's side: the window built
 // and shown until its first rows are painted, a search typed and Enter
 // pressed until the narrowed list is painted, a second search that refines
-// the first, ordering by a column, and "Último" (every row read). SQLite
+// the first, ordering by a column, "Último" (the end of the order read
+// backwards), the page before it scrolled up to, and the scroll bar dragged
+// to the end. The statistics an import leaves are brought up to date after
+// the rows are generated, unless "sem-estatisticas" is given. SQLite
 // always; Firebird too when the test server of scripts/start-firebird.sh is
 // configured (ZOR_FB_DIR...).
 //
-//   xvfb-run -a bench_registros_janela [functions=100000] [repetitions=7]
+//   xvfb-run -a bench_registros_janela [functions=100000] [repetitions=7] [sem-estatisticas]
 //   (or QT_QPA_PLATFORM=offscreen)
 #include "BancoFirebirdTeste.h"
 
+#include "core/Estatisticas.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
@@ -22,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
@@ -62,6 +67,8 @@ public:
         definirSelectBase(QStringLiteral(" select * from FUN_TD_D "));
         definirFiltro(QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? "),
                       {QStringLiteral("APL"), QStringLiteral("P01")});
+        // The function registers' own order.
+        definirOrdemPadrao(QStringLiteral(" order by ID_FTD "));
         resize(1000, 700);
     }
 
@@ -204,9 +211,22 @@ void medir(const char *motor, TfDMZor &dm, int repeticoes)
             return linhas(j);
         });
     cronometrar(
-        "Último (lê todas as linhas)", [](JanelaFuncoes &) {},
+        "Último", [](JanelaFuncoes &) {},
         [&](JanelaFuncoes &j) {
             j.ultimo();
+            return linhas(j) + QStringLiteral(", última ") + j.grade()->model()->index(j.grade()->model()->rowCount() - 1, 0).data().toString();
+        });
+    cronometrar(
+        "Último, depois subir uma página", [](JanelaFuncoes &j) { j.ultimo(); },
+        [&](JanelaFuncoes &j) {
+            j.grade()->verticalScrollBar()->setValue(0);
+            return linhas(j);
+        });
+    cronometrar(
+        "arrastar a barra até o fim", [](JanelaFuncoes &) {},
+        [&](JanelaFuncoes &j) {
+            QScrollBar *barra = j.grade()->verticalScrollBar();
+            barra->setValue(barra->maximum());
             return linhas(j);
         });
 
@@ -251,6 +271,9 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    // "sem-estatisticas": the rows as written, without the statistics an
+    // import or a merge brings up to date (the former state).
+    const bool comEstatisticas = !(argc > 3 && qstrcmp(argv[3], "sem-estatisticas") == 0);
     std::printf("janela de registro sobre %d funções de um projeto, %d repetições, plataforma %s\n", n,
                 repeticoes, qPrintable(QApplication::platformName()));
 
@@ -264,6 +287,11 @@ int main(int argc, char **argv)
             t.start();
             gerar(dm->banco(), n);
             std::printf("SQLite: %d funções geradas em %.1f s\n", n, t.elapsed() / 1000.0);
+            if (comEstatisticas) {
+                t.restart();
+                Estatisticas::Atualizar(dm->banco());
+                std::printf("SQLite: estatísticas em %.1f s\n", t.elapsed() / 1000.0);
+            }
             medir("SQLite (arquivo WAL)", *dm, repeticoes);
             dm.reset();
             delete cfg;
@@ -282,6 +310,11 @@ int main(int argc, char **argv)
             t.start();
             gerar(dm->banco(), n);
             std::printf("\nFirebird: %d funções geradas em %.1f s\n", n, t.elapsed() / 1000.0);
+            if (comEstatisticas) {
+                t.restart();
+                Estatisticas::Atualizar(dm->banco());
+                std::printf("Firebird: estatísticas em %.1f s\n", t.elapsed() / 1000.0);
+            }
             medir("Firebird (servidor local)", *dm, repeticoes);
             dm.reset();
             delete cfg;

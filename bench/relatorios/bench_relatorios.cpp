@@ -1,10 +1,12 @@
 // Timings of the function report on a generated SQLite database (run by hand):
-//   1. building the data function report of 20,000 functions (statement,
+//   1. building the data function report of 20,000 functions (or as many as
+//      given; statement,
 //      order, layout into pages);
 //   2. writing it as PDF;
 //   3. from the command to the preview's first page on screen (build, open
 //      the preview, paint its page).
-// Usage: bench_relatorios [folder]   (default: a temporary folder)
+// Usage: bench_relatorios [folder] [functions=20000]   (folder "" or none: a
+// temporary folder). Prints the peak resident memory at the end.
 // Writes the PDF and a picture of the preview into the folder.
 
 #include "core/Contexto.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 
@@ -61,7 +64,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QTemporaryDir temporaria;
-    const QString pasta = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporaria.path();
+    const QString pasta =
+        argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1]) : temporaria.path();
     QDir().mkpath(pasta + "/dados");
     const QString ini = pasta + "/Zelmora.ini";
     QFile::remove(pasta + "/dados/Zelmora.sqlite");
@@ -76,7 +80,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     Banco &b = dm.banco();
-    const int n = 20000;
+    const int n = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20000;
     b.executar(
         "insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values ('SIS', 'Sistema', 'Ana')");
     b.executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) values "
@@ -127,6 +131,13 @@ int main(int argc, char *argv[])
     std::printf("  comando -> primeira página na prévia:%8.1f ms   (meta <= 300 ms)\n", mediana(previa));
     std::printf("  tempo de relógio (máquina compartilhada): montar %.1f ms, PDF %.1f ms, prévia %.1f ms\n",
                 mediana(g_relogio["montar"]), mediana(g_relogio["pdf"]), mediana(g_relogio["previa"]));
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &linha : status.readAll().split('\n'))
+                if (linha.startsWith("VmHWM"))
+                    std::printf("  memória residente máxima: %s\n", linha.simplified().constData());
+    }
     std::printf("  PDF: %lld bytes em %s\n",
                 static_cast<long long>(QFileInfo(pasta + "/funcoes-dados.pdf").size()), qPrintable(pasta));
     return 0;

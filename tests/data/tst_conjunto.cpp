@@ -622,6 +622,110 @@ private slots:
                                {QStringLiteral("Mudado")}));
     }
 
+    // "Último" reads the end of the order backwards, keyed, and the rows
+    // before it a page at a time; the pages are those reading every row from
+    // the start shows: the first, the last, and each page scrolled up to.
+    void ultimoLeOFimSemLerOAnterior_data()
+    {
+        colunaMotor();
+        QTest::addColumn<QString>("ordem");
+        for (const QString &m : {SQLite, Firebird}) {
+            QTest::newRow(qPrintable(m + " id")) << m << " order by ID_FTD ";
+            QTest::newRow(qPrintable(m + " descrição decrescente")) << m << " order by DESCRICAO desc";
+            QTest::newRow(qPrintable(m + " pontos e descrição")) << m << " order by PONTOS_FUNCAO, DESCRICAO desc";
+            QTest::newRow(qPrintable(m + " complexidade com nulos")) << m << " order by COMPLEXIDADE";
+            QTest::newRow(qPrintable(m + " complexidade decrescente com nulos"))
+                << m << " order by COMPLEXIDADE desc, ITENS_DADOS";
+        }
+    }
+    void ultimoLeOFimSemLerOAnterior()
+    {
+        Banco *b = banco();
+        QVERIFY(b);
+        QFETCH(QString, ordem);
+        PREPARAR(limpar(*b));
+        PREPARAR(b->transacao([&] {
+            for (int i = 1; i <= 230; ++i)
+                for (const QString p : {"P1", "P2"})
+                    b->executar(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, "
+                                               "DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) "
+                                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                {p == QLatin1String("P1") ? i : 1000 + i, "A1", p, i % 2 ? "ALI" : "AIE",
+                                 i % 11 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                             : QVariant(QStringLiteral("Função %1").arg(i % 37)),
+                                 1 + i % 4, i % 9,
+                                 i % 7 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                            : QVariant(i % 3 ? "Média" : "Alta"),
+                                 7.0 + i % 3});
+        }));
+        const auto preparar = [&](Conjunto &c) {
+            c.definirFiltro(QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ? "), {"A1", "P1"});
+            c.definirOrdem(ordem);
+            c.definirTamanhoPagina(50);
+        };
+        const auto referencia = criar(QStringLiteral("qryFunTDd"), *b);
+        preparar(*referencia);
+        ABRIR(*referencia);
+        const QList<QVariantList> todas = conteudo(*referencia);
+        QCOMPARE(todas.size(), 230);
+        const auto linhas = [](Conjunto &c) {
+            QList<QVariantList> r;
+            for (int l = 0; l < c.quantidadeBuscada(); ++l) {
+                QVariantList linha;
+                for (int k = 0; k < c.quantidadeCampos(); ++k)
+                    linha << c.valor(l, k).toString();
+                r << linha;
+            }
+            return r;
+        };
+
+        const auto c = criar(QStringLiteral("qryFunTDd"), *b);
+        preparar(*c);
+        ABRIR(*c);
+        QCOMPARE(linhas(*c), todas.mid(0, 50));
+        ModeloConjunto modelo(c.get());
+        QSignalSpy inseridas(&modelo, &QAbstractItemModel::rowsInserted);
+        PREPARAR(QVERIFY(c->Ultimo()));
+        QVERIFY(c->fim());
+        QCOMPARE(linhas(*c), todas.mid(180));
+        QCOMPARE(c->linhaAtual(), 49);
+        QCOMPARE(modelo.rowCount(), 50);
+        QVERIFY(c->podeBuscarAntes());
+        QVERIFY(!c->podeBuscarMais());
+        // Scrolling up: each page comes in front, the current row stays.
+        for (int lidas = 50; lidas < 230; lidas += 50) {
+            int n = 0;
+            PREPARAR(n = modelo.buscarAntes());
+            QCOMPARE(n, qMin(50, 230 - lidas));
+            QCOMPARE(inseridas.takeFirst().mid(1), (QVariantList{0, n - 1}));
+            QCOMPARE(modelo.rowCount(), lidas + n);
+            QCOMPARE(linhas(*c), todas.mid(230 - lidas - n));
+            QCOMPARE(c->valor(c->linhaAtual(), 0).toString(), todas.last().first().toString());
+        }
+        int n = -1;
+        PREPARAR(n = c->buscarAntes(50));
+        QCOMPARE(n, 0);
+        QVERIFY(!c->podeBuscarAntes());
+        QCOMPARE(linhas(*c), todas);
+
+        // "Primeiro" goes back to the first page; "Anterior" at the top of a
+        // last page reads the page before.
+        ABRIR(*c);
+        PREPARAR(QVERIFY(c->Ultimo()));
+        PREPARAR(QVERIFY(c->Primeiro()));
+        QCOMPARE(linhas(*c), todas.mid(0, 50));
+        PREPARAR(QVERIFY(c->Ultimo()));
+        PREPARAR(QVERIFY(c->irPara(0)));
+        PREPARAR(QVERIFY(c->Anterior()));
+        QCOMPARE(c->quantidadeBuscada(), 100);
+        QCOMPARE(c->linhaAtual(), 49);
+        QCOMPARE(linhas(*c), todas.mid(130));
+        // Every row, for an export, from a last page.
+        PREPARAR(QVERIFY(c->Ultimo()));
+        PREPARAR(c->buscarTudo());
+        QCOMPARE(linhas(*c), todas);
+    }
+
     void cancelarAtualizacoesRestauraLinhasEOrdem_data() { linhasPorMotor(); }
     void cancelarAtualizacoesRestauraLinhasEOrdem()
     {

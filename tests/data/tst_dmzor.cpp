@@ -1,5 +1,7 @@
 #include "BancoFirebirdTeste.h"
+#include "core/Estatisticas.h"
 #include "core/Senha.h"
+#include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/Conjunto.h"
 #include "data/Esquema.h"
@@ -42,6 +44,8 @@ private slots:
     void novaMelhoriaSemItensDoDesenvolvimento();
     void finalizarMelhoria();
     void finalizarMelhoriaComFalhaNaoAlteraNada();
+    void finalizarMelhoriaIgualALinhaALinha();
+    void estatisticasAcompanhamOCrescimento();
     void finalizarDesenvolvimento();
     void finalizarMelhoriaSemDesenvolvimento();
     void excluirProjeto();
@@ -484,6 +488,184 @@ void TestDMZor::finalizarMelhoriaComFalhaNaoAlteraNada()
     QCOMPARE(b().valor("select DESCRICAO from FUN_TD_D where ID_FTD = 12").toString(), QStringLiteral("Cliente"));
     QCOMPARE(numero("select FATOR_AJUSTE from PONTOS_D"), 1.0);
     QCOMPARE(b().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QStringLiteral("A"));
+}
+
+// The merge of an enhancement into the baseline as set statements leaves the
+// same rows as applying it row by row (removals, then changes with the points
+// cut to two decimals, then additions), the former way: application "A1"
+// finalized by the operation, its copy "A2" by the rows one at a time.
+void TestDMZor::finalizarMelhoriaIgualALinhaALinha()
+{
+    const QVariantList pontosAlterados{0.29, 7.999, 2.8000000000000003, QVariant(), 10.0, 1.005, 3.14159};
+    for (const QString a : {"A1", "A2"}) {
+        aplicativo(a);
+        projeto(a, "P1", "DESENVOLVIMENTO", "F");
+        projeto(a, "P0", "MELHORIA", "F");
+        m_dm->pontos().CriarPontosD(a, "P1");
+        m_dm->pontos().CriarItensInfluencia(a, "P1");
+        for (int i = 1; i <= 60; ++i) {
+            funcaoDados(i, a, "P1", i % 2 ? "ALI" : "AIE", 7 + i % 3, QStringLiteral("Dados %1").arg(i));
+            funcaoTransacao(i, a, "P1", i % 3 ? "EE" : "SE", 3 + i % 4);
+        }
+        // A baseline row another project of the application holds.
+        funcaoDados(61, a, "P0", "ALI", 7, "Outro projeto");
+        projeto(a, "M1", "MELHORIA");
+        m_dm->ciclo().PrepararProjetoMelhoria(a, "M1", "P1");
+        for (const QString tabela : {"FUN_TD_M", "FUN_TT_M"}) {
+            const QString id = tabela == "FUN_TD_M" ? "ID_FTD" : "ID_FTT";
+            const QString contagem = tabela == "FUN_TD_M" ? "REG_LOGICOS" : "ARQ_LOGICOS";
+            for (int i = 1; i <= 60; ++i) {
+                const QString sql = "update " + tabela + " set MELHORIA = ?, DESCRICAO = ?, " + contagem +
+                                    " = ?, ITENS_DADOS = ?, COMPLEXIDADE = ?, PONTOS_FUNCAO = ? where " + id +
+                                    " = ? and CO_APLICATIVO = ? and CO_PROJETO = 'M1'";
+                const QVariant pontos = pontosAlterados.at(i % pontosAlterados.size());
+                switch (i % 5) {
+                case 0:
+                    b().executar(sql, {"EXCLUSÃO", "Removida", 1, 1, "Simples", 1, i, a});
+                    break;
+                case 1:
+                    b().executar(sql, {"ALTERAÇÃO", QStringLiteral("Alterada %1 ção").arg(i), 2 + i % 4,
+                                       20 + i, i % 2 ? "Média" : "Complexa", pontos, i, a});
+                    break;
+                case 2:
+                    b().executar(sql, {"CONVERSÃO", "Convertida", 9, 9, "Alta", 99, i, a});
+                    break;
+                default:
+                    break; // unmarked: stays as the baseline holds it
+                }
+            }
+            for (int i = 100; i < 110; ++i)
+                funcaoMelhoria(tabela == "FUN_TD_M", i, a, "M1", tabela == "FUN_TD_M" ? "AIE" : "CE",
+                               pontosAlterados.at(i % pontosAlterados.size()).toDouble(), "INCLUSÃO", {},
+                               QStringLiteral("Incluída %1").arg(i), i % 3);
+        }
+        // Marks whose baseline row is gone, and the row of another project removed.
+        funcaoMelhoria(true, 200, a, "M1", "ALI", 7, "ALTERAÇÃO");
+        funcaoMelhoria(true, 201, a, "M1", "ALI", 7, "EXCLUSÃO");
+        b().executar("update FUN_TD_M set MELHORIA = 'EXCLUSÃO' where ID_FTD = 61 and CO_APLICATIVO = ?", {a});
+    }
+
+    m_dm->ciclo().FinalizarMelhoria("A1", "M1");
+
+    b().transacao([&] {
+        for (const bool dados : {true, false}) {
+            const QString id = dados ? "ID_FTD" : "ID_FTT";
+            const QString contagem = dados ? "REG_LOGICOS" : "ARQ_LOGICOS";
+            const QString base = dados ? "FUN_TD_D" : "FUN_TT_D";
+            const QString projeto = dados ? "FUN_TD_M" : "FUN_TT_M";
+            const auto marcadas = [&](const QString &marca) {
+                QList<QVariantList> linhas;
+                QSqlQuery q = b().executar("select " + id + ", FUNCAO, DESCRICAO, " + contagem +
+                                               ", ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO from " + projeto +
+                                               " where CO_APLICATIVO = 'A2' and CO_PROJETO = 'M1' and MELHORIA = ?",
+                                           {marca});
+                while (q.next()) {
+                    QVariantList v;
+                    for (int c = 0; c < 7; ++c)
+                        v << q.value(c);
+                    linhas << v;
+                }
+                return linhas;
+            };
+            for (const QVariantList &v : marcadas("EXCLUSÃO"))
+                b().executar("delete from " + base + " where " + id + " = ? and CO_APLICATIVO = 'A2'", {v.at(0)});
+            for (const QVariantList &v : marcadas("ALTERAÇÃO"))
+                b().executar("update " + base + " set DESCRICAO = ?, " + contagem +
+                                 " = ?, ITENS_DADOS = ?, COMPLEXIDADE = ?, PONTOS_FUNCAO = ? where " + id +
+                                 " = ? and CO_APLICATIVO = 'A2'",
+                             {v.at(2), v.at(3), v.at(4), v.at(5), ValorCortado(v.at(6).toDouble(), 2), v.at(0)});
+            for (const QVariantList &v : marcadas("INCLUSÃO"))
+                b().executar("insert into " + base + " (" + id +
+                                 ", CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, " + contagem +
+                                 ", ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, 'A2', 'P1', ?, ?, ?, ?, ?, ?)",
+                             {v.at(0), v.at(1), v.at(2), v.at(3), v.at(4), v.at(5), v.at(6)});
+        }
+    });
+
+    for (const QString tabela : {"FUN_TD_D", "FUN_TT_D"}) {
+        const QString id = tabela == "FUN_TD_D" ? "ID_FTD" : "ID_FTT";
+        const auto linhas = [&](const QString &a) {
+            QStringList r;
+            QSqlQuery q = b().executar("select * from " + tabela + " where CO_APLICATIVO = ? order by " + id, {a});
+            while (q.next()) {
+                QStringList campos;
+                for (int c = 0; c < q.record().count(); ++c)
+                    if (q.record().fieldName(c).compare("CO_APLICATIVO", Qt::CaseInsensitive) != 0)
+                        campos << (q.value(c).isNull() ? QStringLiteral("<nulo>")
+                                   : q.value(c).typeId() == QMetaType::Double
+                                       ? QString::number(q.value(c).toDouble(), 'g', 17)
+                                       : q.value(c).toString());
+                r << campos.join('|');
+            }
+            return r;
+        };
+        const QStringList operacao = linhas("A1");
+        QCOMPARE(operacao, linhas("A2"));
+        QCOMPARE(operacao.size(), tabela == "FUN_TD_D" ? 60 - 12 + 10 : 60 - 12 + 10);
+    }
+    const auto pontos = [&](int id) {
+        return b().valor("select PONTOS_FUNCAO from FUN_TD_D where CO_APLICATIVO = 'A1' and ID_FTD = ?", {id});
+    };
+    QCOMPARE(pontos(21).toDouble(), 0.29);
+    QCOMPARE(pontos(1).toDouble(), 7.99);
+    QCOMPARE(pontos(16).toDouble(), 2.8);
+    QVERIFY(!pontos(31).isNull());
+    QCOMPARE(pontos(31).toDouble(), 0.0);
+}
+
+// The planner statistics follow the function tables: taken when a table has
+// none, taken again when it grew by more than a quarter, left alone for a
+// small change; Firebird recomputes its indexes' selectivity.
+void TestDMZor::estatisticasAcompanhamOCrescimento()
+{
+    aplicativo("SIS");
+    const auto inserir = [&](int de, int ate) {
+        b().transacao([&] {
+            for (int i = de; i <= ate; ++i)
+                funcaoDados(i, "SIS", "P1", i % 2 ? "ALI" : "AIE", 7);
+        });
+    };
+    inserir(1, 100);
+    if (b().motor() == Motor::Firebird) {
+        // The key's index: one key per row.
+        const auto seletividade = [&] {
+            return b().valor("select min(RDB$STATISTICS) from RDB$INDICES where RDB$RELATION_NAME = 'FUN_TD_D'")
+                .toDouble();
+        };
+        Estatisticas::Atualizar(b());
+        QCOMPARE(float(seletividade()), 1.0f / 100); // a single-precision column
+        inserir(101, 300);
+        Estatisticas::Atualizar(b());
+        QCOMPARE(float(seletividade()), 1.0f / 300);
+        return;
+    }
+    const auto linhasNasEstatisticas = [&] {
+        return b().valor("select stat from sqlite_stat1 where tbl = 'FUN_TD_D' and idx = 'FUN_TD_D_IDX_PONTOS'")
+            .toString()
+            .section(' ', 0, 0)
+            .toInt();
+    };
+    // Earlier cases of the run left statistics of rows since deleted.
+    if (b().existeLinha("select 1 from sqlite_master where name = 'sqlite_stat1'"))
+        b().executar("delete from sqlite_stat1");
+    Estatisticas::Atualizar(b());
+    QCOMPARE(linhasNasEstatisticas(), 100);
+    inserir(101, 120); // a fifth more: the statistics stay
+    Estatisticas::Atualizar(b());
+    QCOMPARE(linhasNasEstatisticas(), 100);
+    inserir(121, 200);
+    Estatisticas::Atualizar(b());
+    QCOMPARE(linhasNasEstatisticas(), 200);
+    // Read whole, not sampled: every row of the table belongs to the one
+    // project, which is what makes the planner read the table in order.
+    inserir(201, 3000);
+    Estatisticas::Atualizar(b());
+    QCOMPARE(b().valor("select stat from sqlite_stat1 where tbl = 'FUN_TD_D' and idx = 'FUN_TD_D_IDX_PONTOS'")
+                 .toString(),
+             QStringLiteral("3000 3000 3000 1500 1500"));
+    // An import brings them up to date by itself; closing the connection
+    // runs PRAGMA optimize without failing.
+    m_dm.reset();
 }
 
 void TestDMZor::finalizarMelhoriaSemDesenvolvimento()

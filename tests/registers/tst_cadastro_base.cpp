@@ -138,6 +138,7 @@ private slots:
     void gradeSoltaNoTextoFocaPesquisa();
     void cliqueNaCelulaEscolheColunaDePesquisa();
     void navegacao();
+    void ultimoEmListaLongaLeSoOFim();
     void duploCliqueMostraCadastro();
     void escFechaJanela();
     void teclasDeFuncao();
@@ -894,6 +895,46 @@ void TestCadastroBase::navegacao()
     QVERIFY(!Gestos::habilitado(*j, "btnLast"));
     // Moving clears the status text.
     QCOMPARE(j->TextoStatus(), QString());
+}
+
+// "Último" in a list longer than a page shows the last rows without reading
+// those before; scrolling to the top brings the page before in front while
+// the rows shown stay in place; "Primeiro" shows the first page again.
+void TestCadastroBase::ultimoEmListaLongaLeSoOFim()
+{
+    m_ambiente.banco().transacao([&] {
+        for (int i = 1; i <= 600; ++i)
+            m_ambiente.banco().executar(
+                "insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) values (?, ?, ?)",
+                {QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Aplicativo %1").arg(i),
+                 "Dono"});
+    });
+    auto *j = abrir<TfAplicativoRegistrar>();
+    QTableView *grade = Gestos::grade(*j);
+    QVERIFY(grade->model()->rowCount() < 300); // a page (one row more on Firebird)
+    Gestos::clicar(*j, "btnLast");
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("Z600"));
+    QCOMPARE(grade->model()->rowCount(), 256);
+    QCOMPARE(grade->model()->index(0, 0).data().toString(), QString("Z345"));
+    QCOMPARE(grade->currentIndex().row(), 255);
+    QVERIFY(!Gestos::habilitado(*j, "btnLast"));
+
+    grade->scrollToTop();
+    QApplication::processEvents();
+    QCOMPARE(grade->model()->rowCount(), 512);
+    QCOMPARE(grade->model()->index(0, 0).data().toString(), QString("Z089"));
+    QCOMPARE(grade->model()->index(grade->rowAt(0), 0).data().toString(), QString("Z345"));
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("Z600"));
+    QCOMPARE(grade->currentIndex().row(), 511);
+    grade->scrollToTop();
+    QApplication::processEvents();
+    QCOMPARE(grade->model()->rowCount(), 603);
+    QCOMPARE(Gestos::coluna(*j, 0).mid(0, 4), (QStringList{"FIN", "POR", "RH", "Z001"}));
+
+    Gestos::clicar(*j, "btnLast");
+    Gestos::clicar(*j, "btnFirst");
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("FIN"));
+    QCOMPARE(grade->model()->index(0, 0).data().toString(), QString("FIN"));
 }
 
 void TestCadastroBase::duploCliqueMostraCadastro()
