@@ -84,6 +84,9 @@ struct TtxBackup::ArquivoBackup {
     QString caminho;
     QByteArray nomeEntrada;
     bool lista = false;
+    // The data given by the source hook instead of the file, and the file's date.
+    std::unique_ptr<QIODevice> fonte;
+    qint32 data = 0;
 };
 
 struct TtxBackup::VolumeGravado {
@@ -578,18 +581,31 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
         }
         // Folders, pipes and devices named by an event handler or an older
         // list are not files to read (opening a pipe would wait forever).
-        QFile arquivo(nome);
-        if (!QFileInfo(nome).isFile() || !arquivo.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(nome);
+        std::unique_ptr<QIODevice> fonte;
+        if (!info.isFile() || (m_fonte && !m_fonte(nome, fonte))) {
             falhar(MensagensBackup::ErroLerArquivoAtual, nome);
             return false;
         }
-        const qint64 tamanho = arquivo.size();
-        m_total += tamanho;
-        if (comLista) {
-            const qint32 data = DataHoraDos::empacotar(arquivo.fileTime(QFileDevice::FileModificationTime));
-            texto += ListaEntradaBackup::linha(bytes, data, tamanho);
+        qint64 tamanho = 0;
+        if (fonte) {
+            tamanho = fonte->size();
+        } else {
+            QFile arquivo(nome);
+            if (!arquivo.open(QIODevice::ReadOnly)) {
+                falhar(MensagensBackup::ErroLerArquivoAtual, nome);
+                return false;
+            }
+            tamanho = arquivo.size();
         }
-        arquivos.push_back({nome, bytes, false});
+        const qint32 data = DataHoraDos::empacotar(info.lastModified());
+        m_total += tamanho;
+        if (comLista)
+            texto += ListaEntradaBackup::linha(bytes, data, tamanho);
+        ArquivoBackup item{nome, bytes, false};
+        item.fonte = std::move(fonte);
+        item.data = data;
+        arquivos.push_back(std::move(item));
     }
     if (comLista) {
         // An unusable TMPDIR makes tempPath() empty: never fall back to "/".
@@ -629,7 +645,7 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
     PoolBlocos pool(nivelZlib(), m_threads);
     const size_t janela = size_t(qMax(2, pool.threads()) * 8);
     std::deque<Item> fila;
-    std::unique_ptr<QFile> leitura;
+    std::unique_ptr<QIODevice> leitura;
     size_t proximo = 0;
     size_t atual = 0;
     bool fimLeitura = false;
@@ -643,14 +659,19 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
                 return;
             }
             atual = proximo++;
-            leitura = std::make_unique<QFile>(arquivos[atual].caminho);
-            if (!leitura->open(QIODevice::ReadOnly)) {
-                fila.push_back({Item::Tipo::Falha, atual});
-                leitura.reset();
-                fimLeitura = true;
-                return;
+            qint32 data = arquivos[atual].data;
+            if (arquivos[atual].fonte) {
+                leitura = std::move(arquivos[atual].fonte);
+            } else {
+                auto arquivo = std::make_unique<QFile>(arquivos[atual].caminho);
+                if (!arquivo->open(QIODevice::ReadOnly)) {
+                    fila.push_back({Item::Tipo::Falha, atual});
+                    fimLeitura = true;
+                    return;
+                }
+                data = DataHoraDos::empacotar(arquivo->fileTime(QFileDevice::FileModificationTime));
+                leitura = std::move(arquivo);
             }
-            const qint32 data = DataHoraDos::empacotar(leitura->fileTime(QFileDevice::FileModificationTime));
             fila.push_back({Item::Tipo::Inicio, atual, data});
             return;
         }
@@ -840,8 +861,16 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     } else {
         m_fileCount = cabecalho.quantidade;
         m_total = cabecalho.totalBytes;
+        // The list entry is read as a listing reads it, before any file is
+        // written: an archive whose list cannot be read is refused whole,
+        // with the listing's message.
+        QString argumento;
+        const int codigo = validarLista(argumento);
+        if (codigo != 0)
+            falhar(codigo, argumento);
         try {
-            lerArquivos(leitor, volume, pasta);
+            if (m_erro == 0)
+                lerArquivos(leitor, volume, pasta);
         } catch (...) {
             // An unexpected failure ends the restore as an unreadable archive
             // does; the file being written is dropped.
@@ -1267,6 +1296,18 @@ void TtxBackup::GetContents(QStringList &saida)
     }
     for (const ListaEntradaBackup::Linha &linha : ListaEntradaBackup::interpretar(texto))
         saida.append(ListaEntradaBackup::descrever(linha));
+}
+
+int TtxBackup::validarLista(QString &argumento)
+{
+    auto volume = std::make_unique<QFile>(m_nomeCompleto);
+    LeitorArquivoBackup leitor(volume.get());
+    LeitorArquivoBackup::Cabecalho cabecalho;
+    argumento = NomeLista;
+    if (!volume->open(QIODevice::ReadOnly) || !leitor.lerCabecalho(cabecalho))
+        return MensagensBackup::ErroLerLista;
+    QByteArray texto;
+    return lerListaInicial(leitor, volume, cabecalho.quantidade, texto, argumento);
 }
 
 int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,
