@@ -467,7 +467,9 @@ OperacaoBackup::Plano OperacaoBackup::planejar(const QStringList &nomes, const Q
                 plano.pular.insert(alvo);
             }
         }
-        if (!vivo.isEmpty() && alvo.startsWith(vivo + QLatin1Char('-')))
+        // Never over the journal of a database in place, live or not.
+        const QString baseAlvo = alvo.left(alvo.lastIndexOf(QLatin1Char('-')));
+        if ((!vivo.isEmpty() && baseAlvo == vivo) || (QFileInfo(baseAlvo).isFile() && CopiaBanco::ehSQLite(baseAlvo)))
             plano.pular.insert(alvo);
     }
     return plano;
@@ -538,7 +540,8 @@ bool OperacaoBackup::Restore(const QString &pastaAlternativa)
     }
     // "Only existing files": a database that is not there is not replaced.
     if (opcaoUsuario == TtxBackup::roUpdate)
-        plano.substituicoes.removeIf([](const Substituicao &s) { return !s.vivo && !QFileInfo::exists(s.destino); });
+        plano.substituicoes.removeIf(
+            [this](const Substituicao &s) { return !(s.vivo && m_banco.firebird) && !QFileInfo::exists(s.destino); });
 
     // 1. The databases into a temporary folder, checked, then in place.
     if (!plano.substituicoes.isEmpty()) {

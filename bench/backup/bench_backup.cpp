@@ -6,6 +6,7 @@
 //                                    tar | pigz -1 and zstd -1 -T2 (time, size, peak memory)
 // FOLDER defaults to $TMPDIR/zelmora-bench-backup.
 #include "tools/CodecBloco.h"
+#include "tools/CopiaBanco.h"
 #include "tools/OperacaoBackup.h"
 #include "tools/TtxBackup.h"
 
@@ -612,6 +613,35 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], "--estacao") == 0) {
         QCoreApplication app(argc, argv);
         return estacao(QString::fromLocal8Bit(argv[2]));
+    }
+    // Helpers of estresse_kill.sh: the program's integrity check, and the
+    // codes of the applications starting with M (the content's mark).
+    if (argc == 3 && std::strcmp(argv[1], "--integridade") == 0) {
+        QCoreApplication app(argc, argv);
+        QString erro;
+        const bool ok = CopiaBanco::verificarSQLite(QString::fromLocal8Bit(argv[2]), &erro);
+        dizer(ok ? QStringLiteral("ok") : erro.simplified());
+        return ok ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--marca") == 0) {
+        QCoreApplication app(argc, argv);
+        QStringList marcas;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("marca"));
+            db.setDatabaseName(QString::fromLocal8Bit(argv[2]));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("select CO_APLICATIVO from APLICATI where substr(CO_APLICATIVO, 1, 1) = 'M' "
+                                      "order by 1"));
+                while (q.next())
+                    marcas << q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("marca"));
+        dizer(marcas.join(QLatin1Char(',')));
+        return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--um-backup") == 0) {
         QCoreApplication app(argc, argv);

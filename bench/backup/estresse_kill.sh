@@ -7,10 +7,14 @@
 # At the end, one more command removes the temporary folders the killed runs
 # left.
 #
-#   bench/backup/estresse_kill.sh [ZELMORA_CLI] [RUNS]
-# ZELMORA_CLI defaults to build/cli/zelmora-cli, RUNS to 40. Needs sqlite3.
+#   bench/backup/estresse_kill.sh [BUILD] [RUNS]
+# BUILD is the build folder (default build: its cli/zelmora-cli runs the
+# commands, bench/backup/bench_backup checks the database with the program's
+# own collations), RUNS defaults to 40. Needs sqlite3.
 set -u
-CLI=$(realpath "${1:-build/cli/zelmora-cli}")
+BUILD=$(realpath "${1:-build}")
+CLI="$BUILD/cli/zelmora-cli"
+BANCADA="$BUILD/bench/backup/bench_backup"
 RUNS=${2:-40}
 BASE=$(mktemp -d "${TMPDIR:-/tmp}/zelmora-estresse-XXXXXX")
 export TMPDIR="$BASE/tmp"
@@ -19,7 +23,7 @@ CASA="$BASE/casa"
 trap 'rm -rf "$BASE"' EXIT
 
 z() { "$CLI" --home "$CASA" "$@"; }
-marca() { sqlite3 "$DB" "select group_concat(CO_APLICATIVO) from APLICATI where CO_APLICATIVO like 'M%'" 2>/dev/null; }
+marca() { "$BANCADA" --marca "$DB" 2>/dev/null; }
 agora_ms() { date +%s%3N; }
 
 z init >/dev/null || exit 1
@@ -30,7 +34,7 @@ sqlite3 "$DB" "create table CARGA(id integer primary key, b blob);
   insert into CARGA select i, randomblob(4000) from n;" || exit 1
 z app add MA "Conteudo A" Ana >/dev/null
 z backup --database "$BASE/A.txk" >/dev/null || exit 1
-sqlite3 "$DB" "delete from APLICATI where CO_APLICATIVO='MA'; update CARGA set b=randomblob(4000) where id%3=0;"
+sqlite3 "$DB" "update CARGA set b=randomblob(4000) where id%3=0;"
 z app add MB "Conteudo B" Bia >/dev/null
 z backup --database "$BASE/B.txk" >/dev/null || exit 1
 
@@ -44,8 +48,8 @@ for i in $(seq 1 "$RUNS"); do
     antes=$(marca)
     copias_antes=$(ls "$SEG" 2>/dev/null | grep -c '\.sqlite$')
     if (( i % 2 )); then
-        alvo=$([ "$antes" = "MA" ] && echo B || echo A)
-        esperado="M$alvo"
+        # Content A holds application MA; content B holds MA and MB.
+        if [ "$antes" = "MA" ]; then alvo=B; esperado="MA,MB"; else alvo=A; esperado="MA"; fi
         z restore "$BASE/$alvo.txk" --original >/dev/null 2>&1 &
         limite=$dur_restore
     else
@@ -59,7 +63,7 @@ for i in $(seq 1 "$RUNS"); do
     if kill -9 "$pid" 2>/dev/null; then mortos=$((mortos + 1)); else terminados=$((terminados + 1)); fi
     wait "$pid" 2>/dev/null
     depois=$(marca)
-    integro=$(sqlite3 "$DB" "PRAGMA integrity_check" 2>&1)
+    integro=$("$BANCADA" --integridade "$DB" 2>&1)
     copias_depois=$(ls "$SEG" 2>/dev/null | grep -c '\.sqlite$')
     if [ "$integro" != "ok" ] || { [ "$depois" != "$antes" ] && [ "$depois" != "$esperado" ]; }; then
         rasgados=$((rasgados + 1))
