@@ -147,8 +147,132 @@ qint64 inteiro(sqlite3 *db, const char *sql, bool &ok)
     return valor;
 }
 
+// The source connection's files pass through this layer, which only
+// watches: the first page the source reads inside its read transaction (from
+// the database file or from a frame of its WAL) is the first page of the
+// snapshot, known before the copy starts.
+thread_local FluxoSQLite *t_observado = nullptr;
+
+struct ArquivoSombra {
+    sqlite3_file base;
+    FluxoSQLite *fluxo;
+    bool principal;
+    bool wal;
+    sqlite3_file *real() { return reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(this) + Deslocamento); }
+    static constexpr size_t Deslocamento = (sizeof(sqlite3_file) + sizeof(void *) + 2 + 15) / 16 * 16;
+};
+
+sqlite3_file *realDe(sqlite3_file *f) { return reinterpret_cast<ArquivoSombra *>(f)->real(); }
+
+int sombraFechar(sqlite3_file *f) { return realDe(f)->pMethods->xClose(realDe(f)); }
+int sombraLer(sqlite3_file *f, void *dados, int quantidade, sqlite3_int64 posicao)
+{
+    ArquivoSombra *a = reinterpret_cast<ArquivoSombra *>(f);
+    sqlite3_file *r = a->real();
+    const int rc = r->pMethods->xRead(r, dados, quantidade, posicao);
+    if (rc != SQLITE_OK || !a->fluxo || quantidade < 512)
+        return rc;
+    if (a->principal && posicao == 0) {
+        a->fluxo->observarPagina1(static_cast<const char *>(dados), quantidade);
+    } else if (a->wal && posicao >= 32 + 24) {
+        // A frame: its 24-byte header starts with the page number.
+        unsigned char cabecalho[4];
+        if (r->pMethods->xRead(r, cabecalho, 4, posicao - 24) == SQLITE_OK &&
+            ((quint32(cabecalho[0]) << 24) | (quint32(cabecalho[1]) << 16) | (quint32(cabecalho[2]) << 8) |
+             quint32(cabecalho[3])) == 1)
+            a->fluxo->observarPagina1(static_cast<const char *>(dados), quantidade);
+    }
+    return rc;
+}
+int sombraGravar(sqlite3_file *f, const void *d, int n, sqlite3_int64 p) { return realDe(f)->pMethods->xWrite(realDe(f), d, n, p); }
+int sombraTruncar(sqlite3_file *f, sqlite3_int64 t) { return realDe(f)->pMethods->xTruncate(realDe(f), t); }
+int sombraSincronizar(sqlite3_file *f, int flags) { return realDe(f)->pMethods->xSync(realDe(f), flags); }
+int sombraTamanho(sqlite3_file *f, sqlite3_int64 *t) { return realDe(f)->pMethods->xFileSize(realDe(f), t); }
+int sombraTravar(sqlite3_file *f, int n) { return realDe(f)->pMethods->xLock(realDe(f), n); }
+int sombraDestravar(sqlite3_file *f, int n) { return realDe(f)->pMethods->xUnlock(realDe(f), n); }
+int sombraReservado(sqlite3_file *f, int *r) { return realDe(f)->pMethods->xCheckReservedLock(realDe(f), r); }
+int sombraControlar(sqlite3_file *f, int op, void *a) { return realDe(f)->pMethods->xFileControl(realDe(f), op, a); }
+int sombraSetor(sqlite3_file *f) { return realDe(f)->pMethods->xSectorSize(realDe(f)); }
+int sombraCaracteristicas(sqlite3_file *f) { return realDe(f)->pMethods->xDeviceCharacteristics(realDe(f)); }
+int sombraShmMap(sqlite3_file *f, int i, int t, int e, void volatile **p)
+{
+    return realDe(f)->pMethods->xShmMap(realDe(f), i, t, e, p);
+}
+int sombraShmLock(sqlite3_file *f, int o, int n, int fl) { return realDe(f)->pMethods->xShmLock(realDe(f), o, n, fl); }
+void sombraShmBarrier(sqlite3_file *f) { realDe(f)->pMethods->xShmBarrier(realDe(f)); }
+int sombraShmUnmap(sqlite3_file *f, int d) { return realDe(f)->pMethods->xShmUnmap(realDe(f), d); }
+int sombraFetch(sqlite3_file *, sqlite3_int64, int, void **p)
+{
+    // Pages are always read (and seen), never mapped.
+    *p = nullptr;
+    return SQLITE_OK;
+}
+int sombraUnfetch(sqlite3_file *, sqlite3_int64, void *) { return SQLITE_OK; }
+
+const sqlite3_io_methods MetodosSombra = {
+    3,           sombraFechar,    sombraLer,       sombraGravar,   sombraTruncar,  sombraSincronizar,
+    sombraTamanho, sombraTravar,  sombraDestravar, sombraReservado, sombraControlar, sombraSetor,
+    sombraCaracteristicas, sombraShmMap, sombraShmLock, sombraShmBarrier, sombraShmUnmap, sombraFetch,
+    sombraUnfetch,
+};
+
+int sombraAbrir(sqlite3_vfs *, const char *nome, sqlite3_file *f, int flags, int *flagsSaida)
+{
+    ArquivoSombra *a = reinterpret_cast<ArquivoSombra *>(f);
+    a->base.pMethods = nullptr;
+    sqlite3_file *r = a->real();
+    const int rc = padrao()->xOpen(padrao(), nome, r, flags, flagsSaida);
+    if (rc != SQLITE_OK || !r->pMethods)
+        return rc;
+    if (r->pMethods->iVersion < 3) {
+        r->pMethods->xClose(r);
+        return SQLITE_CANTOPEN;
+    }
+    a->fluxo = t_observado;
+    a->principal = flags & SQLITE_OPEN_MAIN_DB;
+    a->wal = flags & SQLITE_OPEN_WAL;
+    a->base.pMethods = &MetodosSombra;
+    return SQLITE_OK;
+}
+int sombraApagar(sqlite3_vfs *, const char *n, int s) { return padrao()->xDelete(padrao(), n, s); }
+int sombraAcessar(sqlite3_vfs *, const char *n, int fl, int *r) { return padrao()->xAccess(padrao(), n, fl, r); }
+int sombraCaminho(sqlite3_vfs *, const char *n, int t, char *s) { return padrao()->xFullPathname(padrao(), n, t, s); }
+int sombraUltimoErro(sqlite3_vfs *, int n, char *s) { return padrao()->xGetLastError(padrao(), n, s); }
+
+const char NomeSombra[] = "zelmora-sombra";
+
+bool registrarSombra()
+{
+    static const bool registrado = [] {
+        static sqlite3_vfs vfs{};
+        sqlite3_vfs *base = padrao();
+        if (!base || base->iVersion < 1)
+            return false;
+        vfs.iVersion = 1;
+        vfs.szOsFile = int(ArquivoSombra::Deslocamento) + base->szOsFile;
+        vfs.mxPathname = base->mxPathname;
+        vfs.zName = NomeSombra;
+        vfs.xOpen = sombraAbrir;
+        vfs.xDelete = sombraApagar;
+        vfs.xAccess = sombraAcessar;
+        vfs.xFullPathname = sombraCaminho;
+        vfs.xRandomness = aleatorio;
+        vfs.xSleep = dormir;
+        vfs.xCurrentTime = agora;
+        vfs.xGetLastError = sombraUltimoErro;
+        return sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }();
+    return registrado;
+}
+
 std::atomic<quint64> proximoNome{0};
 } // namespace
+
+void FluxoSQLite::observarPagina1(const char *dados, int quantidade)
+{
+    if (m_observando)
+        m_pagina1Origem = QByteArray(dados, quantidade);
+}
 
 FluxoSQLite::~FluxoSQLite()
 {
@@ -175,9 +299,17 @@ std::unique_ptr<FluxoSQLite> FluxoSQLite::abrir(const QString &arquivo, QString 
     };
     if (!registrarVfs())
         return recusar(QStringLiteral("o SQLite recusou o leitor em memória."));
-    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &f->m_origem, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK)
+    // The source's files are watched for its first page while this opening lasts.
+    const bool sombra = registrarSombra();
+    t_observado = f.get();
+    f->m_observando = sombra;
+    const int rcAbertura = sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &f->m_origem,
+                                           SQLITE_OPEN_READONLY, sombra ? NomeSombra : nullptr);
+    if (rcAbertura != SQLITE_OK) {
+        t_observado = nullptr;
         return recusar(QString::fromUtf8(f->m_origem ? sqlite3_errmsg(f->m_origem) : "sem memória"));
+    }
+    executar(f->m_origem, "PRAGMA mmap_size=0");
     QString motivo;
     // The program's collations are needed by nothing here, but a schema that
     // names them must still be readable.
@@ -190,6 +322,9 @@ std::unique_ptr<FluxoSQLite> FluxoSQLite::abrir(const QString &arquivo, QString 
     if (ok)
         inteiro(f->m_origem, "select count(*) from sqlite_master", okLeitura);
     ok = ok && okLeitura;
+    // The last first page read belongs to this transaction's snapshot.
+    f->m_observando = false;
+    t_observado = nullptr;
     bool okTamanho = false, okPaginas = false;
     if (ok) {
         f->m_tamanhoPagina = inteiro(f->m_origem, "PRAGMA page_size", okTamanho);
@@ -198,7 +333,7 @@ std::unique_ptr<FluxoSQLite> FluxoSQLite::abrir(const QString &arquivo, QString 
     if (!ok || !okTamanho || !okPaginas || f->m_tamanhoPagina < 512 || f->m_total <= 0)
         return recusar(QString::fromUtf8(sqlite3_errmsg(f->m_origem)));
     // Steps of about 4 MB: the pages of one step are what is held in memory.
-    f->m_paginasPorPasso = int(qMax<qint64>(1, (4 << 20) / f->m_tamanhoPagina));
+    f->m_paginasPorPasso = int(qMax<qint64>(1, (256 << 10) / f->m_tamanhoPagina));
 
     const std::string base = "zelmora-fluxo-" + std::to_string(proximoNome++);
     {
@@ -207,23 +342,37 @@ std::unique_ptr<FluxoSQLite> FluxoSQLite::abrir(const QString &arquivo, QString 
     }
     f->m_nomeDestino = QString::fromStdString(base);
 
-    // First pass: only the first page as the destination finally writes it.
-    f->m_fase = Fase::Sondagem;
-    if (!f->copiarTudo(base.c_str(), -1) || f->m_pagina1.size() != f->m_tamanhoPagina)
-        return recusar(f->m_erro.isEmpty() ? QStringLiteral("a primeira página não foi copiada.") : f->m_erro);
-    sqlite3_backup_finish(f->m_backup);
-    f->m_backup = nullptr;
-    sqlite3_close_v2(f->m_destino);
-    f->m_destino = nullptr;
+    if (f->m_pagina1Origem.size() == f->m_tamanhoPagina &&
+        f->m_pagina1Origem.startsWith(QByteArray("SQLite format 3\0", 16))) {
+        // The first page as the copy will write it: the snapshot's page
+        // count in the header (bytes 28 to 31), valid for its change counter.
+        f->m_pagina1 = f->m_pagina1Origem;
+        const quint32 paginas = quint32(f->m_total / f->m_tamanhoPagina);
+        for (int i = 0; i < 4; ++i)
+            f->m_pagina1[28 + i] = char(paginas >> (24 - 8 * i));
+    } else {
+        // Not seen (a layer of SQLite that reads otherwise): a first pass
+        // keeps only the first page as the destination finally writes it.
+        f->m_fase = Fase::Sondagem;
+        if (!f->copiarTudo(base.c_str(), -1) || f->m_pagina1.size() != f->m_tamanhoPagina)
+            return recusar(f->m_erro.isEmpty() ? QStringLiteral("a primeira página não foi copiada.") : f->m_erro);
+        sqlite3_backup_finish(f->m_backup);
+        f->m_backup = nullptr;
+        sqlite3_close_v2(f->m_destino);
+        f->m_destino = nullptr;
+    }
 
     // Second pass: the first page goes out at once, with the header of a
     // rollback-journal database (bytes 18 and 19), then the others as the
     // destination writes them.
     f->m_fase = Fase::Fluxo;
     f->m_pendente = f->m_pagina1;
-    if (f->m_pendente.size() > 19 && f->m_pendente.startsWith(QByteArray("SQLite format 3\0", 16))) {
+    if (f->m_pendente.size() > 99 && f->m_pendente.startsWith(QByteArray("SQLite format 3\0", 16))) {
         f->m_pendente[18] = 1;
         f->m_pendente[19] = 1;
+        // The header's page count holds when bytes 92 to 95 equal the change counter.
+        for (int i = 0; i < 4; ++i)
+            f->m_pendente[92 + i] = f->m_pendente.at(24 + i);
     }
     f->m_cursor = f->m_tamanhoPagina;
     f->m_pagina1Destino.clear();

@@ -17,9 +17,14 @@ struct sqlite3_backup;
 // committing; the snapshot stays as it was) and reads the page count, so
 // size() is known before the first byte. Reading runs SQLite's online backup
 // a few megabytes at a time into a destination connection whose file lives
-// in memory: the pages it writes, in ascending order, are handed out as they
-// come and then dropped. The first page is given with the header of a
-// rollback-journal database, so the bytes open alone, without a -wal.
+// in memory (a VFS of its own, journal off, a small cache that spills): the
+// pages it writes, in ascending order, are handed out as they come and then
+// dropped. The destination holds its first page until the copy ends: the
+// source's own read of that page, seen by a watching layer under its
+// connection, is handed out first instead (a first pass inside the same read
+// transaction learns it when it was not seen), with the header of a
+// rollback-journal database, so the bytes open alone, without a -wal. The
+// destination's first page, when it finally comes, must match it.
 //
 // Any write the destination makes out of order (the backup restarted, a
 // change of SQLite's writing pattern) makes read() fail with erro() set;
@@ -44,8 +49,10 @@ public:
     // Called by the in-memory file of the destination connection.
     int gravar(const char *dados, int quantidade, qint64 posicao);
     int ler(char *dados, int quantidade, qint64 posicao) const;
-    qint64 tamanhoArquivo() const { return m_cursor; }
+    qint64 tamanhoArquivo() const { return m_tamanhoDestino; }
     int truncar(qint64 tamanho);
+    // Called by the watching layer of the source for each read of its first page.
+    void observarPagina1(const char *dados, int quantidade);
 
 protected:
     qint64 readData(char *dados, qint64 maximo) override;
@@ -74,6 +81,8 @@ private:
     // it, and the second pass hands it out first.
     enum class Fase { Sondagem, Fluxo };
     Fase m_fase = Fase::Sondagem;
+    bool m_observando = false;
+    QByteArray m_pagina1Origem;
     QByteArray m_pagina1;
     // What the destination wrote as its first page in this pass (its reads
     // are served from it) and the size of the file as it sees it.

@@ -278,6 +278,7 @@ bool OperacaoBackup::abrirFonte(const QString &arquivo, std::unique_ptr<QIODevic
         }
     }
     // The copy of older versions: one read transaction into a temporary file.
+    m_copiou = true;
     if (!m_temporaria && !criarTemporaria(m_temporaria, PrefixosTemporarios.first()))
         return false;
     const QString pasta = m_temporaria->filePath(PrefixoCopias + QString::number(m_copias++));
@@ -300,6 +301,7 @@ bool OperacaoBackup::Backup(const QStringList &lista)
     m_erroFluxo.clear();
     m_cancelado = false;
     m_copiarBancos = false;
+    m_copiou = false;
     m_copias = 0;
     m_temporaria.reset();
     // The default destination is made when missing, for its owner only.

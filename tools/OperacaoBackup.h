@@ -81,7 +81,7 @@ public:
     // Where the current database was kept before the last restore replaced it.
     QString copiaSeguranca() const { return m_copiaSeguranca; }
     // True when the last backup could not stream a database and copied it.
-    bool copiouBancos() const { return m_copiarBancos; }
+    bool copiouBancos() const { return m_copiou; }
     // True when the last restore replaced the program's database.
     bool bancoSubstituido() const { return m_bancoSubstituido; }
     // Files the last restore wrote, databases replaced in place included.
@@ -130,6 +130,7 @@ private:
     bool m_cancelado = false;
     bool m_emBackup = false;
     bool m_copiarBancos = false;
+    bool m_copiou = false;
     bool m_bancoSubstituido = false;
     int m_substituidos = 0;
     int m_copias = 0;

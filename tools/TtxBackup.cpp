@@ -643,7 +643,7 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
         std::shared_ptr<PoolBlocos::Tarefa> tarefa;
     };
     PoolBlocos pool(nivelZlib(), m_threads);
-    const size_t janela = size_t(qMax(2, pool.threads()) * 8);
+    const size_t janela = size_t(qMax(2, pool.threads()) * 16);
     std::deque<Item> fila;
     std::unique_ptr<QIODevice> leitura;
     size_t proximo = 0;

@@ -7,6 +7,7 @@
 // FOLDER defaults to $TMPDIR/zelmora-bench-backup.
 #include "tools/CodecBloco.h"
 #include "tools/CopiaBanco.h"
+#include "tools/FluxoSQLite.h"
 #include "tools/OperacaoBackup.h"
 #include "tools/TtxBackup.h"
 
@@ -641,6 +642,39 @@ int main(int argc, char **argv)
         }
         QSqlDatabase::removeDatabase(QStringLiteral("marca"));
         dizer(marcas.join(QLatin1Char(',')));
+        return 0;
+    }
+    // Where the time of a snapshot goes: opening (with its first pass) and
+    // reading it whole, without compression.
+    if (argc == 3 && std::strcmp(argv[1], "--fluxo") == 0) {
+        QCoreApplication app(argc, argv);
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        auto fluxo = FluxoSQLite::abrir(QString::fromLocal8Bit(argv[2]), &erro);
+        if (!fluxo) {
+            dizer(erro);
+            return 1;
+        }
+        const double abertura = relogio.nsecsElapsed() / 1e9;
+        QByteArray bloco(16384, Qt::Uninitialized);
+        qint64 total = 0, n;
+        while ((n = fluxo->read(bloco.data(), bloco.size())) > 0)
+            total += n;
+        dizer(QStringLiteral("abertura %1 s, leitura %2 s, %3 bytes de %4%5")
+                  .arg(abertura, 0, 'f', 2)
+                  .arg(relogio.nsecsElapsed() / 1e9 - abertura, 0, 'f', 2)
+                  .arg(total)
+                  .arg(fluxo->size())
+                  .arg(fluxo->falhou() ? QStringLiteral(" (") + fluxo->erro() + QLatin1Char(')') : QString()));
+        // The archive engine alone on the same bytes read as a plain file.
+        relogio.restart();
+        TtxBackup b;
+        b.setArchivePath(QDir::tempPath());
+        b.setArchiveName(QStringLiteral("zelmora-bench-plano.txk"));
+        b.Backup({QString::fromLocal8Bit(argv[2])});
+        dizer(QStringLiteral("motor sobre o arquivo: %1 s").arg(relogio.nsecsElapsed() / 1e9, 0, 'f', 2));
+        QFile::remove(b.FullArchiveName());
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--um-backup") == 0) {
