@@ -276,6 +276,14 @@ void FluxoSQLite::observarPagina1(const char *dados, int quantidade)
 
 FluxoSQLite::~FluxoSQLite()
 {
+    if (m_produtor.joinable()) {
+        {
+            std::lock_guard trava(m_mutex);
+            m_parar = true;
+        }
+        m_condicao.notify_all();
+        m_produtor.join();
+    }
     if (m_backup)
         sqlite3_backup_finish(m_backup);
     sqlite3_close_v2(m_destino);
@@ -380,6 +388,8 @@ std::unique_ptr<FluxoSQLite> FluxoSQLite::abrir(const QString &arquivo, QString 
     if (!f->copiarTudo(base.c_str(), 0))
         return recusar(f->m_erro.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(f->m_destino)) : f->m_erro);
     f->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // From here on only the producing thread uses the two connections.
+    f->m_produtor = std::thread([p = f.get()] { p->produzir(); });
     return f;
 }
 
@@ -493,25 +503,48 @@ bool FluxoSQLite::passo()
 
 qint64 FluxoSQLite::bytesAvailable() const
 {
-    return (m_pendente.size() - m_lidosPendente) + QIODevice::bytesAvailable();
+    return (m_leitura.size() - m_lidos) + QIODevice::bytesAvailable();
+}
+
+void FluxoSQLite::produzir()
+{
+    // The copy runs ahead of the reader by a few megabytes, so the steps
+    // through SQLite overlap the compression of the blocks already handed out.
+    constexpr qint64 Limite = 4 << 20;
+    for (;;) {
+        const bool ok = passo();
+        std::unique_lock trava(m_mutex);
+        if (!m_pendente.isEmpty()) {
+            m_bytesFila += m_pendente.size();
+            m_fila.push_back(std::move(m_pendente));
+            m_pendente = QByteArray();
+            m_condicao.notify_all();
+        }
+        if (!ok || m_concluido || m_parar) {
+            m_fim = true;
+            m_condicao.notify_all();
+            return;
+        }
+        m_condicao.wait(trava, [this] { return m_parar || m_bytesFila < Limite; });
+    }
 }
 
 qint64 FluxoSQLite::readData(char *dados, qint64 maximo)
 {
-    while (m_lidosPendente >= m_pendente.size()) {
-        // Keeps the buffer's memory for the next step.
-        m_pendente.resize(0);
-        m_lidosPendente = 0;
-        if (!m_erro.isEmpty())
-            return -1;
-        if (m_concluido)
-            return 0;
-        if (!passo())
+    while (m_lidos >= m_leitura.size()) {
+        std::unique_lock trava(m_mutex);
+        m_condicao.wait(trava, [this] { return !m_fila.empty() || m_fim; });
+        if (m_fila.empty())
             return m_erro.isEmpty() ? 0 : -1;
+        m_leitura = std::move(m_fila.front());
+        m_fila.pop_front();
+        m_bytesFila -= m_leitura.size();
+        m_lidos = 0;
+        m_condicao.notify_all();
     }
-    const qint64 n = qMin<qint64>(maximo, m_pendente.size() - m_lidosPendente);
-    std::memcpy(dados, m_pendente.constData() + m_lidosPendente, size_t(n));
-    m_lidosPendente += n;
+    const qint64 n = qMin<qint64>(maximo, m_leitura.size() - m_lidos);
+    std::memcpy(dados, m_leitura.constData() + m_lidos, size_t(n));
+    m_lidos += n;
     m_entregues += n;
     return n;
 }

@@ -4,8 +4,12 @@
 #include <QIODevice>
 #include <QString>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 struct sqlite3;
 struct sqlite3_backup;
@@ -28,7 +32,8 @@ struct sqlite3_backup;
 //
 // Any write the destination makes out of order (the backup restarted, a
 // change of SQLite's writing pattern) makes read() fail with erro() set;
-// the caller then falls back to a copy. Use from one thread at a time.
+// the caller then falls back to a copy. The copy runs on a thread of its
+// own a few megabytes ahead of the reader; read from one thread at a time.
 class FluxoSQLite : public QIODevice
 {
     Q_OBJECT
@@ -62,6 +67,7 @@ private:
     FluxoSQLite() = default;
     bool copiarTudo(const char *nomeDestino, int paginasPorPasso);
     bool passo();
+    void produzir();
     void falhar(const QString &motivo) const;
 
     QString m_arquivo;
@@ -91,6 +97,16 @@ private:
     // Offset of the next write expected, and the bytes not yet read.
     qint64 m_cursor = 0;
     QByteArray m_pendente;
-    qsizetype m_lidosPendente = 0;
     qint64 m_entregues = 0;
+
+    // The copy's pages go from the producing thread to the reader in chunks.
+    std::thread m_produtor;
+    std::mutex m_mutex;
+    std::condition_variable m_condicao;
+    std::deque<QByteArray> m_fila;
+    qint64 m_bytesFila = 0;
+    bool m_fim = false;
+    bool m_parar = false;
+    QByteArray m_leitura;
+    qsizetype m_lidos = 0;
 };

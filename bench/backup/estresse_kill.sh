@@ -50,11 +50,12 @@ for i in $(seq 1 "$RUNS"); do
     if (( i % 2 )); then
         # Content A holds application MA; content B holds MA and MB.
         if [ "$antes" = "MA" ]; then alvo=B; esperado="MA,MB"; else alvo=A; esperado="MA"; fi
-        z restore "$BASE/$alvo.txk" --original >/dev/null 2>&1 &
+        # The program itself in the background: $! is its own process.
+        "$CLI" --home "$CASA" restore "$BASE/$alvo.txk" --original >/dev/null 2>&1 &
         limite=$dur_restore
     else
         esperado=$antes
-        z backup --database "$BASE/k$i.txk" >/dev/null 2>&1 &
+        "$CLI" --home "$CASA" backup --database "$BASE/k$i.txk" >/dev/null 2>&1 &
         limite=$dur_backup
     fi
     pid=$!
