@@ -201,6 +201,19 @@ void OperacaoBackup::LimparTemporarias()
         if (fd >= 0)
             ::close(fd);
     }
+    // The list texts of the archive component, locked while their backup runs.
+    const QFileInfoList listas =
+        temporaria.entryInfoList({QStringLiteral("zelmora-lista-*.txt")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &lista : listas) {
+        if (lista.isSymLink() || lista.ownerId() != ::getuid())
+            continue;
+        const int fd = ::open(QFile::encodeName(lista.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QFile::remove(lista.absoluteFilePath());
+        ::close(fd);
+    }
 }
 
 bool OperacaoBackup::criarTemporaria(std::unique_ptr<PastaTemporaria> &pasta, const QString &prefixo)

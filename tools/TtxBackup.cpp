@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -498,6 +500,9 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
 
     if (!listaTemporaria.isEmpty())
         QFile::remove(listaTemporaria);
+    if (m_travaLista >= 0)
+        ::close(m_travaLista);
+    m_travaLista = -1;
     progresso({}, 100);
     if (m_erro != 0)
         reportar(m_erro, m_argumentoErro);
@@ -613,8 +618,15 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
         QTemporaryFile temporario(pastaTemporaria + QLatin1String("/zelmora-lista-XXXXXX.txt"));
         temporario.setAutoRemove(false);
         const bool aberto = !pastaTemporaria.isEmpty() && temporario.open();
-        if (aberto)
+        if (aberto) {
             listaTemporaria = temporario.fileName();
+            // Locked while the backup uses it: a file nobody holds was left by
+            // a backup killed before its end, and the program's next start
+            // removes it.
+            m_travaLista = ::open(QFile::encodeName(listaTemporaria).constData(), O_RDONLY | O_CLOEXEC);
+            if (m_travaLista >= 0)
+                ::flock(m_travaLista, LOCK_EX);
+        }
         if (!aberto || temporario.write(texto) != texto.size() || !temporario.flush()) {
             falhar(MensagensBackup::ErroCriarLista, NomeLista);
             return false;

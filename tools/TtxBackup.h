@@ -243,5 +243,6 @@ private:
     QString m_ultimoArquivoProgresso;
     int m_ultimoPercentual = -1;
     std::vector<VolumeGravado> m_volumes;
+    int m_travaLista = -1;
     Canal *m_canal = nullptr;
 };

@@ -80,10 +80,9 @@ for i in $(seq 1 "$RUNS"); do
     fi
 done
 sobras_antes=$(ls -d "$TMPDIR"/zelmora-* 2>/dev/null | wc -l)
-# Folders of older versions (without the in-use mark) are kept a minute.
-sleep 61
 z verify "$BASE/A.txk" >/dev/null
 sobras_depois=$(ls -d "$TMPDIR"/zelmora-* 2>/dev/null | wc -l)
+ls -la "$TMPDIR"
 echo "execuções: $RUNS (interrompidas por kill -9: $mortos; terminadas antes do kill: $terminados)"
 echo "banco como estava: $antigos; banco substituído por inteiro: $novos; danificado ou misturado: $rasgados"
 echo "substituições sem cópia de segurança: $sem_copia"
