@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -169,7 +170,23 @@ bool gerarDados(const QString &pasta)
 struct Medida {
     double segundos = 0;
     qint64 bytes = 0;
+    double cpu = 0; // user + system seconds of the processes it ran
 };
+
+// The load average over the last minute: other work shares the cores.
+QString cargaMaquina()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').value(0)) : QString();
+}
+
+// User + system seconds of the finished child processes so far.
+double cpuFilhos()
+{
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs gzip once per file, as `gzip ARGS -c FILE > OUT`.
 Medida gzip(const QStringList &argumentos, const QStringList &entradas, const QStringList &saidas)
@@ -197,7 +214,7 @@ Medida mediana(const std::function<Medida()> &medir)
     QList<Medida> m = {medir(), medir(), medir()};
     const qint64 bytes = m.last().bytes;
     std::sort(m.begin(), m.end(), [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
-    return {m[1].segundos, bytes};
+    return {m[1].segundos, bytes, m[1].cpu};
 }
 
 Medida backup(const QString &dados, const QString &arquivo, TtxBackup::TZCompressionLevel nivel, int threads)
@@ -539,6 +556,7 @@ int umBackup(const QString &arquivo, const QString &banco)
 
 Medida comando(const QString &linha, const QString &saida)
 {
+    const double cpu = cpuFilhos();
     QElapsedTimer relogio;
     relogio.start();
     QProcess p;
@@ -546,7 +564,7 @@ Medida comando(const QString &linha, const QString &saida)
     p.waitForFinished(-1);
     if (p.exitCode() != 0)
         dizer(QStringLiteral("Falhou: ") + linha + QLatin1Char('\n') + QString::fromLocal8Bit(p.readAllStandardError()));
-    return {relogio.nsecsElapsed() / 1e9, QFileInfo(saida).size()};
+    return {relogio.nsecsElapsed() / 1e9, QFileInfo(saida).size(), cpuFilhos() - cpu};
 }
 
 // The backup of a live database of 400 MB while another process commits,
@@ -565,6 +583,7 @@ int vivo(const QString &base)
     qint64 pico = 0;
     const QString arquivo = base + QStringLiteral("/vivo.txk");
     const Medida nosso = mediana([&] {
+        const double cpu = cpuFilhos();
         QElapsedTimer relogio;
         relogio.start();
         QProcess p;
@@ -574,7 +593,7 @@ int vivo(const QString &base)
         pico = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLongLong();
         if (p.exitCode() != 0)
             dizer(QStringLiteral("O backup falhou."));
-        return Medida{segundos, QFileInfo(arquivo).size()};
+        return Medida{segundos, QFileInfo(arquivo).size(), cpuFilhos() - cpu};
     });
     const QString pasta = QFileInfo(banco).absolutePath();
     const QString tgz = base + QStringLiteral("/vivo.tar.gz");
@@ -596,15 +615,25 @@ int vivo(const QString &base)
               .arg(tamanho / 1048576.0, 0, 'f', 0)
               .arg(commits)
               .arg(QThread::idealThreadCount()));
-    dizer(QStringLiteral("| ferramenta | tempo (mediana de 3) | tamanho | pico residente |"));
-    dizer(QStringLiteral("|---|---|---|---|"));
-    dizer(QStringLiteral("| backup Rápido (instantâneo consistente) | %1 s | %2 MB | %3 MB |")
+    dizer(QStringLiteral("| ferramenta | tempo (mediana de 3) | CPU (usuário + sistema) | tamanho | pico residente |"));
+    dizer(QStringLiteral("|---|---|---|---|---|"));
+    dizer(QStringLiteral("| backup Rápido (instantâneo consistente) | %1 s | %2 s | %3 MB | %4 MB |")
               .arg(nosso.segundos, 0, 'f', 2)
+              .arg(nosso.cpu, 0, 'f', 2)
               .arg(nosso.bytes / 1048576.0, 0, 'f', 1)
               .arg(pico / 1024.0, 0, 'f', 1));
-    dizer(QStringLiteral("| tar \\| pigz -1 | %1 s | %2 MB | |").arg(pigz.segundos, 0, 'f', 2).arg(pigz.bytes / 1048576.0, 0, 'f', 1));
-    dizer(QStringLiteral("| zstd -1 -T2 | %1 s | %2 MB | |").arg(zstd.segundos, 0, 'f', 2).arg(zstd.bytes / 1048576.0, 0, 'f', 1));
-    dizer(QStringLiteral("Backup / pigz: %1× mais rápido").arg(pigz.segundos / nosso.segundos, 0, 'f', 2));
+    dizer(QStringLiteral("| tar \\| pigz -1 | %1 s | %2 s | %3 MB | |")
+              .arg(pigz.segundos, 0, 'f', 2)
+              .arg(pigz.cpu, 0, 'f', 2)
+              .arg(pigz.bytes / 1048576.0, 0, 'f', 1));
+    dizer(QStringLiteral("| zstd -1 -T2 | %1 s | %2 s | %3 MB | |")
+              .arg(zstd.segundos, 0, 'f', 2)
+              .arg(zstd.cpu, 0, 'f', 2)
+              .arg(zstd.bytes / 1048576.0, 0, 'f', 1));
+    dizer(QStringLiteral("Backup / pigz: %1× mais rápido (tempo), %2× menos CPU; carga da máquina: %3")
+              .arg(pigz.segundos / nosso.segundos, 0, 'f', 2)
+              .arg(pigz.cpu / nosso.cpu, 0, 'f', 2)
+              .arg(cargaMaquina()));
     return 0;
 }
 } // namespace
