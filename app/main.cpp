@@ -1,5 +1,6 @@
 #include "app/Programa.h"
 #include "shell/Inicio.h"
+#include "tools/OperacaoBackup.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     Programa::instalarTraducoesQt(aplicacao, Programa::idiomaQt(QLocale::system()));
     // Brazilian Portuguese numbers and dates ("dd/MM/yyyy") everywhere.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    // What backups and restores killed before their end left in the temporary folder.
+    OperacaoBackup::LimparTemporarias();
     Inicio inicio;
     if (!inicio.iniciar())
         return 1;

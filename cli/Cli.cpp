@@ -173,7 +173,8 @@ int Cli::executar(QStringList a)
             return executarComandoPlanejamento(comando, a, m_saida, m_erros);
         if (comando == QLatin1String("report"))
             return executarComandoRelatorio(a, m_saida, m_erros);
-        if (comando == QLatin1String("backup") || comando == QLatin1String("verify"))
+        if (comando == QLatin1String("backup") || comando == QLatin1String("verify") ||
+            comando == QLatin1String("restore"))
             return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
         if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
             comando == QLatin1String("contents")) {

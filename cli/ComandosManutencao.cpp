@@ -3,6 +3,7 @@
 #include "core/Contexto.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "tools/ComandosBackup.h"
 #include "tools/OperacaoBackup.h"
 
 #include <QFileInfo>
@@ -183,5 +184,14 @@ int executarComandoManutencao(const QString &comando, const QStringList &argumen
         return backup(argumentos);
     if (comando == QLatin1String("verify"))
         return verify(argumentos);
+    if (comando == QLatin1String("restore")) {
+        // Without settings there is no database of the program's own; the
+        // databases the archive would replace are still handled safely.
+        LocalBanco banco;
+        QString erro;
+        if (!bancoDaConfiguracao(banco, erro))
+            banco = LocalBanco();
+        return executarComandoBackup(comando, argumentos, banco);
+    }
     return erroUso(QStringLiteral("Comando desconhecido: %1").arg(comando));
 }

@@ -107,6 +107,9 @@ public:
 
 signals:
     void tituloAlterado(const QString &titulo);
+    // The database's content was replaced (a restore): windows showing its
+    // rows close.
+    void bancoSubstituido();
 
 private:
     void avisar(const QString &texto);

@@ -14,6 +14,10 @@ PACKAGES=(
 if [ "${ZELMORA_WITH_FIREBIRD:-0}" = 1 ]; then
   PACKAGES+=(firebird3.0-server firebird3.0-utils)
 fi
+# The backup benchmark compares with these (bench/backup, run by hand).
+if [ "${ZELMORA_WITH_BENCH:-0}" = 1 ]; then
+  PACKAGES+=(pigz zstd)
+fi
 if [ "${ZELMORA_WITH_X:-0}" = 1 ]; then
   PACKAGES+=(xvfb xauth)
 fi

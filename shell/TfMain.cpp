@@ -172,6 +172,9 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
         setWindowTitle(titulo);
         verificarTrocaProjeto();
     });
+    // After a restore the open windows would show and save rows of the
+    // database that was replaced: they close, the program goes on.
+    connect(&m_dm, &TfDMZor::bancoSubstituido, this, [this] { m_area->closeAllSubWindows(); });
 
     // FormCreate. The whole screen also without a window manager that
     // honours the maximized state.

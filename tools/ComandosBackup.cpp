@@ -1,6 +1,7 @@
 #include "tools/ComandosBackup.h"
 
 #include "tools/MensagensBackup.h"
+#include "tools/OperacaoBackup.h"
 #include "tools/TtxBackup.h"
 
 #include <QFileInfo>
@@ -36,16 +37,18 @@ bool ehTerminal(FILE *f)
     return isatty(fileno(f)) == 1;
 }
 
-// Wires the engine's messages and progress to the terminal.
-void conectarSaida(TtxBackup &backup, bool &progressoVisivel)
+// Wires the engine's messages (unless the caller reports them) and progress
+// to the terminal.
+void conectarSaida(TtxBackup &backup, bool &progressoVisivel, bool mensagens = true)
 {
-    QObject::connect(&backup, &TtxBackup::OnDisplayMessage,
-                     [&progressoVisivel](const QString &msg, TtxBackup::TZOperation, bool &) {
-                         if (progressoVisivel)
-                             escrever(stderr, QStringLiteral("\r\x1b[K"));
-                         progressoVisivel = false;
-                         escrever(stderr, msg + QLatin1Char('\n'));
-                     });
+    if (mensagens)
+        QObject::connect(&backup, &TtxBackup::OnDisplayMessage,
+                         [&progressoVisivel](const QString &msg, TtxBackup::TZOperation, bool &) {
+                             if (progressoVisivel)
+                                 escrever(stderr, QStringLiteral("\r\x1b[K"));
+                             progressoVisivel = false;
+                             escrever(stderr, msg + QLatin1Char('\n'));
+                         });
     if (!ehTerminal(stderr))
         return;
     QObject::connect(
@@ -145,7 +148,7 @@ int comandoBackup(const QStringList &argumentos)
     return 0;
 }
 
-int comandoRestore(const QStringList &argumentos)
+int comandoRestore(const QStringList &argumentos, const LocalBanco &banco)
 {
     QStringList posicionais;
     TtxBackup::TZRestorePath caminho = TtxBackup::rpOriginal;
@@ -176,7 +179,11 @@ int comandoRestore(const QStringList &argumentos)
     if (posicionais.size() != 1)
         return erroUso(QStringLiteral("Indique um arquivo de backup."));
 
-    TtxBackup backup;
+    // The restore of the window: databases over databases are checked,
+    // kept and replaced through SQLite.
+    OperacaoBackup operacao;
+    operacao.definirBanco(banco);
+    TtxBackup &backup = operacao.motor();
     definirArquivo(backup, posicionais.first());
     backup.setRestorePath(caminho);
     backup.setRestoreOption(atualizar ? TtxBackup::roUpdate : TtxBackup::roOverride);
@@ -187,7 +194,7 @@ int comandoRestore(const QStringList &argumentos)
         return 1;
     }
     bool progressoVisivel = false;
-    conectarSaida(backup, progressoVisivel);
+    conectarSaida(backup, progressoVisivel, false);
     // A missing volume is waited for only when someone can put it in place.
     QString volumeAusente;
     QObject::connect(
@@ -207,22 +214,26 @@ int comandoRestore(const QStringList &argumentos)
             volumeAusente = nome;
             acao = false;
         });
-    int mensagens = 0;
-    QObject::connect(&backup, &TtxBackup::OnDisplayMessage,
-                     [&mensagens](const QString &, TtxBackup::TZOperation, bool &) { ++mensagens; });
-    const bool ok = backup.Restore(pasta);
+    const bool ok = operacao.Restore(pasta);
     limparProgresso(progressoVisivel);
+    if (!operacao.erro().isEmpty())
+        escrever(stderr, operacao.erro() + QLatin1Char('\n'));
     if (!volumeAusente.isEmpty())
         escrever(stderr, MensagensBackup::texto(MensagensBackup::ErroLerArquivo, false, volumeAusente) +
                              QLatin1Char('\n'));
-    // The success text only for a restore that ended whole; a failed one
-    // already said why, a stopped one says so.
+    // The success text only for a restore that ended whole and checked; a
+    // failed one said why, a stopped one says so.
     if (!ok) {
-        if (mensagens == 0 && volumeAusente.isEmpty())
+        if (operacao.erro().isEmpty() && volumeAusente.isEmpty())
             escrever(stderr, QStringLiteral("Restauração interrompida.\n"));
         return 1;
     }
-    escrever(stdout, resumo(QStringLiteral("Restauração concluída!"), backup) + QLatin1Char('\n'));
+    QString texto = QStringLiteral("Restauração concluída!\n\nTotal: %1 arquivos\nCopiados: %2 arquivos\n")
+                        .arg(backup.FileCount())
+                        .arg(operacao.Copiados());
+    if (!operacao.copiaSeguranca().isEmpty())
+        texto += QStringLiteral("\nO banco de dados anterior foi guardado em %1\n").arg(operacao.copiaSeguranca());
+    escrever(stdout, texto);
     return 0;
 }
 
@@ -248,12 +259,12 @@ int comandoContents(const QStringList &argumentos)
 }
 } // namespace
 
-int executarComandoBackup(const QString &comando, const QStringList &argumentos)
+int executarComandoBackup(const QString &comando, const QStringList &argumentos, const LocalBanco &banco)
 {
     if (comando == QLatin1String("backup"))
         return comandoBackup(argumentos);
     if (comando == QLatin1String("restore"))
-        return comandoRestore(argumentos);
+        return comandoRestore(argumentos, banco);
     if (comando == QLatin1String("contents"))
         return comandoContents(argumentos);
     return erroUso(QStringLiteral("Comando desconhecido: %1").arg(comando));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/CopiaBanco.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,4 +13,6 @@
 // Returns 0 on success, 1 when the operation failed or was refused (the
 // system's message on stderr), 2 on a usage error (usage text on stderr).
 // Progress goes to stderr when it is a terminal.
-int executarComandoBackup(const QString &comando, const QStringList &argumentos);
+// A restore takes the safe path of the backup window for every database it
+// would put over an existing one, `banco` being the program's own.
+int executarComandoBackup(const QString &comando, const QStringList &argumentos, const LocalBanco &banco = {});

@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 LocalBanco LocalBanco::de(const ParametrosConexao &p)
 {
     LocalBanco b;
@@ -130,10 +133,36 @@ bool executarFerramenta(const QString &programa, const QStringList &argumentos, 
 
 } // namespace
 
+bool lerCabecalho(const QString &arquivo, QByteArray &cabecalho, int tamanho)
+{
+    cabecalho.clear();
+    // stat() opens nothing; an empty file is no database.
+    const QFileInfo info(arquivo);
+    if (!info.isFile() || info.size() < 100)
+        return false;
+    // The bytes are read through SQLite's own file layer: when this process
+    // holds the file open in another connection, SQLite keeps the descriptor
+    // of this one open until those locks go, instead of a close() that would
+    // drop them.
+    sqlite3 *db = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(QFile::encodeName(arquivo).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_file *f = nullptr;
+        if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &f) == SQLITE_OK && f && f->pMethods) {
+            cabecalho.resize(int(qMin<qint64>(tamanho, info.size())));
+            ok = f->pMethods->xRead(f, cabecalho.data(), int(cabecalho.size()), 0) == SQLITE_OK;
+        }
+    }
+    sqlite3_close_v2(db);
+    if (!ok)
+        cabecalho.clear();
+    return ok;
+}
+
 bool ehSQLite(const QString &arquivo)
 {
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+    QByteArray cabecalho;
+    return lerCabecalho(arquivo, cabecalho, 16) && cabecalho == QByteArray("SQLite format 3\0", 16);
 }
 
 bool ehArquivoAuxiliar(const QString &arquivo)
@@ -172,10 +201,20 @@ bool verificarSQLite(const QString &arquivo, QString *erro)
     return true;
 }
 
-bool copiarSQLite(const QString &origem, const QString &destino, QString *erro)
+bool copiarSQLite(const QString &origem, const QString &destino, QString *erro, bool verificar)
 {
     QString motivo;
     QFile::remove(destino);
+    // Copies hold the users' password hashes: readable by their owner only,
+    // from the first byte (SQLite gives its journal the same mode).
+    const int fd = ::open(QFile::encodeName(destino).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          0600);
+    if (fd < 0) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar o arquivo %1.").arg(destino);
+        return false;
+    }
+    ::close(fd);
     {
         Conexao o, d;
         if (!o.abrir(origem, SQLITE_OPEN_READONLY, &motivo) ||
@@ -193,7 +232,7 @@ bool copiarSQLite(const QString &origem, const QString &destino, QString *erro)
         // The copy stands alone: no WAL beside it.
         d.executar("PRAGMA journal_mode=DELETE");
     }
-    return verificarSQLite(destino, erro);
+    return !verificar || verificarSQLite(destino, erro);
 }
 
 bool substituirSQLite(const QString &origem, const QString &destino, QString *erro, int esperaMs)

@@ -26,15 +26,20 @@ struct LocalBanco {
 // none after.
 namespace CopiaBanco {
 
-// True when the file starts with the SQLite header.
+// The first `tamanho` bytes of a file (at least 100 must exist), read through
+// SQLite's file layer, never by a descriptor of our own: closing one would
+// drop the locks SQLite holds on that file in this process.
+bool lerCabecalho(const QString &arquivo, QByteArray &cabecalho, int tamanho = 100);
+// True when the file starts with the SQLite header (read as above).
 bool ehSQLite(const QString &arquivo);
 // The companion files SQLite keeps beside a database (-wal, -shm, -journal).
 bool ehArquivoAuxiliar(const QString &arquivo);
 
-// Copies the database `origem` into the new file `destino` with SQLite's
-// online backup API (rollback-journal mode, ready to be opened alone), then
-// checks the copy. False with the reason in *erro.
-bool copiarSQLite(const QString &origem, const QString &destino, QString *erro);
+// Copies the database `origem` into the new file `destino` (mode 0600) with
+// SQLite's online backup API (rollback-journal mode, ready to be opened
+// alone), then, with `verificar`, checks the copy. False with the reason in
+// *erro.
+bool copiarSQLite(const QString &origem, const QString &destino, QString *erro, bool verificar = true);
 // PRAGMA integrity_check answers "ok" (the -wal beside it, if any, is applied).
 bool verificarSQLite(const QString &arquivo, QString *erro);
 // Replaces the content of the live database `destino` with that of the

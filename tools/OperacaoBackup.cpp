@@ -1,6 +1,7 @@
 #include "tools/OperacaoBackup.h"
 
-#include "tools/CaminhoRestauracao.h"
+#include "tools/FluxoSQLite.h"
+#include "tools/PastaDestino.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,15 +11,27 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
-#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Folders of the copies taken for one backup start with this name, so that a
-// restore knows the database copy among the stored names.
+// Folders of the copies taken for one backup start with this name. Archives
+// of older versions stored their database copy under it, so a restore knows
+// that copy among the stored names.
 const QString PrefixoCopias = QStringLiteral("zelmora-copia-");
+
+// Temporary folders of the operations, and the file inside each that is
+// locked while the folder is in use.
+const QStringList PrefixosTemporarios = {QStringLiteral("zelmora-backup-"), QStringLiteral("zelmora-restauracao-"),
+                                         QStringLiteral("zelmora-verifica-")};
+const char Marca[] = ".em-uso";
 
 QString limpo(const QString &caminho) { return QDir::cleanPath(QFileInfo(caminho).absoluteFilePath()); }
 
@@ -90,6 +103,61 @@ QStringList ausentesFirebird(const LocalBanco &banco, const QString &caminho, QS
 
 } // namespace
 
+// A temporary folder held by a lock on a file inside it: a folder whose lock
+// nobody holds was left by an operation killed before its end.
+class OperacaoBackup::PastaTemporaria
+{
+public:
+    explicit PastaTemporaria(const QString &prefixo) : m_pasta(QDir::tempPath() + QLatin1Char('/') + prefixo + QStringLiteral("XXXXXX"))
+    {
+        if (!m_pasta.isValid())
+            return;
+        m_fd = ::open(QFile::encodeName(m_pasta.filePath(QLatin1String(Marca))).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~PastaTemporaria()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool valida() const { return m_pasta.isValid() && m_fd >= 0; }
+    QString erro() const { return m_pasta.errorString(); }
+    QString caminho() const { return m_pasta.path(); }
+    QString filePath(const QString &nome) const { return m_pasta.filePath(nome); }
+
+private:
+    QTemporaryDir m_pasta;
+    int m_fd = -1;
+};
+
+namespace {
+
+// Creates an empty file readable by its owner only; SQLite then makes a
+// database of it, its journals taking the same mode.
+bool criarArquivoPrivado(const QString &arquivo)
+{
+    const int fd = ::open(QFile::encodeName(arquivo).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                          0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// The companions SQLite keeps beside `arquivo` that exist now.
+QStringList companheiros(const QString &arquivo)
+{
+    QStringList existentes;
+    for (const char *sufixo : {"-wal", "-shm", "-journal"})
+        if (QFileInfo::exists(arquivo + QLatin1String(sufixo)))
+            existentes << arquivo + QLatin1String(sufixo);
+    return existentes;
+}
+
+} // namespace
+
 OperacaoBackup::OperacaoBackup(QObject *parent) : QObject(parent)
 {
     connect(&m_motor, &TtxBackup::OnStartBackup, this,
@@ -100,9 +168,63 @@ OperacaoBackup::OperacaoBackup(QObject *parent) : QObject(parent)
                 m_erro = m_erro.isEmpty() ? msg : m_erro + QLatin1Char('\n') + msg;
             },
             Qt::DirectConnection);
+    m_motor.definirFonte([this](const QString &arquivo, std::unique_ptr<QIODevice> &dispositivo) {
+        return abrirFonte(arquivo, dispositivo);
+    });
+    LimparTemporarias();
 }
 
 OperacaoBackup::~OperacaoBackup() = default;
+
+void OperacaoBackup::LimparTemporarias()
+{
+    const QDir temporaria(QDir::tempPath());
+    QStringList filtros;
+    for (const QString &prefixo : PrefixosTemporarios)
+        filtros << prefixo + QLatin1Char('*');
+    const QFileInfoList pastas = temporaria.entryInfoList(filtros, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo &pasta : pastas) {
+        if (pasta.isSymLink() || pasta.ownerId() != ::getuid())
+            continue;
+        const int fd = ::open(QFile::encodeName(pasta.absoluteFilePath() + QLatin1Char('/') + QLatin1String(Marca)).constData(),
+                              O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        bool abandonada;
+        if (fd >= 0) {
+            abandonada = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        } else {
+            // Older versions made no mark: a folder without one that is not
+            // brand new (a running operation marks its folder at once).
+            abandonada = errno == ENOENT && pasta.lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+        }
+        if (abandonada)
+            QDir(pasta.absoluteFilePath()).removeRecursively();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The list texts of the archive component, locked while their backup runs.
+    const QFileInfoList listas =
+        temporaria.entryInfoList({QStringLiteral("zelmora-lista-*.txt")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &lista : listas) {
+        if (lista.isSymLink() || lista.ownerId() != ::getuid())
+            continue;
+        const int fd = ::open(QFile::encodeName(lista.absoluteFilePath()).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QFile::remove(lista.absoluteFilePath());
+        ::close(fd);
+    }
+}
+
+bool OperacaoBackup::criarTemporaria(std::unique_ptr<PastaTemporaria> &pasta, const QString &prefixo)
+{
+    pasta = std::make_unique<PastaTemporaria>(prefixo);
+    if (pasta->valida())
+        return true;
+    m_erro = QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(pasta->erro());
+    pasta.reset();
+    return false;
+}
 
 QString OperacaoBackup::ItemFirebird(const LocalBanco &banco)
 {
@@ -132,35 +254,19 @@ void OperacaoBackup::aoIniciarBackup(QStringList &lista, bool &acao)
     if (!m_emBackup)
         return;
     QStringList saida;
-    QSet<QString> nomesUsados;
     for (const QString &nome : std::as_const(lista)) {
         if (m_cancelado) {
             acao = false;
             return;
         }
         if (CopiaBanco::ehArquivoAuxiliar(nome)) {
-            // The companion of a database is never archived: its content is in the copy.
+            // The companion of a database is never archived: its content is in the snapshot.
             QString base = nome;
             base.truncate(base.lastIndexOf(QLatin1Char('-')));
             if (QFileInfo(base).isFile() && CopiaBanco::ehSQLite(base))
                 continue;
         }
-        if (!CopiaBanco::ehSQLite(nome)) {
-            saida << nome;
-            continue;
-        }
-        // One subfolder per copy keeps two databases of the same name apart.
-        const QString pasta = m_temporaria->filePath(PrefixoCopias + QString::number(nomesUsados.size()));
-        nomesUsados.insert(nome);
-        QDir().mkpath(pasta);
-        const QString copia = QDir(pasta).filePath(QFileInfo(nome).fileName());
-        QString erro;
-        if (!CopiaBanco::copiarSQLite(nome, copia, &erro)) {
-            m_erro = erro;
-            acao = false;
-            return;
-        }
-        saida << copia;
+        saida << nome;
     }
     lista = saida;
     if (lista.isEmpty()) {
@@ -169,19 +275,62 @@ void OperacaoBackup::aoIniciarBackup(QStringList &lista, bool &acao)
     }
 }
 
+bool OperacaoBackup::abrirFonte(const QString &arquivo, std::unique_ptr<QIODevice> &dispositivo)
+{
+    // Runs on the archive component's working thread; nothing else uses
+    // these connections meanwhile.
+    if (m_cancelado || !CopiaBanco::ehSQLite(arquivo))
+        return !m_cancelado;
+    QString erro;
+    if (!m_copiarBancos) {
+        std::unique_ptr<FluxoSQLite> fluxo = FluxoSQLite::abrir(arquivo, &erro);
+        if (fluxo) {
+            fluxo->definirAviso([this](const QString &motivo) { m_erroFluxo = motivo; });
+            dispositivo = std::move(fluxo);
+            return true;
+        }
+    }
+    // The copy of older versions: one read transaction into a temporary file.
+    m_copiou = true;
+    if (!m_temporaria && !criarTemporaria(m_temporaria, PrefixosTemporarios.first()))
+        return false;
+    const QString pasta = m_temporaria->filePath(PrefixoCopias + QString::number(m_copias++));
+    QDir().mkpath(pasta);
+    const QString copia = QDir(pasta).filePath(QFileInfo(arquivo).fileName());
+    if (!CopiaBanco::copiarSQLite(arquivo, copia, &erro, false)) {
+        m_erro = erro;
+        return false;
+    }
+    auto arquivoCopia = std::make_unique<QFile>(copia);
+    if (!arquivoCopia->open(QIODevice::ReadOnly))
+        return false;
+    dispositivo = std::move(arquivoCopia);
+    return true;
+}
+
 bool OperacaoBackup::Backup(const QStringList &lista)
 {
     m_erro.clear();
+    m_erroFluxo.clear();
     m_cancelado = false;
-    m_temporaria = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zelmora-backup-XXXXXX"));
-    if (!m_temporaria->isValid()) {
-        m_erro = QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(m_temporaria->errorString());
+    m_copiarBancos = false;
+    m_copiou = false;
+    m_copias = 0;
+    m_temporaria.reset();
+    // The default destination is made when missing, for its owner only.
+    const QString pastaArquivo = QFileInfo(m_motor.FullArchiveName()).absolutePath();
+    if (!m_destinoPadrao.isEmpty() && !QFileInfo(pastaArquivo).isDir() &&
+        QDir::cleanPath(QDir(m_destinoPadrao).absolutePath()) == QDir::cleanPath(pastaArquivo) &&
+        !PastaDestino::criarPrivada(pastaArquivo)) {
+        m_erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(pastaArquivo);
         return false;
     }
     QStringList itens;
     const QString firebird = ItemFirebird(m_banco);
     for (const QString &item : lista) {
         if (!firebird.isEmpty() && item.compare(firebird, Qt::CaseInsensitive) == 0) {
+            if (!m_temporaria && !criarTemporaria(m_temporaria, PrefixosTemporarios.first()))
+                return false;
             const QString pasta = m_temporaria->filePath(PrefixoCopias + QStringLiteral("fb"));
             QDir().mkpath(pasta);
             const QString fbk =
@@ -197,7 +346,15 @@ bool OperacaoBackup::Backup(const QStringList &lista)
         }
     }
     m_emBackup = true;
-    const bool ok = m_motor.Backup(itens);
+    bool ok = m_motor.Backup(itens);
+    // A snapshot that could not be streamed (SQLite wrote its pages in an
+    // order the reader does not know) is taken again as a copy.
+    if (!ok && !m_cancelado && !m_erroFluxo.isEmpty()) {
+        m_erro.clear();
+        m_erroFluxo.clear();
+        m_copiarBancos = true;
+        ok = m_motor.Backup(itens);
+    }
     m_emBackup = false;
     m_temporaria.reset();
     if (m_cancelado || (!ok && m_erro.isEmpty() && m_motor.ErrorCode() == 0))
@@ -229,92 +386,147 @@ QStringList OperacaoBackup::NomesArquivados()
     return nomes;
 }
 
-bool OperacaoBackup::ehBancoArquivado(const QString &nome) const
+bool OperacaoBackup::ehCopiaAntiga(const QString &nome) const
 {
-    if (m_banco.arquivo.isEmpty())
+    // Older versions archived the database's copy under its temporary folder.
+    if (m_banco.arquivo.isEmpty() || !nome.contains(QLatin1Char('/') + PrefixoCopias))
         return false;
     const QString arquivo = nomeArquivo(nome);
     if (m_banco.firebird)
-        return arquivo.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive) &&
-               nome.contains(PrefixoCopias);
+        return arquivo.endsWith(QLatin1String(".fbk"), Qt::CaseInsensitive);
     return arquivo == QFileInfo(m_banco.arquivo).fileName();
+}
+
+CaminhoRestauracao::Modo OperacaoBackup::modo() const
+{
+    if (m_motor.RestorePath() == TtxBackup::rpRelative)
+        return CaminhoRestauracao::Modo::Relativo;
+    if (m_motor.RestorePath() == TtxBackup::rpAbsolute)
+        return CaminhoRestauracao::Modo::Absoluto;
+    return CaminhoRestauracao::Modo::Original;
 }
 
 bool OperacaoBackup::ContemBanco(const QString &pastaAlternativa)
 {
-    QSet<QString> pular, doBanco;
-    planejar(NomesArquivados(), pastaAlternativa, pular, doBanco);
-    return !doBanco.isEmpty();
+    const Plano plano = planejar(NomesArquivados(), pastaAlternativa);
+    return std::any_of(plano.substituicoes.cbegin(), plano.substituicoes.cend(),
+                       [](const Substituicao &s) { return s.vivo; });
 }
 
 QStringList OperacaoBackup::Destinos(const QString &pastaAlternativa)
 {
-    CaminhoRestauracao::Modo modo = CaminhoRestauracao::Modo::Original;
-    if (m_motor.RestorePath() == TtxBackup::rpRelative)
-        modo = CaminhoRestauracao::Modo::Relativo;
-    else if (m_motor.RestorePath() == TtxBackup::rpAbsolute)
-        modo = CaminhoRestauracao::Modo::Absoluto;
-    QSet<QString> pular, doBanco;
     const QStringList nomes = NomesArquivados();
-    planejar(nomes, pastaAlternativa, pular, doBanco);
+    const Plano plano = planejar(nomes, pastaAlternativa);
     QStringList destinos;
+    for (const Substituicao &s : plano.substituicoes)
+        destinos << s.destino;
     for (const QString &nome : nomes) {
-        const QString alvo = limpo(CaminhoRestauracao::destino(nome, modo, pastaAlternativa));
-        if (!pular.contains(alvo))
+        const QString alvo = limpo(CaminhoRestauracao::destino(nome, modo(), pastaAlternativa));
+        if (!plano.pular.contains(alvo) && !destinos.contains(alvo))
             destinos << alvo;
     }
-    if (!doBanco.isEmpty())
-        destinos.prepend(m_banco.firebird ? m_banco.designacao() : limpo(m_banco.arquivo));
     return destinos;
 }
 
-void OperacaoBackup::planejar(const QStringList &nomes, const QString &pastaAlternativa, QSet<QString> &pular,
-                              QSet<QString> &doBanco) const
+OperacaoBackup::Plano OperacaoBackup::planejar(const QStringList &nomes, const QString &pastaAlternativa) const
 {
-    CaminhoRestauracao::Modo modo = CaminhoRestauracao::Modo::Original;
-    if (m_motor.RestorePath() == TtxBackup::rpRelative)
-        modo = CaminhoRestauracao::Modo::Relativo;
-    else if (m_motor.RestorePath() == TtxBackup::rpAbsolute)
-        modo = CaminhoRestauracao::Modo::Absoluto;
-    const QString vivo = m_banco.firebird || m_banco.arquivo.isEmpty() ? QString() : limpo(m_banco.arquivo);
+    Plano plano;
+    const QString vivo = m_banco.arquivo.isEmpty() ? QString()
+                         : m_banco.firebird        ? m_banco.designacao()
+                                                   : limpo(m_banco.arquivo);
+    QStringList companheirosArquivados;
     for (const QString &nome : nomes) {
-        const QString alvo = limpo(CaminhoRestauracao::destino(nome, modo, pastaAlternativa));
-        const bool copia = ehBancoArquivado(nome) && modo == CaminhoRestauracao::Modo::Original;
-        const bool sobreVivo = !vivo.isEmpty() && alvo == vivo;
-        if (copia || sobreVivo) {
-            pular.insert(alvo);
-            doBanco.insert(nomeArquivo(nome));
+        const QString destino = CaminhoRestauracao::destino(nome, modo(), pastaAlternativa);
+        if (destino.isEmpty())
+            continue; // an unsafe name: the archive component refuses it
+        const QString alvo = limpo(destino);
+        if (CopiaBanco::ehArquivoAuxiliar(alvo)) {
+            companheirosArquivados << nome;
             continue;
         }
-        // Companions of the live database from older archives: the WAL goes
-        // with its database into the check; the shared-memory file never.
-        if (!vivo.isEmpty() && CopiaBanco::ehArquivoAuxiliar(alvo) && alvo.startsWith(vivo + QLatin1Char('-'))) {
-            pular.insert(alvo);
-            if (!alvo.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive))
-                doBanco.insert(nomeArquivo(nome));
+        Substituicao s;
+        s.armazenado = nome;
+        s.extrair = {nome};
+        if (ehCopiaAntiga(nome) && modo() == CaminhoRestauracao::Modo::Original) {
+            s.destino = vivo;
+            s.vivo = true;
+        } else if (!m_banco.firebird && !vivo.isEmpty() && alvo == vivo) {
+            s.destino = vivo;
+            s.vivo = true;
+        } else if (QFileInfo(alvo).isFile() && CopiaBanco::ehSQLite(alvo)) {
+            // Any other database in place is replaced the same safe way.
+            s.destino = alvo;
+        } else {
+            // A new file beside the journal of a database that is gone would
+            // be read with that journal's pages.
+            if (!QFileInfo::exists(alvo) && !companheiros(alvo).isEmpty() && plano.recusa.isEmpty())
+                plano.recusa = QStringLiteral("Há arquivos de controle do SQLite (%1) sem o seu banco de dados; remova-os "
+                                              "ou restaure em outra pasta. Nada foi alterado.")
+                                   .arg(companheiros(alvo).join(QStringLiteral(", ")));
+            continue;
         }
+        plano.pular.insert(alvo);
+        plano.substituicoes << s;
     }
-    // A stray companion without its database replaces nothing.
-    if (std::all_of(doBanco.cbegin(), doBanco.cend(), [](const QString &n) { return CopiaBanco::ehArquivoAuxiliar(n); }))
-        doBanco.clear();
+    // Companions of the databases from older archives: the WAL goes with its
+    // database into the check; the shared-memory file never. Companions of
+    // other files are restored as they are, unless they would land beside a
+    // database being replaced.
+    for (const QString &nome : std::as_const(companheirosArquivados)) {
+        const QString alvo = limpo(CaminhoRestauracao::destino(nome, modo(), pastaAlternativa));
+        for (Substituicao &s : plano.substituicoes) {
+            const QString base = nome.left(nome.lastIndexOf(QLatin1Char('-')));
+            if (base == s.armazenado) {
+                if (!nome.endsWith(QLatin1String("-shm"), Qt::CaseInsensitive))
+                    s.extrair << nome;
+                plano.pular.insert(alvo);
+            }
+        }
+        // Never over the journal of a database in place, live or not.
+        const QString baseAlvo = alvo.left(alvo.lastIndexOf(QLatin1Char('-')));
+        if ((!vivo.isEmpty() && baseAlvo == vivo) || (QFileInfo(baseAlvo).isFile() && CopiaBanco::ehSQLite(baseAlvo)))
+            plano.pular.insert(alvo);
+    }
+    return plano;
 }
 
 bool OperacaoBackup::Verificar()
 {
     m_erro.clear();
     m_cancelado = false;
-    QTemporaryDir vazia(QDir::tempPath() + QStringLiteral("/zelmora-verifica-XXXXXX"));
+    std::unique_ptr<PastaTemporaria> vazia;
+    if (!criarTemporaria(vazia, PrefixosTemporarios.at(2)))
+        return false;
     const TtxBackup::TZRestorePath caminho = m_motor.RestorePath();
     const TtxBackup::TZRestoreOption opcao = m_motor.RestoreOption();
-    m_motor.setRestorePath(TtxBackup::rpAbsolute);
+    m_motor.setRestorePath(TtxBackup::rpRelative);
     m_motor.setRestoreOption(TtxBackup::roOverride);
-    // Every file is expanded into a scratch folder and dropped there: the
-    // blocks are read, expanded and checked exactly as a restore does.
-    const bool ok = vazia.isValid() && m_motor.Restore(vazia.path());
+    // Every file is expanded into a scratch folder, each one checked as a
+    // restore does: the blocks read and expanded, every database through
+    // SQLite's integrity check; then everything is dropped.
+    QStringList escritos;
+    const auto anotar = connect(
+        &m_motor, &TtxBackup::OnDecompressFile, this, [&escritos](const QString &alvo, bool &) { escritos << alvo; },
+        Qt::DirectConnection);
+    bool ok = m_motor.Restore(vazia->caminho());
+    disconnect(anotar);
     m_motor.setRestoreOption(opcao);
     m_motor.setRestorePath(caminho);
     if (!ok && m_erro.isEmpty())
         m_erro = QStringLiteral("O arquivo de backup %1 está danificado.").arg(m_motor.FullArchiveName());
+    if (ok) {
+        for (const QString &alvo : std::as_const(escritos)) {
+            QString erro;
+            if (QFileInfo(alvo).isFile() && CopiaBanco::ehSQLite(alvo) && !CopiaBanco::verificarSQLite(alvo, &erro)) {
+                // Named as the archive stores it, not by the scratch folder.
+                const QString armazenado = alvo.mid(vazia->caminho().size());
+                erro.replace(QStringLiteral("O banco de dados %1 está").arg(alvo),
+                             QStringLiteral("O banco de dados %1 do backup está").arg(armazenado));
+                m_erro += (m_erro.isEmpty() ? QString() : QStringLiteral("\n")) + erro;
+                ok = false;
+            }
+        }
+    }
     return ok;
 }
 
@@ -329,62 +541,157 @@ bool OperacaoBackup::Restore(const QString &pastaAlternativa)
     m_erro.clear();
     m_cancelado = false;
     m_bancoSubstituido = false;
+    m_substituidos = 0;
     m_copiaSeguranca.clear();
     const TtxBackup::TZRestorePath modoUsuario = m_motor.RestorePath();
+    const TtxBackup::TZRestoreOption opcaoUsuario = m_motor.RestoreOption();
     const QStringList nomes = NomesArquivados();
     if (m_motor.ErrorCode() != 0)
         return false;
+    Plano plano = planejar(nomes, pastaAlternativa);
+    if (!plano.recusa.isEmpty()) {
+        m_erro = plano.recusa;
+        return false;
+    }
+    // "Only existing files": a database that is not there is not replaced.
+    if (opcaoUsuario == TtxBackup::roUpdate)
+        plano.substituicoes.removeIf(
+            [this](const Substituicao &s) { return !(s.vivo && m_banco.firebird) && !QFileInfo::exists(s.destino); });
 
-    QSet<QString> pular;
-    QSet<QString> doBanco; // file names to extract and check first
-    planejar(nomes, pastaAlternativa, pular, doBanco);
-
-    // 1. The database into a temporary folder, checked, then in place.
-    if (!doBanco.isEmpty()) {
-        QTemporaryDir temporaria(QDir::tempPath() + QStringLiteral("/zelmora-restauracao-XXXXXX"));
-        if (!temporaria.isValid()) {
-            m_erro = QStringLiteral("Não foi possível criar uma pasta temporária: %1").arg(temporaria.errorString());
+    // 1. The databases into a temporary folder, checked, then in place.
+    if (!plano.substituicoes.isEmpty()) {
+        std::unique_ptr<PastaTemporaria> temporaria;
+        if (!criarTemporaria(temporaria, PrefixosTemporarios.at(1)))
             return false;
-        }
-        m_motor.setRestorePath(TtxBackup::rpAbsolute);
+        QSet<QString> extrair;
+        for (const Substituicao &s : std::as_const(plano.substituicoes))
+            for (const QString &nome : s.extrair)
+                extrair.insert(limpo(CaminhoRestauracao::destino(nome, CaminhoRestauracao::Modo::Relativo,
+                                                                 temporaria->caminho())));
+        m_motor.setRestorePath(TtxBackup::rpRelative);
+        m_motor.setRestoreOption(TtxBackup::roOverride);
         const auto filtro = connect(
             &m_motor, &TtxBackup::OnDecompressFile, this,
-            [&doBanco](const QString &alvo, bool &acao) { acao = doBanco.contains(QFileInfo(alvo).fileName()); },
+            [&extrair](const QString &alvo, bool &acao) { acao = extrair.contains(limpo(alvo)); },
             Qt::DirectConnection);
-        const bool ok = m_motor.Restore(temporaria.path());
+        const bool ok = m_motor.Restore(temporaria->caminho());
         disconnect(filtro);
         m_motor.setRestorePath(modoUsuario);
+        m_motor.setRestoreOption(opcaoUsuario);
         if (!ok || m_cancelado) {
             if (m_erro.isEmpty())
                 m_cancelado = true;
             return false;
         }
-        QString extraido;
-        for (const QString &n : std::as_const(doBanco))
-            if (!CopiaBanco::ehArquivoAuxiliar(n) && QFileInfo::exists(temporaria.filePath(n)))
-                extraido = temporaria.filePath(n);
-        if (extraido.isEmpty()) {
-            m_erro = QStringLiteral("O banco de dados não foi encontrado no arquivo de backup.");
-            return false;
+        for (const Substituicao &s : std::as_const(plano.substituicoes)) {
+            const QString extraido = limpo(CaminhoRestauracao::destino(s.armazenado, CaminhoRestauracao::Modo::Relativo,
+                                                                       temporaria->caminho()));
+            if (!QFileInfo::exists(extraido)) {
+                m_erro = QStringLiteral("O banco de dados não foi encontrado no arquivo de backup.");
+                return false;
+            }
+            const bool feito = s.vivo && m_banco.firebird ? substituirFirebird(extraido) : substituirSQLite(extraido, s);
+            if (!feito)
+                return false;
+            ++m_substituidos;
+            if (m_cancelado)
+                return false;
         }
-        if (!substituirBanco(extraido))
-            return false;
-        if (m_cancelado)
-            return false;
     }
 
-    // 2. Everything else, where the user asked.
+    // 2. Everything else, where the user asked; then every database written is checked.
+    QStringList escritos;
     const auto filtro = connect(
         &m_motor, &TtxBackup::OnDecompressFile, this,
-        [&pular](const QString &alvo, bool &acao) { acao = !pular.contains(limpo(alvo)); }, Qt::DirectConnection);
+        [&plano, &escritos](const QString &alvo, bool &acao) {
+            acao = !plano.pular.contains(limpo(alvo));
+            if (acao)
+                escritos << alvo;
+        },
+        Qt::DirectConnection);
     const bool ok = m_motor.Restore(pastaAlternativa);
     disconnect(filtro);
     if (!ok && m_erro.isEmpty())
         m_cancelado = true;
-    return ok && !m_cancelado;
+    return verificarRestaurados(escritos) && ok && !m_cancelado;
 }
 
-bool OperacaoBackup::substituirBanco(const QString &extraido)
+bool OperacaoBackup::verificarRestaurados(const QStringList &escritos)
+{
+    bool ok = true;
+    for (const QString &alvo : escritos) {
+        if (!QFileInfo(alvo).isFile() || !CopiaBanco::ehSQLite(alvo))
+            continue;
+        // A database written here is new: readable by its owner only.
+        QFile::setPermissions(alvo, QFile::ReadOwner | QFile::WriteOwner);
+        QString erro;
+        if (!CopiaBanco::verificarSQLite(alvo, &erro)) {
+            m_erro += (m_erro.isEmpty() ? QString() : QStringLiteral("\n")) + erro;
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool OperacaoBackup::substituirSQLite(const QString &extraido, const Substituicao &s)
+{
+    QString erro;
+    if (!CopiaBanco::verificarSQLite(extraido, &erro)) {
+        m_erro = QStringLiteral("O banco de dados do backup não passou na verificação; nada foi alterado.\n") + erro;
+        return false;
+    }
+    const QString pasta = m_pastaSeguranca.isEmpty()
+                              ? QFileInfo(s.destino).absolutePath() + QStringLiteral("/Seguranca")
+                              : m_pastaSeguranca;
+    if (!PastaDestino::criarPrivada(pasta)) {
+        m_erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(pasta);
+        return false;
+    }
+    const bool existe = QFileInfo::exists(s.destino);
+    if (!existe && !companheiros(s.destino).isEmpty()) {
+        m_erro = QStringLiteral("Há arquivos de controle do SQLite (%1) sem o seu banco de dados; remova-os ou "
+                                "restaure em outra pasta. Nada foi alterado.")
+                     .arg(companheiros(s.destino).join(QStringLiteral(", ")));
+        return false;
+    }
+    QString seguranca;
+    if (existe) {
+        // The safety copy is whole before the replacement starts.
+        const QString base = QFileInfo(s.destino).completeBaseName();
+        seguranca = QDir(pasta).filePath(base + QLatin1Char('-') + carimbo() + QStringLiteral(".sqlite"));
+        for (int n = 2; QFileInfo::exists(seguranca); ++n)
+            seguranca = QDir(pasta).filePath(base + QLatin1Char('-') + carimbo() + QLatin1Char('-') +
+                                             QString::number(n) + QStringLiteral(".sqlite"));
+        if (!CopiaBanco::copiarSQLite(s.destino, seguranca, &erro, false)) {
+            m_erro = QStringLiteral("Não foi possível guardar uma cópia do banco de dados atual; nada foi "
+                                    "alterado.\n") + erro;
+            QFile::remove(seguranca);
+            return false;
+        }
+        if (s.vivo || m_copiaSeguranca.isEmpty())
+            m_copiaSeguranca = seguranca;
+    } else if (!criarArquivoPrivado(s.destino)) {
+        m_erro = QStringLiteral("Não foi possível gravar o banco de dados %1.").arg(s.destino);
+        return false;
+    }
+    if (s.vivo)
+        emit antesSubstituirBanco();
+    const bool ok = CopiaBanco::substituirSQLite(extraido, s.destino, &erro) &&
+                    CopiaBanco::verificarSQLite(s.destino, &erro);
+    if (s.vivo)
+        emit depoisSubstituirBanco();
+    if (!ok) {
+        m_erro = erro;
+        if (!seguranca.isEmpty())
+            m_erro += QStringLiteral("\nA cópia do banco de dados anterior está em %1.").arg(seguranca);
+        return false;
+    }
+    if (s.vivo)
+        m_bancoSubstituido = true;
+    return true;
+}
+
+bool OperacaoBackup::substituirFirebird(const QString &extraido)
 {
     QString erro;
     const QString pasta = m_pastaSeguranca.isEmpty() ? QFileInfo(m_banco.arquivo).absolutePath() : m_pastaSeguranca;
@@ -393,36 +700,6 @@ bool OperacaoBackup::substituirBanco(const QString &extraido)
         return false;
     }
     const QString base = QFileInfo(m_banco.arquivo).completeBaseName();
-    if (!m_banco.firebird) {
-        if (!CopiaBanco::verificarSQLite(extraido, &erro)) {
-            m_erro = QStringLiteral("O banco de dados do backup não passou na verificação; nada foi alterado.\n") + erro;
-            return false;
-        }
-        if (QFileInfo::exists(m_banco.arquivo)) {
-            m_copiaSeguranca = QDir(pasta).filePath(base + QLatin1Char('-') + carimbo() + QStringLiteral(".sqlite"));
-            if (!CopiaBanco::copiarSQLite(m_banco.arquivo, m_copiaSeguranca, &erro)) {
-                m_erro = QStringLiteral("Não foi possível guardar uma cópia do banco de dados atual; nada foi "
-                                        "alterado.\n") + erro;
-                m_copiaSeguranca.clear();
-                return false;
-            }
-            QFile::setPermissions(m_copiaSeguranca, QFile::ReadOwner | QFile::WriteOwner);
-        } else if (!QFile::copy(extraido, m_banco.arquivo)) {
-            m_erro = QStringLiteral("Não foi possível gravar o banco de dados %1.").arg(m_banco.arquivo);
-            return false;
-        }
-        emit antesSubstituirBanco();
-        const bool ok = CopiaBanco::substituirSQLite(extraido, m_banco.arquivo, &erro) &&
-                        CopiaBanco::verificarSQLite(m_banco.arquivo, &erro);
-        emit depoisSubstituirBanco();
-        if (!ok) {
-            m_erro = erro + QStringLiteral("\nA cópia do banco de dados anterior está em %1.").arg(m_copiaSeguranca);
-            return false;
-        }
-        m_bancoSubstituido = true;
-        return true;
-    }
-
     // Firebird: the backup must build a whole database before the live one is touched.
     LocalBanco verificacao = m_banco;
     verificacao.arquivo = m_banco.arquivo + QStringLiteral(".verifica-") + carimbo() + QStringLiteral(".fdb");

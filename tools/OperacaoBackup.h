@@ -1,30 +1,33 @@
 #pragma once
 
+#include "tools/CaminhoRestauracao.h"
 #include "tools/CopiaBanco.h"
 #include "tools/TtxBackup.h"
 
 #include <QObject>
 #include <QSet>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 
 // Backups and restores of the program's data through the archive component,
 // shared by the backup window and zelmora-cli.
 //
-// Backup: every SQLite database among the files goes into the archive as a
-// consistent copy taken at the start (its -wal, -shm and -journal never go);
-// the list item that names the Firebird database (ItemFirebird) becomes a
-// gbak backup, archived as a ".fbk".
+// Backup: every SQLite database among the files goes into the archive under
+// its own name as a consistent snapshot, read through SQLite in one read
+// transaction and streamed into the archive (its -wal, -shm and -journal
+// never go); the list item that names the Firebird database (ItemFirebird)
+// becomes a gbak backup, archived as a ".fbk".
 //
-// Restore: when the archive holds the program's database (the live file's
-// name, or a ".fbk" on Firebird), that file is first extracted to a
-// temporary folder and checked; the current database is kept as a safety
-// copy; then its content is replaced in place (SQLite's online backup API,
-// or gbak on a server without other stations). The other files are restored
-// as the archive component places them; stale -wal/-shm/-journal files of
-// older archives are skipped.
+// Restore: every database the archive would put over an existing database
+// (the program's own, or any other SQLite file; a ".fbk" on Firebird) is
+// first extracted to a temporary folder and checked; the current database
+// is kept as a safety copy (mode 0600); then its content is replaced in
+// place (SQLite's online backup API, or gbak on a server without other
+// stations), never its file. The other files are restored as the archive
+// component places them, and every database among them is checked before
+// the restore says it is done. Stale -wal/-shm/-journal files of older
+// archives are skipped.
 class OperacaoBackup : public QObject
 {
     Q_OBJECT
@@ -38,8 +41,13 @@ public:
     // The program's database (empty `arquivo`: no database of its own).
     void definirBanco(const LocalBanco &banco) { m_banco = banco; }
     const LocalBanco &banco() const { return m_banco; }
-    // Folder of the safety copies made before a restore replaces the database.
+    // Folder of the safety copies made before a restore replaces a database
+    // (by default "Seguranca" in the database's folder).
     void definirPastaSeguranca(const QString &pasta) { m_pastaSeguranca = pasta; }
+
+    // Removes the temporary folders that backups, restores and checks killed
+    // before their end left behind (those of running operations stay).
+    static void LimparTemporarias();
 
     // The list item that stands for the Firebird database.
     static QString ItemFirebird(const LocalBanco &banco);
@@ -72,8 +80,15 @@ public:
     QString erro() const { return m_erro; }
     // Where the current database was kept before the last restore replaced it.
     QString copiaSeguranca() const { return m_copiaSeguranca; }
+    // True when the last backup could not stream a database and copied it.
+    bool copiouBancos() const { return m_copiou; }
     // True when the last restore replaced the program's database.
     bool bancoSubstituido() const { return m_bancoSubstituido; }
+    // Files the last restore wrote, databases replaced in place included.
+    int Copiados() const { return m_motor.Copied() + m_substituidos; }
+    // A missing archive folder equal to this one is created (mode 0700)
+    // before a backup: the default destination never fails for lack of it.
+    void definirDestinoPadrao(const QString &pasta) { m_destinoPadrao = pasta; }
 
 signals:
     // Before the database is replaced (the data module closes its
@@ -82,21 +97,44 @@ signals:
     void depoisSubstituirBanco();
 
 private:
+    class PastaTemporaria;
+    // A database the restore replaces in place: the stored names to extract
+    // (the database and the WAL of older archives) and its target.
+    struct Substituicao {
+        QString armazenado;
+        QStringList extrair;
+        QString destino;
+        bool vivo = false;
+    };
+    struct Plano {
+        QList<Substituicao> substituicoes;
+        QSet<QString> pular; // targets the plain restore leaves out
+        QString recusa;      // why nothing may be restored
+    };
+
     void aoIniciarBackup(QStringList &lista, bool &acao);
-    bool ehBancoArquivado(const QString &nome) const;
-    // Targets the plain restore leaves out, and the file names to extract and
-    // check first, for the stored names `nomes`.
-    void planejar(const QStringList &nomes, const QString &pastaAlternativa, QSet<QString> &pular,
-                  QSet<QString> &doBanco) const;
-    bool substituirBanco(const QString &extraido);
+    bool abrirFonte(const QString &arquivo, std::unique_ptr<QIODevice> &dispositivo);
+    bool criarTemporaria(std::unique_ptr<PastaTemporaria> &pasta, const QString &prefixo);
+    bool ehCopiaAntiga(const QString &nome) const;
+    CaminhoRestauracao::Modo modo() const;
+    Plano planejar(const QStringList &nomes, const QString &pastaAlternativa) const;
+    bool substituirSQLite(const QString &extraido, const Substituicao &s);
+    bool substituirFirebird(const QString &extraido);
+    bool verificarRestaurados(const QStringList &escritos);
 
     TtxBackup m_motor;
     LocalBanco m_banco;
     QString m_pastaSeguranca;
-    std::unique_ptr<QTemporaryDir> m_temporaria;
+    QString m_destinoPadrao;
+    std::unique_ptr<PastaTemporaria> m_temporaria;
     bool m_cancelado = false;
     bool m_emBackup = false;
+    bool m_copiarBancos = false;
+    bool m_copiou = false;
     bool m_bancoSubstituido = false;
+    int m_substituidos = 0;
+    int m_copias = 0;
     QString m_erro;
+    QString m_erroFluxo;
     QString m_copiaSeguranca;
 };

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -21,6 +23,22 @@ int abrirSubpasta(int pai, const QByteArray &nome)
     return fd;
 }
 } // namespace
+
+bool PastaDestino::criarPrivada(const QString &pasta)
+{
+    const QString completa = QDir::cleanPath(QDir(pasta).absolutePath());
+    if (QFileInfo(completa).isDir())
+        return true;
+    // Each missing folder is made with the owner's modes; existing ones keep theirs.
+    const QStringList partes = completa.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString caminho;
+    for (const QString &parte : partes) {
+        caminho += QLatin1Char('/') + parte;
+        if (::mkdir(QFile::encodeName(caminho).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return QFileInfo(completa).isDir();
+}
 
 PastaDestino::~PastaDestino()
 {

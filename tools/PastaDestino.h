@@ -19,6 +19,11 @@ public:
         Elo,       // a symbolic link where a folder was expected
     };
 
+    // Creates `pasta` and its missing parents, readable by their owner
+    // only (archives hold the users' password hashes). True when it exists
+    // as a folder afterwards.
+    static bool criarPrivada(const QString &pasta);
+
     PastaDestino() = default;
     ~PastaDestino();
     PastaDestino(const PastaDestino &) = delete;

@@ -447,6 +447,7 @@ void TfTXPadraoBackup::btnIniciarBackupClick()
     if (edtPastaDestino->text().trimmed().isEmpty())
         edtPastaDestino->setText(DestinoPadrao);
     TtxBackup &motor = m_operacao.motor();
+    m_operacao.definirDestinoPadrao(DestinoPadrao);
     motor.setArchivePath(edtPastaDestino->text().trimmed());
     motor.setArchiveName(edtTituloBackup->text().trimmed());
     motor.setBackupOption(chkIncremental->isChecked() ? TtxBackup::boAppend : TtxBackup::boFull);
@@ -563,7 +564,7 @@ void TfTXPadraoBackup::btnRecuperarBackupClick()
     if (ok) {
         QString texto = QStringLiteral("Restauração concluída!\n\nTotal: %1 arquivos\nCopiados: %2 arquivos")
                             .arg(motor.FileCount())
-                            .arg(motor.Copied() + (m_operacao.bancoSubstituido() ? 1 : 0));
+                            .arg(m_operacao.Copiados());
         if (!m_operacao.copiaSeguranca().isEmpty())
             texto += QStringLiteral("\n\nO banco de dados anterior foi guardado em %1").arg(m_operacao.copiaSeguranca());
         Dialogo::mensagem(this, texto);
@@ -706,6 +707,9 @@ QStringList TfTXBackup::listaPadrao()
 
 void TfTXBackup::depoisRestaurar()
 {
+    // The other windows hold rows of the database that was replaced.
+    if (operacao().bancoSubstituido())
+        emit dm().bancoSubstituido();
     dm().definirAviso([this](const QString &texto) { Dialogo::mensagem(this, texto); });
     dm().VerificarEstrutura();
 }

@@ -29,6 +29,8 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -84,6 +86,9 @@ struct TtxBackup::ArquivoBackup {
     QString caminho;
     QByteArray nomeEntrada;
     bool lista = false;
+    // The data given by the source hook instead of the file, and the file's date.
+    std::unique_ptr<QIODevice> fonte;
+    qint32 data = 0;
 };
 
 struct TtxBackup::VolumeGravado {
@@ -495,6 +500,9 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
 
     if (!listaTemporaria.isEmpty())
         QFile::remove(listaTemporaria);
+    if (m_travaLista >= 0)
+        ::close(m_travaLista);
+    m_travaLista = -1;
     progresso({}, 100);
     if (m_erro != 0)
         reportar(m_erro, m_argumentoErro);
@@ -578,18 +586,31 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
         }
         // Folders, pipes and devices named by an event handler or an older
         // list are not files to read (opening a pipe would wait forever).
-        QFile arquivo(nome);
-        if (!QFileInfo(nome).isFile() || !arquivo.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(nome);
+        std::unique_ptr<QIODevice> fonte;
+        if (!info.isFile() || (m_fonte && !m_fonte(nome, fonte))) {
             falhar(MensagensBackup::ErroLerArquivoAtual, nome);
             return false;
         }
-        const qint64 tamanho = arquivo.size();
-        m_total += tamanho;
-        if (comLista) {
-            const qint32 data = DataHoraDos::empacotar(arquivo.fileTime(QFileDevice::FileModificationTime));
-            texto += ListaEntradaBackup::linha(bytes, data, tamanho);
+        qint64 tamanho = 0;
+        if (fonte) {
+            tamanho = fonte->size();
+        } else {
+            QFile arquivo(nome);
+            if (!arquivo.open(QIODevice::ReadOnly)) {
+                falhar(MensagensBackup::ErroLerArquivoAtual, nome);
+                return false;
+            }
+            tamanho = arquivo.size();
         }
-        arquivos.push_back({nome, bytes, false});
+        const qint32 data = DataHoraDos::empacotar(info.lastModified());
+        m_total += tamanho;
+        if (comLista)
+            texto += ListaEntradaBackup::linha(bytes, data, tamanho);
+        ArquivoBackup item{nome, bytes, false};
+        item.fonte = std::move(fonte);
+        item.data = data;
+        arquivos.push_back(std::move(item));
     }
     if (comLista) {
         // An unusable TMPDIR makes tempPath() empty: never fall back to "/".
@@ -597,8 +618,15 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
         QTemporaryFile temporario(pastaTemporaria + QLatin1String("/zelmora-lista-XXXXXX.txt"));
         temporario.setAutoRemove(false);
         const bool aberto = !pastaTemporaria.isEmpty() && temporario.open();
-        if (aberto)
+        if (aberto) {
             listaTemporaria = temporario.fileName();
+            // Locked while the backup uses it: a file nobody holds was left by
+            // a backup killed before its end, and the program's next start
+            // removes it.
+            m_travaLista = ::open(QFile::encodeName(listaTemporaria).constData(), O_RDONLY | O_CLOEXEC);
+            if (m_travaLista >= 0)
+                ::flock(m_travaLista, LOCK_EX);
+        }
         if (!aberto || temporario.write(texto) != texto.size() || !temporario.flush()) {
             falhar(MensagensBackup::ErroCriarLista, NomeLista);
             return false;
@@ -627,9 +655,9 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
         std::shared_ptr<PoolBlocos::Tarefa> tarefa;
     };
     PoolBlocos pool(nivelZlib(), m_threads);
-    const size_t janela = size_t(qMax(2, pool.threads()) * 8);
+    const size_t janela = size_t(qMax(2, pool.threads()) * 16);
     std::deque<Item> fila;
-    std::unique_ptr<QFile> leitura;
+    std::unique_ptr<QIODevice> leitura;
     size_t proximo = 0;
     size_t atual = 0;
     bool fimLeitura = false;
@@ -643,14 +671,19 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
                 return;
             }
             atual = proximo++;
-            leitura = std::make_unique<QFile>(arquivos[atual].caminho);
-            if (!leitura->open(QIODevice::ReadOnly)) {
-                fila.push_back({Item::Tipo::Falha, atual});
-                leitura.reset();
-                fimLeitura = true;
-                return;
+            qint32 data = arquivos[atual].data;
+            if (arquivos[atual].fonte) {
+                leitura = std::move(arquivos[atual].fonte);
+            } else {
+                auto arquivo = std::make_unique<QFile>(arquivos[atual].caminho);
+                if (!arquivo->open(QIODevice::ReadOnly)) {
+                    fila.push_back({Item::Tipo::Falha, atual});
+                    fimLeitura = true;
+                    return;
+                }
+                data = DataHoraDos::empacotar(arquivo->fileTime(QFileDevice::FileModificationTime));
+                leitura = std::move(arquivo);
             }
-            const qint32 data = DataHoraDos::empacotar(leitura->fileTime(QFileDevice::FileModificationTime));
             fila.push_back({Item::Tipo::Inicio, atual, data});
             return;
         }
@@ -840,8 +873,16 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
     } else {
         m_fileCount = cabecalho.quantidade;
         m_total = cabecalho.totalBytes;
+        // The list entry is read as a listing reads it, before any file is
+        // written: an archive whose list cannot be read is refused whole,
+        // with the listing's message.
+        QString argumento;
+        const int codigo = validarLista(argumento);
+        if (codigo != 0)
+            falhar(codigo, argumento);
         try {
-            lerArquivos(leitor, volume, pasta);
+            if (m_erro == 0)
+                lerArquivos(leitor, volume, pasta);
         } catch (...) {
             // An unexpected failure ends the restore as an unreadable archive
             // does; the file being written is dropped.
@@ -1267,6 +1308,18 @@ void TtxBackup::GetContents(QStringList &saida)
     }
     for (const ListaEntradaBackup::Linha &linha : ListaEntradaBackup::interpretar(texto))
         saida.append(ListaEntradaBackup::descrever(linha));
+}
+
+int TtxBackup::validarLista(QString &argumento)
+{
+    auto volume = std::make_unique<QFile>(m_nomeCompleto);
+    LeitorArquivoBackup leitor(volume.get());
+    LeitorArquivoBackup::Cabecalho cabecalho;
+    argumento = NomeLista;
+    if (!volume->open(QIODevice::ReadOnly) || !leitor.lerCabecalho(cabecalho))
+        return MensagensBackup::ErroLerLista;
+    QByteArray texto;
+    return lerListaInicial(leitor, volume, cabecalho.quantidade, texto, argumento);
 }
 
 int TtxBackup::lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,

@@ -98,6 +98,14 @@ public:
     int Threads() const { return m_threads; }
     void setThreads(int threads) { m_threads = qMax(0, threads); }
 
+    // Where the data of a listed file is read from. Called on the working
+    // thread for each listed file before the list entry is made: a device
+    // (open, its size() the exact number of bytes it will give) is archived
+    // under the file's name in place of the file's own bytes; null reads the
+    // file itself; false stops the backup with error 104 for that file.
+    using AbrirFonte = std::function<bool(const QString &arquivo, std::unique_ptr<QIODevice> &dispositivo)>;
+    void definirFonte(AbrirFonte fonte) { m_fonte = std::move(fonte); }
+
     // Writes the files and masks of `lista` into the archive; true when the
     // whole archive, with its final 0, was written.
     bool Backup(const QStringList &lista);
@@ -195,6 +203,8 @@ private:
     bool concluirDestino(DestinoAberto &destino, const EntradaRestauracao &entrada);
     static void descartarDestino(DestinoAberto &destino);
 
+    // Reads the archive's list entry as GetContents does; 0 or the error code.
+    int validarLista(QString &argumento);
     int lerListaInicial(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, qint32 quantidade,
                         QByteArray &texto, QString &argumento);
 
@@ -209,6 +219,7 @@ private:
     TZRestorePath m_restorePath = rpOriginal;
     qint64 m_volumeSize = 0;
     int m_threads = 0;
+    AbrirFonte m_fonte;
 
     // Run-time state of the running (or last) operation.
     std::atomic<TZOperation> m_modo{opNone};
@@ -232,5 +243,6 @@ private:
     QString m_ultimoArquivoProgresso;
     int m_ultimoPercentual = -1;
     std::vector<VolumeGravado> m_volumes;
+    int m_travaLista = -1;
     Canal *m_canal = nullptr;
 };

@@ -2,8 +2,13 @@
 // resident memory on a 2 GB file. Run by hand:
 //   bench_backup [FOLDER]            the 200 MB comparison (data made in FOLDER/dados when missing)
 //   bench_backup --memoria [FOLDER]  peak resident memory while backing up and restoring a 2 GB file
+//   bench_backup --vivo [FOLDER]     a live 400 MB database, another process committing, against
+//                                    tar | pigz -1 and zstd -1 -T2 (time, size, peak memory)
 // FOLDER defaults to $TMPDIR/zelmora-bench-backup.
 #include "tools/CodecBloco.h"
+#include "tools/CopiaBanco.h"
+#include "tools/FluxoSQLite.h"
+#include "tools/OperacaoBackup.h"
 #include "tools/TtxBackup.h"
 
 #include <QCoreApplication>
@@ -19,7 +24,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace
@@ -163,7 +170,23 @@ bool gerarDados(const QString &pasta)
 struct Medida {
     double segundos = 0;
     qint64 bytes = 0;
+    double cpu = 0; // user + system seconds of the processes it ran
 };
+
+// The load average over the last minute: other work shares the cores.
+QString cargaMaquina()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().split(' ').value(0)) : QString();
+}
+
+// User + system seconds of the finished child processes so far.
+double cpuFilhos()
+{
+    rusage uso{};
+    getrusage(RUSAGE_CHILDREN, &uso);
+    return uso.ru_utime.tv_sec + uso.ru_stime.tv_sec + (uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs gzip once per file, as `gzip ARGS -c FILE > OUT`.
 Medida gzip(const QStringList &argumentos, const QStringList &entradas, const QStringList &saidas)
@@ -191,7 +214,7 @@ Medida mediana(const std::function<Medida()> &medir)
     QList<Medida> m = {medir(), medir(), medir()};
     const qint64 bytes = m.last().bytes;
     std::sort(m.begin(), m.end(), [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
-    return {m[1].segundos, bytes};
+    return {m[1].segundos, bytes, m[1].cpu};
 }
 
 Medida backup(const QString &dados, const QString &arquivo, TtxBackup::TZCompressionLevel nivel, int threads)
@@ -447,12 +470,251 @@ int memoria(const QString &base)
     QDir(pasta).removeRecursively();
     return igual ? 0 : 1;
 }
+// A database of about 400 MB in WAL mode, made once.
+QString bancoVivo(const QString &base)
+{
+    const QString pasta = base + QStringLiteral("/vivo");
+    const QString arquivo = pasta + QStringLiteral("/Zelmora.sqlite");
+    if (QFileInfo(arquivo).size() > (380 << 20))
+        return arquivo;
+    QDir(pasta).removeRecursively();
+    QDir().mkpath(pasta);
+    dizer(QStringLiteral("Gerando o banco de 400 MB em %1 ...").arg(arquivo));
+    const QStringList palavras = vocabulario();
+    Sorteio s(5);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vivo"));
+        db.setDatabaseName(arquivo);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(QStringLiteral("CREATE TABLE FUNCAO (ID_FTT INTEGER PRIMARY KEY, CO_APLICATIVO VARCHAR(10), "
+                              "NO_FUNCAO VARCHAR(80), QT_DER INTEGER, DS_FUNCAO VARCHAR(400))"));
+        q.exec(QStringLiteral("CREATE TABLE ESTACAO (N INTEGER PRIMARY KEY, T TEXT)"));
+        for (int lote = 0; QFileInfo(arquivo).size() + QFileInfo(arquivo + QStringLiteral("-wal")).size() < (400 << 20); ++lote) {
+            db.transaction();
+            q.prepare(QStringLiteral("INSERT INTO FUNCAO VALUES (?,?,?,?,?)"));
+            for (int i = 0; i < 20000; ++i) {
+                q.addBindValue(lote * 20000 + i);
+                q.addBindValue(QStringLiteral("APL%1").arg(s.ate(300)));
+                q.addBindValue(frase(s, palavras, 2, 6).toUpper());
+                q.addBindValue(1 + s.ate(60));
+                q.addBindValue(frase(s, palavras, 10, 50));
+                q.exec();
+            }
+            db.commit();
+        }
+        q.exec(QStringLiteral("CREATE INDEX IX_FUNCAO_NOME ON FUNCAO (NO_FUNCAO)"));
+        q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vivo"));
+    return arquivo;
+}
+
+// Another station: one small commit every few milliseconds until killed.
+int estacao(const QString &arquivo)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("estacao"));
+    db.setDatabaseName(arquivo);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        return 1;
+    QSqlQuery q(db);
+    for (qint64 n = 1;; ++n) {
+        q.prepare(QStringLiteral("INSERT OR REPLACE INTO ESTACAO VALUES (?, ?)"));
+        q.addBindValue(n % 5000);
+        q.addBindValue(QString(200, QLatin1Char('e')) + QString::number(n));
+        q.exec();
+        if (n % 100 == 0) {
+            std::printf("%lld\n", n);
+            std::fflush(stdout);
+        }
+        QThread::msleep(2);
+    }
+}
+
+// One backup at "Rápido" in a process of its own, as zelmora-cli runs it;
+// prints its peak resident memory in kB.
+int umBackup(const QString &arquivo, const QString &banco)
+{
+    QFile::remove(arquivo);
+    OperacaoBackup operacao;
+    LocalBanco local;
+    local.arquivo = banco;
+    operacao.definirBanco(local);
+    operacao.motor().setArchivePath(QFileInfo(arquivo).absolutePath());
+    operacao.motor().setArchiveName(QFileInfo(arquivo).fileName());
+    operacao.motor().setCompressionLevel(TtxBackup::clFastest);
+    if (!operacao.Backup({banco})) {
+        dizer(operacao.erro());
+        return 1;
+    }
+    std::printf("%lld\n", picoResidente());
+    return 0;
+}
+
+Medida comando(const QString &linha, const QString &saida)
+{
+    const double cpu = cpuFilhos();
+    QElapsedTimer relogio;
+    relogio.start();
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral("-c"), linha});
+    p.waitForFinished(-1);
+    if (p.exitCode() != 0)
+        dizer(QStringLiteral("Falhou: ") + linha + QLatin1Char('\n') + QString::fromLocal8Bit(p.readAllStandardError()));
+    return {relogio.nsecsElapsed() / 1e9, QFileInfo(saida).size(), cpuFilhos() - cpu};
+}
+
+// The backup of a live database of 400 MB while another process commits,
+// beside tar | pigz -1 and zstd -1 -T2 of the same file.
+int vivo(const QString &base)
+{
+    const QString banco = bancoVivo(base);
+    const qint64 tamanho = QFileInfo(banco).size();
+    const QString aspas = QStringLiteral("'%1'");
+    QProcess outra;
+    outra.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--estacao"), banco});
+    outra.waitForReadyRead(10000);
+    // Warm page cache for everyone.
+    comando(QStringLiteral("cat %1 > /dev/null").arg(aspas.arg(banco)), QString());
+
+    qint64 pico = 0;
+    const QString arquivo = base + QStringLiteral("/vivo.txk");
+    const Medida nosso = mediana([&] {
+        const double cpu = cpuFilhos();
+        QElapsedTimer relogio;
+        relogio.start();
+        QProcess p;
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--um-backup"), arquivo, banco});
+        p.waitForFinished(-1);
+        const double segundos = relogio.nsecsElapsed() / 1e9;
+        pico = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLongLong();
+        if (p.exitCode() != 0)
+            dizer(QStringLiteral("O backup falhou."));
+        return Medida{segundos, QFileInfo(arquivo).size(), cpuFilhos() - cpu};
+    });
+    const QString pasta = QFileInfo(banco).absolutePath();
+    const QString tgz = base + QStringLiteral("/vivo.tar.gz");
+    const Medida pigz = mediana([&] {
+        return comando(QStringLiteral("tar cf - -C %1 Zelmora.sqlite | pigz -1 > %2").arg(aspas.arg(pasta), aspas.arg(tgz)), tgz);
+    });
+    const QString zst = base + QStringLiteral("/vivo.zst");
+    const Medida zstd = mediana([&] {
+        return comando(QStringLiteral("zstd -1 -T2 -q -f %1 -o %2").arg(aspas.arg(banco), aspas.arg(zst)), zst);
+    });
+    outra.kill();
+    outra.waitForFinished();
+    int commits = 0;
+    for (const QByteArray &l : outra.readAllStandardOutput().split('\n'))
+        if (!l.trimmed().isEmpty())
+            commits = l.trimmed().toInt();
+
+    dizer(QStringLiteral("Banco vivo de %1 MB, outra estação gravando (%2 commits durante a medida); %3 núcleos.")
+              .arg(tamanho / 1048576.0, 0, 'f', 0)
+              .arg(commits)
+              .arg(QThread::idealThreadCount()));
+    dizer(QStringLiteral("| ferramenta | tempo (mediana de 3) | CPU (usuário + sistema) | tamanho | pico residente |"));
+    dizer(QStringLiteral("|---|---|---|---|---|"));
+    dizer(QStringLiteral("| backup Rápido (instantâneo consistente) | %1 s | %2 s | %3 MB | %4 MB |")
+              .arg(nosso.segundos, 0, 'f', 2)
+              .arg(nosso.cpu, 0, 'f', 2)
+              .arg(nosso.bytes / 1048576.0, 0, 'f', 1)
+              .arg(pico / 1024.0, 0, 'f', 1));
+    dizer(QStringLiteral("| tar \\| pigz -1 | %1 s | %2 s | %3 MB | |")
+              .arg(pigz.segundos, 0, 'f', 2)
+              .arg(pigz.cpu, 0, 'f', 2)
+              .arg(pigz.bytes / 1048576.0, 0, 'f', 1));
+    dizer(QStringLiteral("| zstd -1 -T2 | %1 s | %2 s | %3 MB | |")
+              .arg(zstd.segundos, 0, 'f', 2)
+              .arg(zstd.cpu, 0, 'f', 2)
+              .arg(zstd.bytes / 1048576.0, 0, 'f', 1));
+    dizer(QStringLiteral("Backup / pigz: %1× mais rápido (tempo), %2× menos CPU; carga da máquina: %3")
+              .arg(pigz.segundos / nosso.segundos, 0, 'f', 2)
+              .arg(pigz.cpu / nosso.cpu, 0, 'f', 2)
+              .arg(cargaMaquina()));
+    return 0;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--estacao") == 0) {
+        QCoreApplication app(argc, argv);
+        return estacao(QString::fromLocal8Bit(argv[2]));
+    }
+    // Helpers of estresse_kill.sh: the program's integrity check, and the
+    // codes of the applications starting with M (the content's mark).
+    if (argc == 3 && std::strcmp(argv[1], "--integridade") == 0) {
+        QCoreApplication app(argc, argv);
+        QString erro;
+        const bool ok = CopiaBanco::verificarSQLite(QString::fromLocal8Bit(argv[2]), &erro);
+        dizer(ok ? QStringLiteral("ok") : erro.simplified());
+        return ok ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--marca") == 0) {
+        QCoreApplication app(argc, argv);
+        QStringList marcas;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("marca"));
+            db.setDatabaseName(QString::fromLocal8Bit(argv[2]));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("select CO_APLICATIVO from APLICATI where substr(CO_APLICATIVO, 1, 1) = 'M' "
+                                      "order by 1"));
+                while (q.next())
+                    marcas << q.value(0).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("marca"));
+        dizer(marcas.join(QLatin1Char(',')));
+        return 0;
+    }
+    // Where the time of a snapshot goes: opening (with its first pass) and
+    // reading it whole, without compression.
+    if (argc == 3 && std::strcmp(argv[1], "--fluxo") == 0) {
+        QCoreApplication app(argc, argv);
+        QElapsedTimer relogio;
+        relogio.start();
+        QString erro;
+        auto fluxo = FluxoSQLite::abrir(QString::fromLocal8Bit(argv[2]), &erro);
+        if (!fluxo) {
+            dizer(erro);
+            return 1;
+        }
+        const double abertura = relogio.nsecsElapsed() / 1e9;
+        QByteArray bloco(16384, Qt::Uninitialized);
+        qint64 total = 0, n;
+        while ((n = fluxo->read(bloco.data(), bloco.size())) > 0)
+            total += n;
+        dizer(QStringLiteral("abertura %1 s, leitura %2 s, %3 bytes de %4%5")
+                  .arg(abertura, 0, 'f', 2)
+                  .arg(relogio.nsecsElapsed() / 1e9 - abertura, 0, 'f', 2)
+                  .arg(total)
+                  .arg(fluxo->size())
+                  .arg(fluxo->falhou() ? QStringLiteral(" (") + fluxo->erro() + QLatin1Char(')') : QString()));
+        // The archive engine alone on the same bytes read as a plain file.
+        relogio.restart();
+        TtxBackup b;
+        b.setArchivePath(QDir::tempPath());
+        b.setArchiveName(QStringLiteral("zelmora-bench-plano.txk"));
+        b.Backup({QString::fromLocal8Bit(argv[2])});
+        dizer(QStringLiteral("motor sobre o arquivo: %1 s").arg(relogio.nsecsElapsed() / 1e9, 0, 'f', 2));
+        QFile::remove(b.FullArchiveName());
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--um-backup") == 0) {
+        QCoreApplication app(argc, argv);
+        return umBackup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.removeAll(QStringLiteral("--vivo")) > 0)
+        return vivo(QDir(args.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelmora-bench-backup") : args.first())
+                         .absolutePath());
     const bool modoMemoria = args.removeAll(QStringLiteral("--memoria")) > 0;
     const QString base =
         args.isEmpty() ? QDir::tempPath() + QStringLiteral("/zelmora-bench-backup") : args.first();

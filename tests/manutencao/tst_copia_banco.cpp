@@ -3,6 +3,7 @@
 #include "BancoFirebirdTeste.h"
 #include "BancoTeste.h"
 #include "tools/CopiaBanco.h"
+#include "cli/ComandosManutencao.h"
 #include "tools/OperacaoBackup.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,10 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -45,6 +49,66 @@ int escritor(const QString &arquivo)
         std::printf("%d\n", n - 1);
         std::fflush(stdout);
     }
+    return 0;
+}
+
+// Inserts row `n` into T through a connection of its own, then closes it.
+bool gravarLinha(const QString &arquivo, const QString &conexao, int n)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexao);
+        db.setDatabaseName(arquivo);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral("insert into T values (%1, 'linha %1')").arg(n));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conexao);
+    return ok;
+}
+
+// The station that backs up its own database: it keeps a connection open,
+// writes row 1, runs the backup ("janela": the window's operation; "cli":
+// the zelmora-cli command) and says "pronto"; on "continuar" it writes row 3
+// through the same connection and says "gravado"; on "fim" it closes.
+int estacaoComBackup(const QString &arquivo, const QString &copia, const QString &modo)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("estacao"));
+    db.setDatabaseName(arquivo);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        return 1;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("insert into T values (1, 'linha 1')")))
+        return 2;
+    if (modo == QLatin1String("janela")) {
+        OperacaoBackup operacao;
+        LocalBanco banco;
+        banco.arquivo = arquivo;
+        operacao.definirBanco(banco);
+        operacao.motor().setArchivePath(QFileInfo(copia).absolutePath());
+        operacao.motor().setArchiveName(QFileInfo(copia).fileName());
+        if (!operacao.Backup(OperacaoBackup::ListaPadrao(QFileInfo(arquivo).absolutePath(), banco)))
+            return 3;
+    } else if (executarComandoManutencao(QStringLiteral("backup"), {copia, arquivo}) != 0) {
+        return 3;
+    }
+    std::printf("pronto\n");
+    std::fflush(stdout);
+    std::string linha;
+    if (!std::getline(std::cin, linha) || linha != "continuar")
+        return 4;
+    if (!q.exec(QStringLiteral("insert into T values (3, 'linha 3')")))
+        return 5;
+    std::printf("gravado\n");
+    std::fflush(stdout);
+    if (!std::getline(std::cin, linha) || linha != "fim")
+        return 6;
+    q.finish();
+    db.close();
     return 0;
 }
 
@@ -140,8 +204,9 @@ private slots:
             OperacaoBackup leitura;
             definirArquivo(leitura.motor(), arquivo);
             const QStringList nomes = leitura.NomesArquivados();
-            QCOMPARE(nomes.size(), qsizetype(1));
-            QVERIFY(nomes.first().endsWith(QLatin1String("/Zelmora.sqlite")));
+            // Stored under the live database's own name, streamed (no copy).
+            QCOMPARE(nomes, QStringList{QDir::cleanPath(banco)});
+            QVERIFY(!operacao.copiouBancos());
 
             const QString restaurados = pasta.filePath(QStringLiteral("restaurados"));
             leitura.motor().setRestorePath(TtxBackup::rpAbsolute);
@@ -155,6 +220,60 @@ private slots:
             QCOMPARE(linhas, maior);
             QCOMPARE(linhas % 20, 0);
         }
+    }
+
+    // A station backs up the database it has open; another station writes
+    // and closes; the first writes again. Every row stays visible to a third
+    // station and in the file after the first closes too: the backup never
+    // drops the locks SQLite holds in the station's process.
+    void backupNaEstacaoAberta_data()
+    {
+        QTest::addColumn<QString>("modo");
+        QTest::newRow("janela") << QStringLiteral("janela");
+        QTest::newRow("zelmora-cli") << QStringLiteral("cli");
+    }
+
+    void backupNaEstacaoAberta()
+    {
+        QFETCH(QString, modo);
+        QTemporaryDir pasta;
+        const QString dados = pasta.filePath(QStringLiteral("dados"));
+        const QString banco = criarBanco(dados, 0);
+        QProcess estacao;
+        estacao.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--estacao-backup"), banco, pasta.filePath(QStringLiteral("Zelmora.txk")), modo});
+        QVERIFY(estacao.waitForStarted());
+        // The command's own summary comes first on the station's output.
+        auto esperar = [&estacao](const QByteArray &palavra) {
+            for (;;) {
+                while (!estacao.canReadLine())
+                    if (!estacao.waitForReadyRead(60000))
+                        return false;
+                if (estacao.readLine().trimmed() == palavra)
+                    return true;
+            }
+        };
+        QVERIFY2(esperar("pronto"), qPrintable(QString::fromLocal8Bit(estacao.readAllStandardError())));
+        QVERIFY(QFile::exists(pasta.filePath(QStringLiteral("Zelmora.txk"))));
+
+        QProcess outra;
+        outra.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gravar"), banco, QStringLiteral("2")});
+        QVERIFY(outra.waitForFinished(60000));
+        QCOMPARE(outra.exitCode(), 0);
+
+        estacao.write("continuar\n");
+        QVERIFY(esperar("gravado"));
+        QProcess terceira;
+        terceira.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--contar"), banco});
+        QVERIFY(terceira.waitForFinished(60000));
+        QCOMPARE(terceira.readAllStandardOutput().trimmed(), QByteArray("3 3"));
+
+        estacao.write("fim\n");
+        QVERIFY(estacao.waitForFinished(60000));
+        QCOMPARE(estacao.exitCode(), 0);
+        QCOMPARE(contar(banco), qMakePair(3, 3));
+        QString erro;
+        QVERIFY2(CopiaBanco::verificarSQLite(banco, &erro), qPrintable(erro));
     }
 
     void restaurarSobreBancoAberto()
@@ -209,6 +328,153 @@ private slots:
         QSqlDatabase::removeDatabase(QStringLiteral("outra"));
         // Nothing of the copy's temporary folder was written anywhere.
         QVERIFY(!QDir(dados).entryList(QDir::Files).contains(QStringLiteral("Zelmora.sqlite-journal")));
+    }
+
+    // The snapshot read straight into the archive is a standalone database
+    // (rollback journal, every page), whatever the page size: the same rows
+    // as the source, the integrity check passes.
+    void instantaneoIgualAoBanco_data()
+    {
+        QTest::addColumn<int>("pagina");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("1 KB, um passo") << 1024 << 200;
+        QTest::newRow("4 KB, vários passos") << 4096 << 6000;
+        QTest::newRow("64 KB, vários passos") << 65536 << 6000;
+    }
+
+    void instantaneoIgualAoBanco()
+    {
+        QFETCH(int, pagina);
+        QFETCH(int, linhas);
+        QTemporaryDir pasta;
+        const QString dados = pasta.filePath(QStringLiteral("dados"));
+        QDir().mkpath(dados);
+        const QString banco = QDir(dados).filePath(QStringLiteral("Zelmora.sqlite"));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pagina"));
+            db.setDatabaseName(banco);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA page_size=%1").arg(pagina)));
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+            QVERIFY(q.exec(QStringLiteral("create table T (n integer primary key, texto text)")));
+            QVERIFY(q.exec(QStringLiteral("create index T_TEXTO on T (texto)")));
+            QVERIFY(q.exec(QStringLiteral("with recursive c(i) as (select 1 union all select i + 1 from c where i < %1) "
+                                          "insert into T select i, printf('%.*c', 500 + i % 700, 'x') || i from c")
+                               .arg(linhas)));
+            QVERIFY(q.exec(QStringLiteral("delete from T where n % 7 = 0")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("pagina"));
+        const QPair<int, int> original = contar(banco);
+
+        OperacaoBackup operacao;
+        operacao.definirBanco(local(banco));
+        const QString arquivo = pasta.filePath(QStringLiteral("Zelmora.txk"));
+        definirArquivo(operacao.motor(), arquivo);
+        QVERIFY2(operacao.Backup({banco}), qPrintable(operacao.erro()));
+        QVERIFY(!operacao.copiouBancos());
+        OperacaoBackup leitura;
+        definirArquivo(leitura.motor(), arquivo);
+        QVERIFY2(leitura.Verificar(), qPrintable(leitura.erro()));
+        leitura.motor().setRestorePath(TtxBackup::rpAbsolute);
+        const QString restaurados = pasta.filePath(QStringLiteral("restaurados"));
+        QVERIFY2(leitura.Restore(restaurados), qPrintable(leitura.erro()));
+        const QString copia = QDir(restaurados).filePath(QStringLiteral("Zelmora.sqlite"));
+        QFile f(copia);
+        QVERIFY(f.open(QIODevice::ReadOnly)); // no connection of this process holds it
+        const QByteArray cabecalho = f.read(100);
+        f.close();
+        QCOMPARE(cabecalho.at(18), char(1));
+        QCOMPARE(cabecalho.at(19), char(1));
+        QString erro;
+        QVERIFY2(CopiaBanco::verificarSQLite(copia, &erro), qPrintable(erro));
+        QCOMPARE(contar(copia), original);
+        QVERIFY(!QFile::exists(copia + QStringLiteral("-wal")));
+        QCOMPARE(QFile::permissions(copia) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    }
+
+    // Archives of the previous version stored the snapshot under its
+    // temporary folder: "Original" still puts it in place of the live database.
+    void arquivoComNomeTemporario()
+    {
+        QTemporaryDir pasta;
+        const QString dados = pasta.filePath(QStringLiteral("dados"));
+        const QString banco = criarBanco(dados, 40);
+        QTemporaryDir temporaria(QDir::tempPath() + QStringLiteral("/zelmora-backup-XXXXXX"));
+        const QString antigo = temporaria.filePath(QStringLiteral("zelmora-copia-0/Zelmora.sqlite"));
+        QString erro;
+        QDir().mkpath(QFileInfo(antigo).path());
+        QVERIFY2(CopiaBanco::copiarSQLite(banco, antigo, &erro), qPrintable(erro));
+        const QString arquivo = pasta.filePath(QStringLiteral("Antigo.txk"));
+        {
+            TtxBackup motor;
+            definirArquivo(motor, arquivo);
+            QVERIFY(motor.Backup({antigo}));
+        }
+        QVERIFY(gravarLinha(banco, QStringLiteral("depois"), 500));
+        OperacaoBackup restauracao;
+        restauracao.definirBanco(local(banco));
+        definirArquivo(restauracao.motor(), arquivo);
+        QVERIFY(restauracao.ContemBanco());
+        QCOMPARE(restauracao.Destinos(), QStringList{QDir::cleanPath(banco)});
+        QVERIFY2(restauracao.Restore(), qPrintable(restauracao.erro()));
+        QVERIFY(restauracao.bancoSubstituido());
+        QCOMPARE(contar(banco), qMakePair(40, 40));
+        QCOMPARE(contar(restauracao.copiaSeguranca()), qMakePair(41, 500));
+        QCOMPARE(QFile::permissions(restauracao.copiaSeguranca()) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        QVERIFY(QDir(QFileInfo(antigo).path()).entryList(QDir::Files) == QStringList{QStringLiteral("Zelmora.sqlite")});
+    }
+
+    // The default destination is made (mode 0700) when missing; any other
+    // missing folder is still the archive's error.
+    void destinoPadraoAusente()
+    {
+        QTemporaryDir pasta;
+        const QString banco = criarBanco(pasta.filePath(QStringLiteral("dados")), 3);
+        const QString padrao = pasta.filePath(QStringLiteral("programa/Backup"));
+        OperacaoBackup operacao;
+        operacao.definirDestinoPadrao(padrao + QLatin1Char('/'));
+        operacao.motor().setArchivePath(padrao + QLatin1Char('/'));
+        operacao.motor().setArchiveName(QStringLiteral("Zelmora.txk"));
+        QVERIFY2(operacao.Backup({banco}), qPrintable(operacao.erro()));
+        QVERIFY(QFile::exists(padrao + QStringLiteral("/Zelmora.txk")));
+        QCOMPARE(QFile::permissions(padrao), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+        operacao.motor().setArchivePath(pasta.filePath(QStringLiteral("outra/")));
+        QVERIFY(!operacao.Backup({banco}));
+        QVERIFY2(operacao.erro().startsWith(QStringLiteral("Erro ao criar o arquivo")), qPrintable(operacao.erro()));
+    }
+
+    // A restore that writes a new database checks it before it is done, and
+    // the file is its owner's only; verify checks the databases inside too.
+    void bancoNovoVerificado()
+    {
+        QTemporaryDir pasta;
+        const QString banco = criarBanco(pasta.filePath(QStringLiteral("dados")), 12);
+        const QString arquivo = pasta.filePath(QStringLiteral("Z.txk"));
+        {
+            OperacaoBackup operacao;
+            definirArquivo(operacao.motor(), arquivo);
+            QVERIFY(operacao.Backup({banco}));
+        }
+        OperacaoBackup restauracao;
+        definirArquivo(restauracao.motor(), arquivo);
+        restauracao.motor().setRestorePath(TtxBackup::rpAbsolute);
+        const QString novo = pasta.filePath(QStringLiteral("novo"));
+        QVERIFY2(restauracao.Restore(novo), qPrintable(restauracao.erro()));
+        QCOMPARE(contar(novo + QStringLiteral("/Zelmora.sqlite")), qMakePair(12, 12));
+        QCOMPARE(QFile::permissions(novo + QStringLiteral("/Zelmora.sqlite")) &
+                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        // Restored again over the database now there: the safe replacement.
+        QVERIFY(gravarLinha(novo + QStringLiteral("/Zelmora.sqlite"), QStringLiteral("mais"), 99));
+        QVERIFY2(restauracao.Restore(novo), qPrintable(restauracao.erro()));
+        QCOMPARE(contar(novo + QStringLiteral("/Zelmora.sqlite")), qMakePair(12, 12));
+        QCOMPARE(contar(restauracao.copiaSeguranca()), qMakePair(13, 99));
+        QCOMPARE(QFileInfo(restauracao.copiaSeguranca()).path(), novo + QStringLiteral("/Seguranca"));
     }
 
     // An archive of older versions holding the live file and its WAL: both
@@ -274,6 +540,10 @@ private slots:
         QVERIFY(!restauracao.cancelado());
         QVERIFY(restauracao.erro().contains(QLatin1String("nada foi alterado")));
         QCOMPARE(contar(banco), qMakePair(5, 5));
+        // Its blocks are whole: only the integrity check of verify finds it.
+        QVERIFY(!restauracao.Verificar());
+        QVERIFY2(restauracao.erro().startsWith(QStringLiteral("O banco de dados %1 do backup está danificado").arg(falso)),
+                 qPrintable(restauracao.erro()));
     }
 
     void falhaEInterrupcao()
@@ -373,6 +643,21 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    if (argc == 5 && std::strcmp(argv[1], "--estacao-backup") == 0) {
+        QCoreApplication app(argc, argv);
+        return estacaoComBackup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                                QString::fromLocal8Bit(argv[4]));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--gravar") == 0) {
+        QCoreApplication app(argc, argv);
+        return gravarLinha(QString::fromLocal8Bit(argv[2]), QStringLiteral("gravacao"), std::atoi(argv[3])) ? 0 : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--contar") == 0) {
+        QCoreApplication app(argc, argv);
+        const auto [linhas, maior] = contar(QString::fromLocal8Bit(argv[2]));
+        std::printf("%d %d\n", linhas, maior);
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--escritor") == 0) {
         QCoreApplication app(argc, argv);
         return escritor(QString::fromLocal8Bit(argv[2]));

@@ -75,6 +75,19 @@ private slots:
         auto *cancelar = janela.findChild<QPushButton *>(QStringLiteral("btnCancelarBackup"));
         QTemporaryDir saida;
 
+        // The default destination does not exist yet: made for its owner, never a failure.
+        QVERIFY(destino->text().endsWith(QLatin1String("/Backup/")));
+        QVERIFY(!QFileInfo::exists(destino->text()));
+        {
+            Dialogo::Respostas r;
+            iniciar->click();
+            QVERIFY2(r.mensagensMostradas().value(0).startsWith(QStringLiteral("Backup concluído!")),
+                     qPrintable(r.mensagensMostradas().join('|')));
+        }
+        QVERIFY(QFile::exists(destino->text() + titulo->text()));
+        QCOMPARE(QFile::permissions(destino->text()) & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
+
         // Failed: the destination is a plain file.
         QFile(saida.filePath(QStringLiteral("comum"))).open(QIODevice::WriteOnly);
         destino->setText(saida.filePath(QStringLiteral("comum")));
@@ -132,6 +145,10 @@ private slots:
         QCOMPARE(lista->count(), 1);
         lista->setCurrentRow(0);
         QVERIFY(janela.findChild<QLineEdit *>(QStringLiteral("edtConteudo"))->text().contains(QLatin1String("arquivos ->")));
+        // The database is listed under its own name, not a temporary one.
+        const QString vivo = QDir::cleanPath(inst.dm().parametros().banco);
+        QVERIFY2(janela.findChild<QPlainTextEdit *>(QStringLiteral("memoArquivos"))->toPlainText().contains(vivo + QStringLiteral(", ")),
+                 qPrintable(janela.findChild<QPlainTextEdit *>(QStringLiteral("memoArquivos"))->toPlainText()));
         janela.findChild<QTabWidget *>()->setCurrentIndex(1);
         capturar(janela, QStringLiteral("backup-recuperar"));
 

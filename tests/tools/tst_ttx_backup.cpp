@@ -1174,10 +1174,9 @@ void TesteTtxBackup::conteudoDeArquivoDeReferencia()
 void TesteTtxBackup::listaQueExpandeDemaisERecusada_data()
 {
     QTest::addColumn<QByteArray>("conteudo");
-    QTest::addColumn<bool>("restauraUm"); // the file after the list is whole
     QFile referencia(ArquivosReferencia::caminho(QStringLiteral("lista-expande-demais.txk")));
     QVERIFY(referencia.open(QIODevice::ReadOnly));
-    QTest::newRow("mais linhas que arquivos no cabeçalho") << referencia.readAll() << true;
+    QTest::newRow("mais linhas que arquivos no cabeçalho") << referencia.readAll();
 
     // The header may claim any count: the lines stay bounded all the same.
     const QByteArray linhas = QByteArray("a\r\n").repeated(5462).left(16384);
@@ -1186,7 +1185,7 @@ void TesteTtxBackup::listaQueExpandeDemaisERecusada_data()
     const QByteArray z = B::comprimir(linhas, 9, B::Biblioteca::Zlib);
     for (int i = 0; i < 50; ++i)
         muitas.bloco(z);
-    QTest::newRow("250.001 linhas") << muitas.inteiro(0).inteiro(0).bytes() << false;
+    QTest::newRow("250.001 linhas") << muitas.inteiro(0).inteiro(0).bytes();
 
     // One line without end: the text itself is bounded.
     B longa;
@@ -1194,13 +1193,12 @@ void TesteTtxBackup::listaQueExpandeDemaisERecusada_data()
     const QByteArray zLonga = B::comprimir(QByteArray(16384, 'a'), 9, B::Biblioteca::Zlib);
     for (int i = 0; i < 2049; ++i)
         longa.bloco(zLonga);
-    QTest::newRow("32 MB numa linha") << longa.inteiro(0).inteiro(0).bytes() << false;
+    QTest::newRow("32 MB numa linha") << longa.inteiro(0).inteiro(0).bytes();
 }
 
 void TesteTtxBackup::listaQueExpandeDemaisERecusada()
 {
     QFETCH(QByteArray, conteudo);
-    QFETCH(bool, restauraUm);
     QVERIFY(conteudo.size() < 100000);
     gravar(arquivo(), conteudo);
     TtxBackup b;
@@ -1219,13 +1217,14 @@ void TesteTtxBackup::listaQueExpandeDemaisERecusada()
     QCOMPARE(b.ErrorCode(), 101);
     QCOMPARE(ler(arquivo()), conteudo);
 
-    // The restore passes over the list without inflating it.
-    if (restauraUm) {
-        b.setRestorePath(TtxBackup::rpAbsolute);
-        QVERIFY(b.Restore(destino()));
-        QCOMPARE(arquivosSob(destino()), QStringList{"leia-me.txt"});
-        QCOMPARE(ler(destino() + QStringLiteral("/leia-me.txt")), ArquivosReferencia::leiaMe());
-    }
+    // The restore reads the list as the listing does: the same refusal,
+    // nothing written, even where the file after the list is whole.
+    r.mensagens.clear();
+    b.setRestorePath(TtxBackup::rpAbsolute);
+    QVERIFY(!b.Restore(destino()));
+    QCOMPARE(b.ErrorCode(), 105);
+    QCOMPARE(r.mensagens, QStringList{"Erro na compressão"});
+    QVERIFY(arquivosSob(destino()).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TesteTtxBackup)
