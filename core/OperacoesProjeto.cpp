@@ -20,6 +20,11 @@ void avisar(const OperacoesProjeto::Progresso &progresso, const QString &etapa)
 
 } // namespace
 
+bool OperacoesProjeto::Projeto::melhoria() const
+{
+    return categoria == Vocabulario::Melhoria;
+}
+
 bool OperacoesProjeto::ExisteAplicativo(const QString &a)
 {
     return m_banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a});
@@ -30,17 +35,17 @@ std::optional<OperacoesProjeto::Projeto> OperacoesProjeto::BuscarProjeto(const Q
     QSqlQuery q = m_banco.executar(SelectProjeto, {a, p});
     if (!q.next())
         return std::nullopt;
-    return Projeto{q.value(0).toString(), q.value(1).toString()};
+    return Projeto{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }
 
 OperacoesProjeto::Projeto OperacoesProjeto::LerProjeto(const QString &a, const QString &p)
 {
+    const std::optional<Projeto> projeto = BuscarProjeto(a, p);
+    if (projeto)
+        return *projeto;
     if (!ExisteAplicativo(a))
         throw Recusa(QStringLiteral("Aplicativo não registrado!"));
-    const std::optional<Projeto> projeto = BuscarProjeto(a, p);
-    if (!projeto)
-        throw Recusa(QStringLiteral("Projeto não registrado!"));
-    return *projeto;
+    throw Recusa(QStringLiteral("Projeto não registrado!"));
 }
 
 void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, const QString &categoria)
@@ -108,6 +113,24 @@ QString OperacoesProjeto::VerificarEditavel(const QString &situacao)
     return {};
 }
 
+OperacoesProjeto::Projeto OperacoesProjeto::LerProjetoTravado(Banco &banco, const QString &a, const QString &p)
+{
+    if (banco.emTransacao() && banco.motor() == Motor::Firebird)
+        banco.executar(QStringLiteral("update PROJETO set SITUACAO = SITUACAO where CO_APLICATIVO = ? and "
+                                      "CO_PROJETO = ?"),
+                       {a, p});
+    return OperacoesProjeto(banco).LerProjeto(a, p);
+}
+
+OperacoesProjeto::Projeto OperacoesProjeto::ExigirEditavel(Banco &banco, const QString &a, const QString &p)
+{
+    const Projeto projeto = LerProjetoTravado(banco, a, p);
+    const QString recusa = VerificarEditavel(projeto.situacao);
+    if (!recusa.isEmpty())
+        throw Recusa(recusa);
+    return projeto;
+}
+
 QString OperacoesProjeto::MudarSituacao(const QString &a, const QString &p, Acao acao, const Progresso &progresso)
 {
     QString nova;
@@ -119,7 +142,7 @@ QString OperacoesProjeto::MudarSituacao(const QString &a, const QString &p, Acao
             avisar(progresso, QStringLiteral("Reativando Projeto..."));
         // The situation as it is now: another station may have changed it
         // since the window showed it.
-        const Projeto projeto = LerProjeto(a, p);
+        const Projeto projeto = LerProjetoTravado(m_banco, a, p);
         const QString recusa = VerificarAcao(acao, projeto.situacao);
         if (!recusa.isEmpty())
             throw Recusa(recusa);

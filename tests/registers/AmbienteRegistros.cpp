@@ -1,6 +1,7 @@
 #include "AmbienteRegistros.h"
 
 #include "BancoFirebirdTeste.h"
+#include "OutraEstacao.h"
 #include "data/Esquema.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
@@ -8,6 +9,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 AmbienteRegistros::AmbienteRegistros() = default;
 
@@ -115,4 +118,29 @@ QString AmbienteRegistros::valorIni(const QString &secao, const QString &chave) 
     IniArquivo arquivo(m_ini);
     arquivo.carregar();
     return arquivo.ler(secao, chave);
+}
+
+void AmbienteRegistros::outraEstacao(const std::function<void(Banco &)> &trabalho)
+{
+    OutraEstacao(banco(), trabalho);
+}
+
+int AmbienteRegistros::zelmoraCli(const QStringList &argumentos, QString *saida)
+{
+    // The cli reads Zelmora.ini of its home: a copy of this installation's settings.
+    const QString home = QDir(m_pasta.path()).filePath(QStringLiteral("cli-home"));
+    QDir().mkpath(home);
+    const QString ini = QDir(home).filePath(QStringLiteral("Zelmora.ini"));
+    QFile::remove(ini);
+    QFile::copy(m_ini, ini);
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ZELMORA_HOME"), home);
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(ZELMORA_CLI), argumentos);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (saida)
+        *saida = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }

@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class Configuracao;
@@ -46,6 +48,13 @@ public:
     void projeto(const QString &aplicativo, const QString &projeto, const QString &categoria,
                  const QString &situacao = QStringLiteral("A"), const QString &titulo = {});
     int contar(const QString &tabela, const QString &condicao = {}, const QVariantList &valores = {});
+    // Another station on the same database: a second connection (its own
+    // SQLite handle or Firebird attachment) given to `trabalho`, then closed.
+    void outraEstacao(const std::function<void(Banco &)> &trabalho);
+    // Another station as a separate zelmora-cli process on this database;
+    // its exit code, stdout and stderr in *saida.
+    int zelmoraCli(const QStringList &argumentos, QString *saida = nullptr);
+
     // The settings file as written on disk: section CurrentVersion or Preferences.
     QString valorIni(const QString &secao, const QString &chave) const;
 
