@@ -7,10 +7,52 @@
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
+
 namespace {
 
 const QString SelectProjeto =
     QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+// Firebird: whether the running transaction has written no row yet.
+bool semEscritas(Banco &banco)
+{
+    const QVariant n = banco.valor(QStringLiteral(
+        "select s.MON$RECORD_INSERTS + s.MON$RECORD_UPDATES + s.MON$RECORD_DELETES "
+        "from MON$TRANSACTIONS t join MON$RECORD_STATS s on s.MON$STAT_ID = t.MON$STAT_ID "
+        "where t.MON$TRANSACTION_ID = CURRENT_TRANSACTION"));
+    return n.isValid() && n.toLongLong() == 0;
+}
+
+// Locks the project's row in the running Firebird transaction. A station
+// that wrote the row after this transaction began (another save of the same
+// project, which this one waited for) makes the lock fail as an update
+// conflict: a transaction that has written nothing yet then starts again, with
+// a view of the row as it is now, until the configured wait is over.
+void travarLinhaFirebird(Banco &banco, const QString &a, const QString &p)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            banco.executar(QStringLiteral("update PROJETO set SITUACAO = SITUACAO where CO_APLICATIVO = ? and "
+                                          "CO_PROJETO = ?"),
+                           {a, p});
+            return;
+        } catch (const ErroBanco &e) {
+            const bool conflito = e.texto().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive);
+            const bool esgotada =
+                banco.espera() > 0 ? relogio.elapsed() >= banco.espera() : tentativa >= 1000;
+            if (!conflito || esgotada || !semEscritas(banco))
+                throw;
+            QSqlDatabase db = banco.db();
+            db.rollback();
+            if (!db.transaction())
+                throw ErroBanco::deQSqlError(db.lastError(), QStringLiteral("begin transaction"));
+        }
+    }
+}
 
 void avisar(const OperacoesProjeto::Progresso &progresso, const QString &etapa)
 {
@@ -116,9 +158,7 @@ QString OperacoesProjeto::VerificarEditavel(const QString &situacao)
 OperacoesProjeto::Projeto OperacoesProjeto::LerProjetoTravado(Banco &banco, const QString &a, const QString &p)
 {
     if (banco.emTransacao() && banco.motor() == Motor::Firebird)
-        banco.executar(QStringLiteral("update PROJETO set SITUACAO = SITUACAO where CO_APLICATIVO = ? and "
-                                      "CO_PROJETO = ?"),
-                       {a, p});
+        travarLinhaFirebird(banco, a, p);
     return OperacoesProjeto(banco).LerProjeto(a, p);
 }
 

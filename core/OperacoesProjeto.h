@@ -81,7 +81,10 @@ public:
     // itself), so a station that finalizes, suspends or deletes the project
     // meanwhile either waits for this operation or is waited for: the
     // situation read decides until the commit. Outside a transaction it is a
-    // plain read. Refuses "Aplicativo não registrado!" / "Projeto não registrado!".
+    // plain read. On Firebird it must come before any write of the
+    // transaction: a lock that meets another station's newer commit starts
+    // the transaction again. Refuses "Aplicativo não registrado!" /
+    // "Projeto não registrado!".
     static Projeto LerProjetoTravado(Banco &banco, const QString &aplicativo, const QString &projeto);
     // The guard of every operation that writes a project's counting data
     // (functions, characteristics, imports): LerProjetoTravado, then the
