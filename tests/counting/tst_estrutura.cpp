@@ -8,7 +8,6 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
-#include "core/OperacoesProjeto.h"
 #include "counting/TfEstruturaProcessos.h"
 #include "counting/TfFuncoesPesquisar.h"
 #include "data/TfDMZor.h"
@@ -345,14 +344,7 @@ void TestEstrutura::outraEstacaoMudaProjeto()
     escolher(0);
     clicarBotaoDe("edtFTD");
     escolherOperacao("Lê");
-    m_ambiente.outraEstacao([&](Banco &outra) {
-        OperacoesProjeto op(outra);
-        if (acao == "delete")
-            op.ExcluirProjeto("SIS", "P1");
-        else
-            op.MudarSituacao("SIS", "P1",
-                             acao == "finalize" ? OperacoesProjeto::Acao::Finalizar : OperacoesProjeto::Acao::Suspender);
-    });
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", acao, "SIS", "P1");
     Gestos::clicar(*j, "btnSave");
     if (mensagem.isEmpty()) {
         QVERIFY(m_respostas->mensagensMostradas().isEmpty());

@@ -9,7 +9,6 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
-#include "core/OperacoesProjeto.h"
 #include "core/RegrasContagem.h"
 #include "counting/TfFuncaoRegistrar.h"
 #include "data/TfDMZor.h"
@@ -276,13 +275,7 @@ void TestFuncoesRegistrar::situacaoImpede()
 
 void TestFuncoesRegistrar::outraEstacaoMudaSituacao_data()
 {
-    QTest::addColumn<QString>("estacao");
-    QTest::addColumn<QString>("acao");
-    QTest::addColumn<QString>("mensagem");
-    QTest::newRow("finalizado por outra conexao") << "conexao" << "finalize" << "O projeto já foi finalizado!";
-    QTest::newRow("suspenso por outra conexao") << "conexao" << "suspend" << "O projeto está suspenso!";
-    QTest::newRow("finalizado pelo zelmora-cli") << "cli" << "finalize" << "O projeto já foi finalizado!";
-    QTest::newRow("suspenso pelo zelmora-cli") << "cli" << "suspend" << "O projeto está suspenso!";
+    AmbienteRegistros::casosOutraEstacao();
 }
 
 void TestFuncoesRegistrar::outraEstacaoMudaSituacao()
@@ -297,16 +290,7 @@ void TestFuncoesRegistrar::outraEstacaoMudaSituacao()
     QVERIFY(j->editando());
     Gestos::digitar(*j, "edtDescricao", "Cliente e endereço");
 
-    if (estacao == "cli") {
-        QString saida;
-        QCOMPARE(m_ambiente.zelmoraCli({"project", acao, "SIS", "M1"}, &saida), 0);
-    } else {
-        m_ambiente.outraEstacao([&](Banco &outra) {
-            OperacoesProjeto(outra).MudarSituacao("SIS", "M1",
-                                                  acao == "finalize" ? OperacoesProjeto::Acao::Finalizar
-                                                                     : OperacoesProjeto::Acao::Suspender);
-        });
-    }
+    m_ambiente.mudarSituacaoEmOutraEstacao(estacao, acao, "SIS", "M1");
 
     // Salvar: refused, the record goes back to what is stored.
     Gestos::clicar(*j, "btnSave");
@@ -335,9 +319,7 @@ void TestFuncoesRegistrar::fecharAposOutraEstacao()
     auto *j = abrir<TfFuncaoTipoTransacaoMRegistrar>("M1", "MELHORIA");
     Gestos::clicar(*j, "btnInclude");
     Gestos::digitar(*j, "edtDescricao", "Emite nota fiscal");
-    m_ambiente.outraEstacao([&](Banco &outra) {
-        OperacoesProjeto(outra).MudarSituacao("SIS", "M1", OperacoesProjeto::Acao::Finalizar);
-    });
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", "finalize", "SIS", "M1");
     m_respostas->responderSim();
     QVERIFY(j->close());
     QCOMPARE(m_respostas->perguntas(), QStringList{"Confirmar atualizações pendentes?"});

@@ -8,7 +8,6 @@
 // while the window is open. SQLite always, Firebird when available.
 #include "AmbienteRegistros.h"
 
-#include "core/OperacoesProjeto.h"
 #include "counting/TfItensInfluenciaRegistrar.h"
 #include "data/TfDMZor.h"
 #include "widgets/Dialogo.h"
@@ -445,13 +444,7 @@ void TestItensInfluencia::situacaoImpedeGravacao()
 
 void TestItensInfluencia::outraEstacaoMudaSituacao_data()
 {
-    QTest::addColumn<QString>("estacao");
-    QTest::addColumn<QString>("acao");
-    QTest::addColumn<QString>("mensagem");
-    QTest::newRow("finalizado por outra conexao") << "conexao" << "finalize" << "O projeto já foi finalizado!";
-    QTest::newRow("suspenso por outra conexao") << "conexao" << "suspend" << "O projeto está suspenso!";
-    QTest::newRow("finalizado pelo zelmora-cli") << "cli" << "finalize" << "O projeto já foi finalizado!";
-    QTest::newRow("suspenso pelo zelmora-cli") << "cli" << "suspend" << "O projeto está suspenso!";
+    AmbienteRegistros::casosOutraEstacao();
 }
 
 void TestItensInfluencia::outraEstacaoMudaSituacao()
@@ -478,16 +471,7 @@ void TestItensInfluencia::outraEstacaoMudaSituacao()
     escolher("boxPerformance", 4);
 
     // Another station changes the situation meanwhile.
-    if (estacao == "cli") {
-        QString saida;
-        QCOMPARE(m_ambiente.zelmoraCli({"project", acao, "SIS", "M1"}, &saida), 0);
-    } else {
-        m_ambiente.outraEstacao([&](Banco &outra) {
-            OperacoesProjeto(outra).MudarSituacao("SIS", "M1",
-                                                  acao == "finalize" ? OperacoesProjeto::Acao::Finalizar
-                                                                     : OperacoesProjeto::Acao::Suspender);
-        });
-    }
+    m_ambiente.mudarSituacaoEmOutraEstacao(estacao, acao, "SIS", "M1");
     QCOMPARE(m_ambiente.banco().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString().trimmed(),
              acao == "finalize" ? QString("F") : QString("S"));
 
@@ -520,9 +504,7 @@ void TestItensInfluencia::outraEstacaoAoFechar()
     auto *j = abrir();
     escolher("boxComunicacaoDados", 4);
     QVERIFY(j->modificado());
-    m_ambiente.outraEstacao([&](Banco &outra) {
-        OperacoesProjeto(outra).MudarSituacao("SIS", "P1", OperacoesProjeto::Acao::Suspender);
-    });
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", "suspend", "SIS", "P1");
     QVERIFY(j->close());
     QVERIFY(m_respostas->perguntas().isEmpty());
     QCOMPARE(linhaGravada().value(0), QString("20000000000000"));

@@ -1,7 +1,6 @@
 #include "BaseRelatorios.h"
 #include "Gestos.h"
 #include "OutraEstacao.h"
-#include "core/OperacoesProjeto.h"
 #include "planning/TfCadastrosPlanejamento.h"
 #include "planning/TfCustoProjetoEstimar.h"
 #include "planning/TfDetalharCustos.h"
@@ -559,14 +558,7 @@ void TestPlanejamentoJanelas::outraEstacaoMudaProjeto()
     estimativa.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
     acionar(&estimativa, "btnCalcularCusto");
 
-    OutraEstacao(b, [&](Banco &outra) {
-        OperacoesProjeto op(outra);
-        if (acao == "delete")
-            op.ExcluirProjeto("SIS", "D1");
-        else
-            op.MudarSituacao("SIS", "D1",
-                             acao == "finalize" ? OperacoesProjeto::Acao::Finalizar : OperacoesProjeto::Acao::Suspender);
-    });
+    MudarProjetoEmOutraEstacao(b, acao, "SIS", "D1");
 
     Dialogo::Respostas r;
     clicar(&fases, "btnConfirma");

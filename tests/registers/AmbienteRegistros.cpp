@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTest>
 
 AmbienteRegistros::AmbienteRegistros() = default;
 
@@ -120,11 +121,6 @@ QString AmbienteRegistros::valorIni(const QString &secao, const QString &chave) 
     return arquivo.ler(secao, chave);
 }
 
-void AmbienteRegistros::outraEstacao(const std::function<void(Banco &)> &trabalho)
-{
-    OutraEstacao(banco(), trabalho);
-}
-
 int AmbienteRegistros::zelmoraCli(const QStringList &argumentos, QString *saida)
 {
     // The cli reads Zelmora.ini of its home: a copy of this installation's settings.
@@ -143,4 +139,31 @@ int AmbienteRegistros::zelmoraCli(const QStringList &argumentos, QString *saida)
     if (saida)
         *saida = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void AmbienteRegistros::casosOutraEstacao()
+{
+    QTest::addColumn<QString>("estacao");
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("mensagem");
+    for (const char *estacao : {"conexao", "cli"}) {
+        const QString nome = QLatin1String(estacao) == QLatin1String("cli") ? QStringLiteral("pelo zelmora-cli")
+                                                                             : QStringLiteral("por outra conexao");
+        QTest::newRow(qPrintable(QStringLiteral("finalizado ") + nome))
+            << estacao << "finalize" << QStringLiteral("O projeto já foi finalizado!");
+        QTest::newRow(qPrintable(QStringLiteral("suspenso ") + nome))
+            << estacao << "suspend" << QStringLiteral("O projeto está suspenso!");
+    }
+}
+
+void AmbienteRegistros::mudarSituacaoEmOutraEstacao(const QString &estacao, const QString &acao,
+                                                    const QString &aplicativo, const QString &projeto)
+{
+    if (estacao == QLatin1String("cli")) {
+        QString saida;
+        const int codigo = zelmoraCli({QStringLiteral("project"), acao, aplicativo, projeto}, &saida);
+        QVERIFY2(codigo == 0, qPrintable(saida));
+    } else {
+        MudarProjetoEmOutraEstacao(banco(), acao, aplicativo, projeto);
+    }
 }

@@ -10,7 +10,6 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
-#include "core/OperacoesProjeto.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoPesquisar.h"
@@ -381,11 +380,7 @@ void TestAplicativoProjeto::alterarTituloAposOutraEstacao()
     QCOMPARE(Gestos::texto(*j, "edtSituacao"), QString("A"));
     Gestos::clicar(*j, "btnChange");
     Gestos::digitar(*j, "edtTitulo", "Título novo");
-    m_ambiente.outraEstacao([&](Banco &outra) {
-        OperacoesProjeto(outra).MudarSituacao("SIS", "P1",
-                                              acao == "finalize" ? OperacoesProjeto::Acao::Finalizar
-                                                                 : OperacoesProjeto::Acao::Suspender);
-    });
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", acao, "SIS", "P1");
     Gestos::clicar(*j, "btnSave");
     QVERIFY(m_respostas->mensagensMostradas().isEmpty());
     QSqlQuery q = m_ambiente.banco().executar(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Banco.h"
+#include "core/OperacoesProjeto.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,4 +24,21 @@ inline void OutraEstacao(Banco &banco, const std::function<void(Banco &)> &traba
         db.close();
     }
     QSqlDatabase::removeDatabase(nome);
+}
+
+// A second station runs a lifecycle command on the project: "finalize",
+// "suspend", "reactivate" or "delete".
+inline void MudarProjetoEmOutraEstacao(Banco &banco, const QString &acao, const QString &aplicativo,
+                                       const QString &projeto)
+{
+    OutraEstacao(banco, [&](Banco &outra) {
+        OperacoesProjeto op(outra);
+        if (acao == QLatin1String("delete"))
+            op.ExcluirProjeto(aplicativo, projeto);
+        else
+            op.MudarSituacao(aplicativo, projeto,
+                             acao == QLatin1String("finalize")  ? OperacoesProjeto::Acao::Finalizar
+                             : acao == QLatin1String("suspend") ? OperacoesProjeto::Acao::Suspender
+                                                                : OperacoesProjeto::Acao::Reativar);
+    });
 }
