@@ -100,14 +100,6 @@ Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
     return {projeto.categoria, projeto.situacao};
 }
 
-// Commands that change counting data refuse finalized and suspended projects.
-void guardaSituacao(const Projeto &projeto)
-{
-    const QString recusa = OperacoesProjeto::VerificarEditavel(projeto.situacao);
-    if (!recusa.isEmpty())
-        throw Recusada{recusa};
-}
-
 // A number as the count screens show it: "%8.0f" or "%8.2n" without the padding.
 QString numeroJson(const std::optional<double> &v, int decimais)
 {
@@ -345,9 +337,7 @@ int Cli::gsc(const QStringList &a)
     }
     itens.padroes = ItensInfluencia::padroesDosGraus(itens.graus);
     Sessao s;
-    const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    guardaSituacao(projeto);
-    itens.gravar(s.dm.banco(), ap, pr, projeto.categoria);
+    itens.gravar(s.dm.banco(), ap, pr);
     return Sucesso;
 }
 

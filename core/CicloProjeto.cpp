@@ -169,12 +169,10 @@ void CicloProjeto::IncorporarMelhoria(const QString &a, const QString &m, const 
 
 void CicloProjeto::ExcluirConversoes(const QString &a, const QString &p)
 {
-    try {
-        m_banco.executar(QStringLiteral("delete from FUN_TT_D") + CondicaoProjeto + QStringLiteral(" and FUNCAO = ?"),
-                         {a, p, Vocabulario::EEC});
-    } catch (const ErroBanco &) {
-        // The project is finalized even when its conversions could not be removed.
-    }
+    // A failure goes to the caller: the finalization that runs this in its
+    // transaction fails as a whole rather than finalize with the conversions in place.
+    m_banco.executar(QStringLiteral("delete from FUN_TT_D") + CondicaoProjeto + QStringLiteral(" and FUNCAO = ?"),
+                     {a, p, Vocabulario::EEC});
 }
 
 void CicloProjeto::FinalizarProjeto(const QString &a, const QString &p, const QDate &data)

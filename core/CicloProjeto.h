@@ -27,7 +27,7 @@ public:
     void CopiarFuncoesBase(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
     void CopiarItensInfluencia(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
     void IncorporarMelhoria(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
-    // Deletes the project's "EEC" functions; a failure is ignored.
+    // Deletes the project's "EEC" functions; a failure is thrown (ErroBanco).
     void ExcluirConversoes(const QString &aplicativo, const QString &projeto);
     void FinalizarProjeto(const QString &aplicativo, const QString &projeto, const QDate &data = QDate::currentDate());
     void SuspenderProjeto(const QString &aplicativo, const QString &projeto);

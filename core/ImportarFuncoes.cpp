@@ -646,8 +646,7 @@ QString ImportarFuncoes::MensagemRecusa(const ResultadoImportacao &r, int maximo
 ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice &arquivo,
                                               const OpcoesImportacao &opcoes)
 {
-    const ProjetoLido projeto = OperacoesFuncao::LerProjeto(m_banco, alvo);
-    OperacoesFuncao::VerificarSituacao(projeto);
+    const ProjetoLido projeto = OperacoesFuncao::ExigirEditavel(m_banco, alvo);
     const bool melhoria = projeto.melhoria();
     const qint64 tamanho = arquivo.isSequential() ? -1 : arquivo.size();
     const auto avisar = [&](EtapaImportacao etapa, qint64 lidos) {
@@ -698,7 +697,7 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
     if (!arquivo.seek(0))
         throw Recusa(QStringLiteral("Não foi possível reler o arquivo: %1").arg(arquivo.errorString()));
     m_banco.transacao([&] {
-        OperacoesFuncao::VerificarSituacao(OperacoesFuncao::LerProjeto(m_banco, alvo));
+        OperacoesFuncao::ExigirEditavel(m_banco, alvo);
         const std::unique_ptr<GravadorFuncoes> gravador =
             m_gravador ? m_gravador(m_banco) : GravadorFuncoes::generico(m_banco);
         for (const GrupoFuncao g : {GrupoFuncao::Dados, GrupoFuncao::Transacao}) {

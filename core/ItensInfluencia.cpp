@@ -28,9 +28,11 @@ std::array<QString, 4> ItensInfluencia::padroesDosGraus(const std::array<int, 14
             QString::fromLatin1(operacional[grau(11)]), QString::fromLatin1(mudancas[grau(13)])};
 }
 
-void ItensInfluencia::gravar(Banco &banco, const QString &a, const QString &p, const QString &categoria) const
+OperacoesProjeto::Projeto ItensInfluencia::gravar(Banco &banco, const QString &a, const QString &p) const
 {
+    OperacoesProjeto::Projeto projeto;
     banco.transacao([&] {
+        projeto = OperacoesProjeto::ExigirEditavel(banco, a, p);
         QVariantList valores;
         for (int v : graus)
             valores << v;
@@ -55,6 +57,7 @@ void ItensInfluencia::gravar(Banco &banco, const QString &a, const QString &p, c
                                           "?, ?, ?, ?, ?, ?)"),
                            valores);
         }
-        PontosProjeto(banco).GravarFatorAjuste(a, p, total(), categoria);
+        PontosProjeto(banco).GravarFatorAjuste(a, p, total(), projeto.categoria);
     });
+    return projeto;
 }

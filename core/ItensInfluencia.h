@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/OperacoesProjeto.h"
+
 #include <QString>
 
 #include <array>
@@ -18,6 +20,9 @@ struct ItensInfluencia {
     // and 14 when the characteristics screen derives them again.
     static std::array<QString, 4> padroesDosGraus(const std::array<int, 14> &graus);
     // Stores the row (update or insert) and the adjustment factor of the
-    // project's category, in one transaction.
-    void gravar(Banco &banco, const QString &aplicativo, const QString &projeto, const QString &categoria) const;
+    // project's category, in one transaction that first reads the project
+    // through the situation guard: a finalized or suspended project is
+    // refused (Recusa) and keeps its ratings and factor. Returns the project
+    // as read.
+    OperacoesProjeto::Projeto gravar(Banco &banco, const QString &aplicativo, const QString &projeto) const;
 };

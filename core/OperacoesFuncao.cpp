@@ -34,11 +34,6 @@ void avaliar(FuncaoGravada &f, bool melhoria)
 
 } // namespace
 
-bool ProjetoLido::melhoria() const
-{
-    return categoria == Vocabulario::Melhoria;
-}
-
 QString OperacoesFuncao::Tabela(GrupoFuncao grupo, bool melhoria)
 {
     if (grupo == GrupoFuncao::Dados)
@@ -82,25 +77,14 @@ void OperacoesFuncao::Validar(GrupoFuncao grupo, const EntradaFuncao &e)
         throw Recusa(ValorInvalido, QStringLiteral("ITENS_DADOS"));
 }
 
-ProjetoLido OperacoesFuncao::LerProjeto(Banco &banco, const ProjetoAlvo &alvo)
+QString OperacoesFuncao::MensagemSemDadosOriginais(qint64 id)
 {
-    QSqlQuery q = banco.executar(
-        QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
-        {alvo.aplicativo, alvo.projeto});
-    if (q.next())
-        return {q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
-    if (!banco.existeLinha(QStringLiteral("select CO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"),
-                           {alvo.aplicativo}))
-        throw Recusa(QStringLiteral("Aplicativo não registrado!"));
-    throw Recusa(QStringLiteral("Projeto não registrado!"));
+    return QStringLiteral("Os dados originais da função %1 não foram encontrados.").arg(id);
 }
 
-void OperacoesFuncao::VerificarSituacao(const ProjetoLido &projeto)
+ProjetoLido OperacoesFuncao::ExigirEditavel(Banco &banco, const ProjetoAlvo &alvo)
 {
-    if (projeto.situacao == Vocabulario::Finalizado)
-        throw Recusa(QStringLiteral("O projeto já foi finalizado!"));
-    if (projeto.situacao == Vocabulario::Suspenso)
-        throw Recusa(QStringLiteral("O projeto está suspenso!"));
+    return OperacoesProjeto::ExigirEditavel(banco, alvo.aplicativo, alvo.projeto);
 }
 
 std::optional<FuncaoGravada> OperacoesFuncao::ler(const QString &tabela, GrupoFuncao grupo, bool melhoria,
@@ -181,8 +165,7 @@ FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo
     f.contagem1 = e.contagem1;
     f.contagem2 = e.contagem2;
     m_banco.transacao([&] {
-        const ProjetoLido projeto = LerProjeto(m_banco, alvo);
-        VerificarSituacao(projeto);
+        const ProjetoLido projeto = ExigirEditavel(m_banco, alvo);
         const bool melhoria = projeto.melhoria();
         const bool nova = e.id == 0;
         if (nova) {
@@ -208,8 +191,7 @@ FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo
                 if (e.dadosOriginais) {
                     const auto original = DadosOriginais(alvo, grupo, e.id);
                     if (!original)
-                        throw Recusa(QStringLiteral("Os dados originais da função %1 não foram encontrados.")
-                                         .arg(e.id));
+                        throw Recusa(MensagemSemDadosOriginais(e.id));
                     f.descricao = original->descricao;
                     f.contagem1 = original->contagem1;
                     f.contagem2 = original->contagem2;
@@ -251,8 +233,7 @@ std::optional<FuncaoGravada> OperacoesFuncao::DadosOriginais(const ProjetoAlvo &
 OperacoesFuncao::Exclusao OperacoesFuncao::ExclusaoPrevista(const ProjetoAlvo &alvo, GrupoFuncao grupo,
                                                             qint64 id)
 {
-    const ProjetoLido projeto = LerProjeto(m_banco, alvo);
-    VerificarSituacao(projeto);
+    const ProjetoLido projeto = ExigirEditavel(m_banco, alvo);
     const FuncaoGravada atual = lerExistente(alvo, grupo, projeto.melhoria(), id);
     return projeto.melhoria() && !atual.projetoD.isEmpty() ? Exclusao::MarcarExclusao : Exclusao::Excluir;
 }
@@ -260,8 +241,7 @@ OperacoesFuncao::Exclusao OperacoesFuncao::ExclusaoPrevista(const ProjetoAlvo &a
 void OperacoesFuncao::Excluir(const ProjetoAlvo &alvo, GrupoFuncao grupo, qint64 id)
 {
     m_banco.transacao([&] {
-        const ProjetoLido projeto = LerProjeto(m_banco, alvo);
-        VerificarSituacao(projeto);
+        const ProjetoLido projeto = ExigirEditavel(m_banco, alvo);
         const bool melhoria = projeto.melhoria();
         const FuncaoGravada atual = lerExistente(alvo, grupo, melhoria, id);
         if (melhoria && !atual.projetoD.isEmpty())
@@ -291,8 +271,7 @@ FuncaoGravada OperacoesFuncao::MarcarExclusao(const ProjetoAlvo &alvo, GrupoFunc
 {
     FuncaoGravada f;
     m_banco.transacao([&] {
-        const ProjetoLido projeto = LerProjeto(m_banco, alvo);
-        VerificarSituacao(projeto);
+        const ProjetoLido projeto = ExigirEditavel(m_banco, alvo);
         if (!projeto.melhoria())
             throw Recusa(QStringLiteral("Somente um projeto de melhoria marca funções como EXCLUSÃO."));
         f = lerExistente(alvo, grupo, true, id);

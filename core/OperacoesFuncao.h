@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
 #include "core/RegrasContagem.h"
 
@@ -25,11 +26,7 @@ struct ProjetoAlvo {
 };
 
 // A project as the function operations read it from PROJETO.
-struct ProjetoLido {
-    QString categoria; // "DESENVOLVIMENTO" or "MELHORIA"
-    QString situacao;  // "A", "S" or "F"
-    bool melhoria() const;
-};
+using ProjetoLido = OperacoesProjeto::Projeto;
 
 // What the user typed for one function.
 struct EntradaFuncao {
@@ -66,8 +63,9 @@ using SorteioIds = std::function<QList<qint64>(const QString &tipo, int quantida
 // complexity and points by the counting rules, enhancement marks), delete it
 // with its process-structure rows, mark it "EXCLUSÃO". Each call is one
 // transaction: on a refusal (Recusa) or a database error (ErroBanco) nothing
-// is changed. Each first reads the project and refuses a finalized ("O projeto
-// já foi finalizado!") or suspended ("O projeto está suspenso!") one.
+// is changed. Each first reads the project inside its transaction and refuses a
+// finalized ("O projeto já foi finalizado!") or suspended ("O projeto está
+// suspenso!") one.
 //
 // Enhancement marks (MELHORIA) in a "MELHORIA" project:
 //   new function                         -> "INCLUSÃO" ("EEC" -> "EE" + "CONVERSÃO")
@@ -117,16 +115,18 @@ public:
     // baseline function of an enhancement project was copied from, for the
     // "Dados Originais" button to show; none when it is gone.
     std::optional<FuncaoGravada> DadosOriginais(const ProjetoAlvo &alvo, GrupoFuncao grupo, qint64 id);
+    // What the user reads when that baseline row is gone.
+    static QString MensagemSemDadosOriginais(qint64 id);
 
     // Checks of one typed function, without the database; throws Recusa.
     static void Validar(GrupoFuncao grupo, const EntradaFuncao &entrada);
     // The group a kind belongs to; none for an unknown kind.
     static std::optional<GrupoFuncao> GrupoDe(const QString &funcao);
 
-    // Reads the project; "Aplicativo não registrado!" / "Projeto não registrado!".
-    static ProjetoLido LerProjeto(Banco &banco, const ProjetoAlvo &alvo);
-    // The situation guard of every command that changes counting data.
-    static void VerificarSituacao(const ProjetoLido &projeto);
+    // The project read through the situation guard every operation here runs
+    // in its transaction (OperacoesProjeto::ExigirEditavel); a window also
+    // asks it at the first action of an edit.
+    static ProjetoLido ExigirEditavel(Banco &banco, const ProjetoAlvo &alvo);
 
     // Table and column names of a group in a project of the given category.
     static QString Tabela(GrupoFuncao grupo, bool melhoria);

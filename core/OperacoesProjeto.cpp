@@ -7,10 +7,52 @@
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 
+#include <QElapsedTimer>
+#include <QSqlError>
+
 namespace {
 
 const QString SelectProjeto =
     QStringLiteral("select CATEGORIA, SITUACAO from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?");
+
+// Firebird: whether the running transaction has written no row yet.
+bool semEscritas(Banco &banco)
+{
+    const QVariant n = banco.valor(QStringLiteral(
+        "select s.MON$RECORD_INSERTS + s.MON$RECORD_UPDATES + s.MON$RECORD_DELETES "
+        "from MON$TRANSACTIONS t join MON$RECORD_STATS s on s.MON$STAT_ID = t.MON$STAT_ID "
+        "where t.MON$TRANSACTION_ID = CURRENT_TRANSACTION"));
+    return n.isValid() && n.toLongLong() == 0;
+}
+
+// Locks the project's row in the running Firebird transaction. A station
+// that wrote the row after this transaction began (another save of the same
+// project, which this one waited for) makes the lock fail as an update
+// conflict: a transaction that has written nothing yet then starts again, with
+// a view of the row as it is now, until the configured wait is over.
+void travarLinhaFirebird(Banco &banco, const QString &a, const QString &p)
+{
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int tentativa = 1;; ++tentativa) {
+        try {
+            banco.executar(QStringLiteral("update PROJETO set SITUACAO = SITUACAO where CO_APLICATIVO = ? and "
+                                          "CO_PROJETO = ?"),
+                           {a, p});
+            return;
+        } catch (const ErroBanco &e) {
+            const bool conflito = e.texto().contains(QLatin1String("update conflicts"), Qt::CaseInsensitive);
+            const bool esgotada =
+                banco.espera() > 0 ? relogio.elapsed() >= banco.espera() : tentativa >= 1000;
+            if (!conflito || esgotada || !semEscritas(banco))
+                throw;
+            QSqlDatabase db = banco.db();
+            db.rollback();
+            if (!db.transaction())
+                throw ErroBanco::deQSqlError(db.lastError(), QStringLiteral("begin transaction"));
+        }
+    }
+}
 
 void avisar(const OperacoesProjeto::Progresso &progresso, const QString &etapa)
 {
@@ -19,6 +61,11 @@ void avisar(const OperacoesProjeto::Progresso &progresso, const QString &etapa)
 }
 
 } // namespace
+
+bool OperacoesProjeto::Projeto::melhoria() const
+{
+    return categoria == Vocabulario::Melhoria;
+}
 
 bool OperacoesProjeto::ExisteAplicativo(const QString &a)
 {
@@ -30,17 +77,17 @@ std::optional<OperacoesProjeto::Projeto> OperacoesProjeto::BuscarProjeto(const Q
     QSqlQuery q = m_banco.executar(SelectProjeto, {a, p});
     if (!q.next())
         return std::nullopt;
-    return Projeto{q.value(0).toString(), q.value(1).toString()};
+    return Projeto{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
 }
 
 OperacoesProjeto::Projeto OperacoesProjeto::LerProjeto(const QString &a, const QString &p)
 {
+    const std::optional<Projeto> projeto = BuscarProjeto(a, p);
+    if (projeto)
+        return *projeto;
     if (!ExisteAplicativo(a))
         throw Recusa(QStringLiteral("Aplicativo não registrado!"));
-    const std::optional<Projeto> projeto = BuscarProjeto(a, p);
-    if (!projeto)
-        throw Recusa(QStringLiteral("Projeto não registrado!"));
-    return *projeto;
+    throw Recusa(QStringLiteral("Projeto não registrado!"));
 }
 
 void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, const QString &categoria)
@@ -108,6 +155,22 @@ QString OperacoesProjeto::VerificarEditavel(const QString &situacao)
     return {};
 }
 
+OperacoesProjeto::Projeto OperacoesProjeto::LerProjetoTravado(Banco &banco, const QString &a, const QString &p)
+{
+    if (banco.emTransacao() && banco.motor() == Motor::Firebird)
+        travarLinhaFirebird(banco, a, p);
+    return OperacoesProjeto(banco).LerProjeto(a, p);
+}
+
+OperacoesProjeto::Projeto OperacoesProjeto::ExigirEditavel(Banco &banco, const QString &a, const QString &p)
+{
+    const Projeto projeto = LerProjetoTravado(banco, a, p);
+    const QString recusa = VerificarEditavel(projeto.situacao);
+    if (!recusa.isEmpty())
+        throw Recusa(recusa);
+    return projeto;
+}
+
 QString OperacoesProjeto::MudarSituacao(const QString &a, const QString &p, Acao acao, const Progresso &progresso)
 {
     QString nova;
@@ -119,7 +182,7 @@ QString OperacoesProjeto::MudarSituacao(const QString &a, const QString &p, Acao
             avisar(progresso, QStringLiteral("Reativando Projeto..."));
         // The situation as it is now: another station may have changed it
         // since the window showed it.
-        const Projeto projeto = LerProjeto(a, p);
+        const Projeto projeto = LerProjetoTravado(m_banco, a, p);
         const QString recusa = VerificarAcao(acao, projeto.situacao);
         if (!recusa.isEmpty())
             throw Recusa(recusa);

@@ -26,8 +26,9 @@ public:
     enum class Acao { Suspender, Reativar, Finalizar };
 
     struct Projeto {
-        QString categoria;
-        QString situacao;
+        QString categoria; // "DESENVOLVIMENTO" or "MELHORIA"
+        QString situacao;  // "A", "S" or "F"
+        bool melhoria() const;
     };
 
     explicit OperacoesProjeto(Banco &banco) : m_banco(banco) {}
@@ -70,8 +71,25 @@ public:
     void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
     void ExcluirAplicativo(const QString &aplicativo);
 
-    // Commands that change counting data refuse finalized and suspended projects.
+    // Commands that change counting data refuse finalized and suspended projects:
+    // "O projeto já foi finalizado!", "O projeto está suspenso!", or empty.
     static QString VerificarEditavel(const QString &situacao);
+
+    // The project as it is now, for an operation about to write its data.
+    // Inside the operation's transaction the row is locked first (SQLite's
+    // immediate transaction already holds the database; on Firebird the row
+    // itself), so a station that finalizes, suspends or deletes the project
+    // meanwhile either waits for this operation or is waited for: the
+    // situation read decides until the commit. Outside a transaction it is a
+    // plain read. On Firebird it must come before any write of the
+    // transaction: a lock that meets another station's newer commit starts
+    // the transaction again. Refuses "Aplicativo não registrado!" /
+    // "Projeto não registrado!".
+    static Projeto LerProjetoTravado(Banco &banco, const QString &aplicativo, const QString &projeto);
+    // The guard of every operation that writes a project's counting data
+    // (functions, characteristics, imports): LerProjetoTravado, then the
+    // refusal of VerificarEditavel.
+    static Projeto ExigirEditavel(Banco &banco, const QString &aplicativo, const QString &projeto);
 
 private:
     Banco &m_banco;

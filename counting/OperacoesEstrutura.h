@@ -18,8 +18,10 @@ struct LinhaEstrutura {
 // The writes of the process structure screens, each one statement with
 // bound values. The development structure belongs to the application
 // (ESTR_TT_D has no project column); the enhancement structure to the
-// project. No situation guard: structure rows may be recorded in suspended
-// and finalized projects.
+// project. Each write is one transaction that first reads the project
+// (OperacoesProjeto::LerProjetoTravado: "Projeto não registrado!" when another
+// station deleted it) but makes no situation test: structure rows may be
+// recorded in suspended and finalized projects.
 class OperacoesEstrutura
 {
 public:
@@ -40,5 +42,7 @@ public:
     void Excluir(const ProjetoAlvo &alvo, bool melhoria, qint64 idTransacao, qint64 idDados);
 
 private:
+    void travarProjeto(const ProjetoAlvo &alvo);
+
     Banco &m_banco;
 };

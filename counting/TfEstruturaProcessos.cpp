@@ -214,6 +214,10 @@ void TfEstruturaProcessos::btnExcludeClick()
         OperacoesEstrutura(dm().banco())
             .Excluir({m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente}, m_melhoria,
                      edtFTT->text().trimmed().toLongLong(), edtFTD->text().trimmed().toLongLong());
+    } catch (const Recusa &r) {
+        QApplication::beep();
+        Dialogo::mensagem(this, r.mensagem());
+        return;
     } catch (const ErroBanco &e) {
         MostrarErroBanco(e);
         return;

@@ -359,12 +359,16 @@ void TfFuncaoRegistrar::avaliar()
 
 bool TfFuncaoRegistrar::situacaoPermite()
 {
-    if (m_sessao.SituacaoCorrente == Vocabulario::Finalizado) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto já foi finalizado!"));
+    // The project as it is now: another station may have finalized or
+    // suspended it since the window opened.
+    try {
+        OperacoesFuncao::ExigirEditavel(dm().banco(), alvo());
+    } catch (const Recusa &r) {
+        QApplication::beep();
+        Dialogo::mensagem(this, r.mensagem());
         return false;
-    }
-    if (m_sessao.SituacaoCorrente == Vocabulario::Suspenso) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto está suspenso!"));
+    } catch (const ErroBanco &erro) {
+        MostrarErroBanco(erro);
         return false;
     }
     return true;
@@ -481,8 +485,15 @@ bool TfFuncaoRegistrar::btnSaveClick()
     } catch (const Recusa &r) {
         QApplication::beep();
         Dialogo::mensagem(this, r.mensagem());
-        if (QWidget *w = controleDoCampo(r.campo()))
+        if (QWidget *w = controleDoCampo(r.campo())) {
             w->setFocus();
+        } else {
+            // Not a typing matter (the project was finalized or suspended,
+            // the function removed by another station): the record goes
+            // back to what is stored.
+            ModoNavegacao();
+            mostrarRegistro();
+        }
         return false;
     } catch (const ErroBanco &erro) {
         MostrarErroBanco(erro);
@@ -558,10 +569,12 @@ void TfFuncaoRegistrar::btnDadosOriginaisClick()
     if (!editando())
         return;
     try {
-        const std::optional<FuncaoGravada> o =
-            operacoes().DadosOriginais(alvo(), m_grupo, edtIdentificador->text().trimmed().toLongLong());
-        if (!o)
+        const qint64 id = edtIdentificador->text().trimmed().toLongLong();
+        const std::optional<FuncaoGravada> o = operacoes().DadosOriginais(alvo(), m_grupo, id);
+        if (!o) {
+            Dialogo::mensagem(this, OperacoesFuncao::MensagemSemDadosOriginais(id));
             return;
+        }
         edtDescricao->setText(o->descricao);
         const QSignalBlocker b1(edtContagem1), b2(edtItensDados);
         edtContagem1->setText(QString::number(o->contagem1));
@@ -570,9 +583,11 @@ void TfFuncaoRegistrar::btnDadosOriginaisClick()
         edtPontosFuncao->setText(ModeloLista::textoValor(o->pontos));
         edtMelhoria->clear();
         m_dadosOriginais = true;
-    } catch (const Recusa &) {
-    } catch (const ErroBanco &) {
-        // The baseline values are an aid: a failure leaves the record as it was.
+    } catch (const Recusa &r) {
+        // The record stays as it was.
+        Dialogo::mensagem(this, r.mensagem());
+    } catch (const ErroBanco &erro) {
+        MostrarErroBanco(erro);
     }
 }
 
@@ -647,7 +662,9 @@ void TfFuncaoRegistrar::closeEvent(QCloseEvent *evento)
         ModoNavegacao();
     if (editando()) {
         if (Dialogo::Confirmar(this, QStringLiteral("Confirmar atualizações pendentes?"))) {
-            if (!btnSaveClick()) {
+            // A record the save gave back (situation changed, function gone)
+            // no longer holds the window; one left open for correction does.
+            if (!btnSaveClick() && editando()) {
                 evento->ignore();
                 return;
             }

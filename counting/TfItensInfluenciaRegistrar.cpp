@@ -1,6 +1,9 @@
 #include "counting/TfItensInfluenciaRegistrar.h"
 
 #include "core/ErroBanco.h"
+#include "core/ItensInfluencia.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/RegrasContagem.h"
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
@@ -230,9 +233,7 @@ void TfItensInfluenciaRegistrar::atualizarGraus()
 
 void TfItensInfluenciaRegistrar::marcarModificado()
 {
-    // Ratings of a suspended or finalized project cannot be saved: no question at close.
-    if (m_sessao.SituacaoCorrente == Vocabulario::Ativo)
-        m_modificado = true;
+    m_modificado = true;
 }
 
 void TfItensInfluenciaRegistrar::escolhaAlterada(int caracteristica, int posicao)
@@ -272,19 +273,18 @@ void TfItensInfluenciaRegistrar::mnuComunicaodeDadosClick(int tag)
 
 bool TfItensInfluenciaRegistrar::btnSaveClick()
 {
-    if (m_sessao.SituacaoCorrente == Vocabulario::Finalizado) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto já foi finalizado!"));
-        return false;
-    }
-    if (m_sessao.SituacaoCorrente == Vocabulario::Suspenso) {
-        Dialogo::mensagem(this, QStringLiteral("O projeto está suspenso!"));
-        return false;
-    }
     AvaliacaoCaracteristicas avaliacao = m_avaliacao;
     const ItensInfluencia itens = avaliacao.paraItens();
     try {
-        itens.gravar(dm().banco(), m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente,
-                     m_sessao.CategoriaCorrente);
+        // The operation reads the project's situation in its own transaction:
+        // another station may have finalized or suspended it since the window opened.
+        itens.gravar(dm().banco(), m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente);
+    } catch (const Recusa &r) {
+        // Ratings that can no longer be saved give way to the stored ones.
+        QApplication::beep();
+        Dialogo::mensagem(this, r.mensagem());
+        carregar();
+        return false;
     } catch (const ErroBanco &e) {
         QApplication::beep();
         Dialogo::mensagem(this, e.mensagem());
@@ -296,11 +296,30 @@ bool TfItensInfluenciaRegistrar::btnSaveClick()
     return true;
 }
 
+bool TfItensInfluenciaRegistrar::podeGravar()
+{
+    try {
+        return OperacoesProjeto::VerificarEditavel(
+                   OperacoesProjeto::LerProjetoTravado(dm().banco(), m_sessao.AplicativoCorrente,
+                                                       m_sessao.ProjetoCorrente)
+                       .situacao)
+            .isEmpty();
+    } catch (const Recusa &) {
+        return false;
+    } catch (const ErroBanco &) {
+        // Unknown: the question is asked and the save reports the failure.
+        return true;
+    }
+}
+
 void TfItensInfluenciaRegistrar::closeEvent(QCloseEvent *evento)
 {
-    if (m_modificado &&
+    // Ratings of a suspended or finalized project (as it is now) cannot be
+    // saved: nothing is asked. A save refused while closing shows its message
+    // and the window still closes; only a database failure keeps it open.
+    if (m_modificado && podeGravar() &&
         Dialogo::Confirmar(this, QStringLiteral("Os dados foram modificados. Salvar alterações?")) &&
-        !btnSaveClick()) {
+        !btnSaveClick() && m_modificado) {
         // The ratings stay on screen to be saved again or dropped.
         evento->ignore();
         return;

@@ -23,7 +23,9 @@ class QToolButton;
 //
 // The ratings are read when the window is first shown (a project without a
 // row shows the defaults) and are not read again while it is open, so
-// choices not yet saved are kept when the user goes to another window.
+// choices not yet saved are kept when the user goes to another window. The
+// window keeps no situation of its own: the save refuses a project another
+// station finalized or suspended meanwhile, and the stored ratings come back.
 class TfItensInfluenciaRegistrar : public TfFormPadrao
 {
     Q_OBJECT
@@ -53,6 +55,8 @@ private:
     void adicionalEscolhido(int adicional);
     void atualizarGraus();
     void marcarModificado();
+    // Whether the project, as it is now, takes a save.
+    bool podeGravar();
 
     Contexto m_sessao;
     AvaliacaoCaracteristicas m_avaliacao;

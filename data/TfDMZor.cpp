@@ -349,6 +349,7 @@ void TfDMZor::CriarUsuarioPadrao()
 bool TfDMZor::VerificarEstrutura()
 {
     m_estruturaAlterada = false;
+    m_falhasEstrutura.clear();
     const auto passo = [&](const QString &tabela, const std::function<void()> &depois) {
         try {
             if (m_banco->existeTabela(tabela))
@@ -357,8 +358,10 @@ bool TfDMZor::VerificarEstrutura()
             if (depois)
                 depois();
             m_estruturaAlterada = true;
-        } catch (const ErroBanco &) {
-            // Each table's step fails on its own; the next still runs.
+        } catch (const ErroBanco &e) {
+            // Each table's step fails on its own; the next still runs and
+            // the failure is reported at the end.
+            m_falhasEstrutura << QStringLiteral("Não foi possível criar a tabela %1: %2").arg(tabela, e.mensagem());
         }
     };
     passo(QStringLiteral("Fase"), [&] { CriarFasesPadrao(); });
@@ -368,6 +371,9 @@ bool TfDMZor::VerificarEstrutura()
         avisar(QStringLiteral("ATENÇÃO!!!\r\n\r\nA base de dados do sistema foi reestruturada.\r\nExecute agora a "
                               "rotina Ferramentas > Indexar Tabelas\r\npara que o aplicativo possa funcionar sem "
                               "problemas!"));
+    if (!m_falhasEstrutura.isEmpty())
+        avisar(QStringLiteral("A estrutura da base de dados não foi atualizada.\n\n") +
+               m_falhasEstrutura.join(QLatin1Char('\n')));
     return m_estruturaAlterada;
 }
 

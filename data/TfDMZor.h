@@ -7,6 +7,7 @@
 #include "data/TfPadraoDataModule.h"
 
 #include <QHash>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -95,8 +96,12 @@ public:
     void CriarEstrutura();
 
     void CriarUsuarioPadrao();
+    // Creates the planning tables that are missing. A table that could not
+    // be created does not stop the others; the failures are shown (through
+    // the warning) and kept in FalhasEstrutura(). True when a table was created.
     bool VerificarEstrutura();
     bool EstruturaAlterada() const { return m_estruturaAlterada; }
+    const QStringList &FalhasEstrutura() const { return m_falhasEstrutura; }
     void CriarFasesPadrao();
     void ExcluirEquipe(const QString &codigo, const QString &tabela);
     void ExcluirGrupoUsuario(const QString &codigo);
@@ -121,4 +126,5 @@ private:
     QHash<QString, Conjunto *> m_consultas;
     std::function<void(const QString &)> m_aviso;
     bool m_estruturaAlterada = false;
+    QStringList m_falhasEstrutura;
 };

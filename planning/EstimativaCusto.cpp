@@ -4,6 +4,7 @@
 #include "core/Contagem.h"
 #include "core/FormatoNumero.h"
 #include "core/LeituraNumero.h"
+#include "core/OperacoesProjeto.h"
 #include "core/PontosProjeto.h"
 #include "core/RegrasContagem.h"
 #include "core/Utilitarios.h"
@@ -208,6 +209,9 @@ bool EstimativaCusto::Apropriar(const QString &a, const QString &p, bool melhori
         return false;
 
     banco.transacao([&] {
+        // The project as it is now (another station may have deleted it);
+        // its situation does not stop the apportioning.
+        OperacoesProjeto::LerProjetoTravado(banco, a, p);
         for (int n = 1; n <= percentuais.size(); ++n) {
             const double parte = double(partes.at(n - 1)) / 100.0;
             if (banco.existeLinha(QStringLiteral("select ITEM from Custo") + condicao, {a, p, n}))

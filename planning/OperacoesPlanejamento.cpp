@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/LeituraNumero.h"
+#include "core/OperacoesProjeto.h"
 #include "core/Texto.h"
 #include "core/Utilitarios.h"
 #include "planning/EstimativaCusto.h"
@@ -277,6 +278,7 @@ bool OperacoesPlanejamento::CriarFasesProjeto(const ProjetoPlanejamento &alvo)
 {
     bool criadas = false;
     m_banco.transacao([&] {
+        travarProjeto(alvo);
         if (m_banco.existeLinha(
                 QStringLiteral("select NU_FASE from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ?"),
                 {alvo.aplicativo, alvo.projeto}))
@@ -343,6 +345,7 @@ void OperacoesPlanejamento::SalvarFaseProjeto(bool inclusao, const ProjetoPlanej
                              dataOuNula(inicioEf), dataOuNula(fimEf)};
     const QVariantList chave{alvo.aplicativo, alvo.projeto, fase};
     m_banco.transacao([&] {
+        travarProjeto(alvo);
         const bool existe = m_banco.existeLinha(
             QStringLiteral(
                 "select NU_FASE from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ?"),
@@ -368,9 +371,12 @@ void OperacoesPlanejamento::SalvarFaseProjeto(bool inclusao, const ProjetoPlanej
 
 void OperacoesPlanejamento::ExcluirFaseProjeto(const ProjetoPlanejamento &alvo, int fase)
 {
-    m_banco.executar(
-        QStringLiteral("delete from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ?"),
-        {alvo.aplicativo, alvo.projeto, fase});
+    m_banco.transacao([&] {
+        travarProjeto(alvo);
+        m_banco.executar(
+            QStringLiteral("delete from Fase_Prj where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ?"),
+            {alvo.aplicativo, alvo.projeto, fase});
+    });
 }
 
 QStringList OperacoesPlanejamento::AvisosFases(const QList<FaseProjeto> &fases)
@@ -459,6 +465,7 @@ int OperacoesPlanejamento::SalvarCusto(bool inclusao, const ProjetoPlanejamento 
         valor(e.valorEfetivo, QStringLiteral("Valor Efetivo"), QStringLiteral("VALOR_EFETIVO"), true);
     int item = e.item;
     m_banco.transacao([&] {
+        travarProjeto(alvo);
         if (inclusao) {
             item = m_banco
                        .valor(QStringLiteral(
@@ -488,8 +495,18 @@ int OperacoesPlanejamento::SalvarCusto(bool inclusao, const ProjetoPlanejamento 
 
 void OperacoesPlanejamento::ExcluirCusto(const ProjetoPlanejamento &alvo, int fase, int item)
 {
-    m_banco.executar(
-        QStringLiteral("delete from Custo where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? "
-                       "and ITEM = ?"),
-        {alvo.aplicativo, alvo.projeto, fase, item});
+    m_banco.transacao([&] {
+        travarProjeto(alvo);
+        m_banco.executar(
+            QStringLiteral("delete from Custo where CO_APLICATIVO = ? and CO_PROJETO = ? and NU_FASE = ? "
+                           "and ITEM = ?"),
+            {alvo.aplicativo, alvo.projeto, fase, item});
+    });
+}
+
+void OperacoesPlanejamento::travarProjeto(const ProjetoPlanejamento &alvo)
+{
+    // Rows of a project another station deleted would belong to nothing.
+    // The planning of a project is kept in any situation.
+    OperacoesProjeto::LerProjetoTravado(m_banco, alvo.aplicativo, alvo.projeto);
 }

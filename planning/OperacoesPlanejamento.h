@@ -129,6 +129,10 @@ public:
     static std::optional<int> LerFiltroFase(const QString &texto);
 
 private:
+    // The project read (and on Firebird its row locked) inside the running
+    // transaction: "Projeto não registrado!" when it is gone. No situation
+    // test: phases and costs are kept in any situation of the project.
+    void travarProjeto(const ProjetoPlanejamento &alvo);
     // The description of the environment (or resource) with this code; the
     // refusal names it when it is not registered.
     QString descricaoCadastro(bool ambiente, qint64 codigo);

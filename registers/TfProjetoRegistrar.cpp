@@ -4,6 +4,7 @@
 
 #include "core/CicloProjeto.h"
 #include "core/Vocabulario.h"
+#include "data/AtualizacaoConjunto.h"
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
@@ -39,6 +40,13 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
 
     // The window owns its dataset: another window never moves its record.
     Conjunto *c = ConsultasCadastro::criarConsulta(QStringLiteral("qryProjeto"), dm.banco(), this);
+    // A change writes the title only: the category is fixed at creation and
+    // the dates and situation belong to the lifecycle operations, so the
+    // values this window read earlier never undo another station's
+    // finalization or suspension.
+    const AtualizacaoConjunto geral = c->atualizacao();
+    c->definirAtualizacao(AtualizacaoConjunto(geral.tabela(), geral.colunasInsercao(),
+                                              QStringList{QStringLiteral("TITULO")}, geral.chave()));
     definirConjunto(c);
     definirColunasGrade(QStringList{QStringLiteral("CO_APLICATIVO"), QStringLiteral("CO_PROJETO"),
                                     QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
@@ -195,12 +203,18 @@ bool TfProjetoRegistrar::btnSaveClick()
     if (CampoObrigatorioVazio(this))
         return false;
 
+    // The situation the session takes is the one stored when the save commits.
+    QString situacao = Vocabulario::Ativo;
     std::function<void()> dependentes;
     if (nova) {
         // The rules again, inside the transaction that writes the project:
         // another station may have created a development project meanwhile.
         dependentes = [this, aplicativo, projeto, categoria] {
             OperacoesProjeto(dm().banco()).PrepararNovoProjeto(aplicativo, projeto, categoria);
+        };
+    } else {
+        dependentes = [this, aplicativo, projeto, &situacao] {
+            situacao = OperacoesProjeto::LerProjetoTravado(dm().banco(), aplicativo, projeto).situacao;
         };
     }
     if (!gravarRegistro(dependentes))
@@ -213,7 +227,7 @@ bool TfProjetoRegistrar::btnSaveClick()
     ctx.AplicativoCorrente = c->valor(QStringLiteral("CO_APLICATIVO")).toString();
     ctx.ProjetoCorrente = c->valor(QStringLiteral("CO_PROJETO")).toString();
     ctx.CategoriaCorrente = c->valor(QStringLiteral("CATEGORIA")).toString();
-    ctx.SituacaoCorrente = c->valor(QStringLiteral("SITUACAO")).toString();
+    ctx.SituacaoCorrente = situacao;
     if (!dm().GravarContexto())
         Dialogo::mensagem(this, dm().configuracao().erro());
     ctx.EstadoAcesso = QStringLiteral("Sem acesso");
@@ -244,8 +258,10 @@ bool TfProjetoRegistrar::edtCodAplicativoExit()
     bool existe = true;
     try {
         existe = OperacoesProjeto(dm().banco()).ExisteAplicativo(codigo);
-    } catch (const ErroBanco &) {
-        // A lookup that fails only skips the warning.
+    } catch (const ErroBanco &e) {
+        // The warning cannot be given; the save checks the code again.
+        MostrarErroBanco(e);
+        return true;
     }
     if (existe)
         return true;
@@ -268,7 +284,10 @@ bool TfProjetoRegistrar::edtCodProjetoExit()
             OperacoesProjeto(dm().banco())
                 .BuscarProjeto(edtCodAplicativo->text().trimmed().toUpper(), codigo)
                 .has_value();
-    } catch (const ErroBanco &) {
+    } catch (const ErroBanco &e) {
+        // The warning cannot be given; the save checks the code again.
+        MostrarErroBanco(e);
+        return true;
     }
     if (!existe)
         return true;

@@ -186,8 +186,11 @@ TfMain::TfMain(TfDMZor &dm, QWidget *parent) : JanelaPrincipal(parent), m_dm(dm)
     c.definirVersaoPrograma(InfoVersao::doPrograma().versaoArquivo);
     if (c.VersaoGravada() != c.versaoPrograma()) {
         m_dm.VerificarEstrutura();
-        c.definir(Configuracao::AppVersion, c.versaoPrograma());
-        gravarConfiguracao();
+        // A check that failed runs again at the next start.
+        if (m_dm.FalhasEstrutura().isEmpty()) {
+            c.definir(Configuracao::AppVersion, c.versaoPrograma());
+            gravarConfiguracao();
+        }
     }
 }
 
@@ -1011,7 +1014,8 @@ void TfMain::mnuProjetoFinalizarClick()
 void TfMain::mnuVerificarEstruturaBaseDadosClick()
 {
     m_dm.VerificarEstrutura();
-    if (!m_dm.EstruturaAlterada())
+    // Failures were already shown by the check itself.
+    if (!m_dm.EstruturaAlterada() && m_dm.FalhasEstrutura().isEmpty())
         Dialogo::mensagem(this, QStringLiteral("A estrutura está atualizada!"));
 }
 

@@ -2,8 +2,9 @@
 // lookups: a row related through both searches, the operation checks, the
 // record staying open when the database refuses a repeated row, changing
 // only the operation, exclusion with its question, Escape leaving the record
-// as it was, and searches that only offer the window's own project. SQLite
-// always, Firebird when available.
+// as it was, searches that only offer the window's own project, and another
+// station finalizing, suspending or deleting the project while the window is
+// open. SQLite always, Firebird when available.
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
@@ -38,6 +39,8 @@ private slots:
     void alterarSoOperacaoEExcluir();
     void escapeNaoMudaRegistro();
     void pesquisaSoDoProjeto();
+    void outraEstacaoMudaProjeto_data();
+    void outraEstacaoMudaProjeto();
 
 private:
     Contexto sessao(const QString &projeto, const QString &categoria, const QString &situacao = "A");
@@ -317,6 +320,39 @@ void TestEstrutura::pesquisaSoDoProjeto()
     QCOMPARE(Gestos::coluna(m, 5), QStringList{"Pedido"});
     QCOMPARE(m.findChild<QLineEdit *>("edtSearchText")->text(), QString());
     m.close();
+}
+
+void TestEstrutura::outraEstacaoMudaProjeto_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("mensagem");
+    // The structure is kept in any situation; a project that is gone takes no rows.
+    QTest::newRow("finalizado") << "finalize" << "";
+    QTest::newRow("suspenso") << "suspend" << "";
+    QTest::newRow("excluido") << "delete" << "Projeto não registrado!";
+}
+
+void TestEstrutura::outraEstacaoMudaProjeto()
+{
+    QFETCH(QString, acao);
+    QFETCH(QString, mensagem);
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_APLICATIVO = 'SIS' and CO_PROJETO = 'P1'");
+    auto *j = abrir(false, "A");
+    Gestos::clicar(*j, "btnInclude");
+    escolher(0);
+    clicarBotaoDe("edtFTT");
+    escolher(0);
+    clicarBotaoDe("edtFTD");
+    escolherOperacao("Lê");
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", acao, "SIS", "P1");
+    Gestos::clicar(*j, "btnSave");
+    if (mensagem.isEmpty()) {
+        QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+        QCOMPARE(m_ambiente.contar("ESTR_TT_D", "CO_APLICATIVO = 'SIS' and ID_FTT = 20 and ID_FTD = 12"), 1);
+    } else {
+        QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
+        QCOMPARE(m_ambiente.contar("ESTR_TT_D", "CO_APLICATIVO = 'SIS'"), 0);
+    }
 }
 
 QTEST_MAIN(TestEstrutura)

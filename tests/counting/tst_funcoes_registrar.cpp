@@ -43,6 +43,10 @@ private slots:
     void incluirDadosComAvaliacaoAoDigitar();
     void situacaoImpede_data();
     void situacaoImpede();
+    void outraEstacaoMudaSituacao_data();
+    void outraEstacaoMudaSituacao();
+    void fecharAposOutraEstacao();
+    void dadosOriginaisAusentes();
     void permanecerEmInclusao();
     void eecNoDesenvolvimento();
     void marcasDaMelhoria();
@@ -267,6 +271,90 @@ void TestFuncoesRegistrar::situacaoImpede()
     QVERIFY(Gestos::habilitado(*j, "btnInclude"));
     QCOMPARE(m_ambiente.contar("FUN_TT_D"), 1);
     QCOMPARE(linha("FUN_TT_D", 20, "P1").value(1), QString("Inclui cliente"));
+}
+
+void TestFuncoesRegistrar::outraEstacaoMudaSituacao_data()
+{
+    AmbienteRegistros::casosOutraEstacao();
+}
+
+void TestFuncoesRegistrar::outraEstacaoMudaSituacao()
+{
+    QFETCH(QString, estacao);
+    QFETCH(QString, acao);
+    QFETCH(QString, mensagem);
+    // The window opens while M1 is active and a change is begun.
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    selecionarId(12);
+    Gestos::clicar(*j, "btnChange");
+    QVERIFY(j->editando());
+    Gestos::digitar(*j, "edtDescricao", "Cliente e endereço");
+
+    m_ambiente.mudarSituacaoEmOutraEstacao(estacao, acao, "SIS", "M1");
+
+    // Salvar: refused, the record goes back to what is stored.
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
+    QVERIFY(!j->editando());
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Cliente"));
+    QCOMPARE(linha("FUN_TD_M", 12, "M1").value(1), QString("Cliente"));
+
+    // Incluir, Alterar and Excluir are refused at once: no record is opened.
+    m_respostas->limparMensagens();
+    for (const char *b : {"btnInclude", "btnChange", "btnExclude"}) {
+        Gestos::clicar(*j, b);
+        QVERIFY2(!j->editando(), b);
+    }
+    QCOMPARE(m_respostas->mensagensMostradas(), (QStringList{mensagem, mensagem, mensagem}));
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = ?", {"M1"}), 2);
+    QVERIFY(j->close());
+    QVERIFY(m_respostas->perguntas().isEmpty());
+}
+
+void TestFuncoesRegistrar::fecharAposOutraEstacao()
+{
+    // A new function typed while M1 was active; another station finalizes
+    // it; closing asks once, the save is refused with the message and the
+    // window closes without asking again.
+    auto *j = abrir<TfFuncaoTipoTransacaoMRegistrar>("M1", "MELHORIA");
+    Gestos::clicar(*j, "btnInclude");
+    Gestos::digitar(*j, "edtDescricao", "Emite nota fiscal");
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", "finalize", "SIS", "M1");
+    m_respostas->responderSim();
+    QVERIFY(j->close());
+    QCOMPARE(m_respostas->perguntas(), QStringList{"Confirmar atualizações pendentes?"});
+    QCOMPARE(m_respostas->mensagensMostradas(),
+             (QStringList{"Confirmar atualizações pendentes?", "O projeto já foi finalizado!"}));
+    QCOMPARE(m_ambiente.contar("FUN_TT_M", "DESCRICAO = ?", {"Emite nota fiscal"}), 0);
+}
+
+void TestFuncoesRegistrar::dadosOriginaisAusentes()
+{
+    // "Dados Originais" on a baseline function whose baseline row is gone, or
+    // that cannot be read: the user is told, the record stays as typed.
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    selecionarId(12);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtDescricao", "Cliente e endereço");
+    m_ambiente.banco().executar("delete from FUN_TD_D where ID_FTD = 12");
+    QTest::mouseClick(j->findChild<QPushButton *>("btnDadosOriginais"), Qt::LeftButton);
+    QCOMPARE(m_respostas->mensagensMostradas(),
+             QStringList{"Os dados originais da função 12 não foram encontrados."});
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Cliente e endereço"));
+    QVERIFY(j->editando());
+
+    if (m_motor != "sqlite")
+        return;
+    // A read that fails (the baseline table renamed away) is reported too.
+    m_respostas->limparMensagens();
+    m_ambiente.banco().executar("alter table FUN_TD_D rename to FUN_TD_D_FORA");
+    QTest::mouseClick(j->findChild<QPushButton *>("btnDadosOriginais"), Qt::LeftButton);
+    m_ambiente.banco().executar("alter table FUN_TD_D_FORA rename to FUN_TD_D");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    QVERIFY2(m_respostas->mensagensMostradas().at(0).contains("FUN_TD_D"),
+             qPrintable(m_respostas->mensagensMostradas().at(0)));
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Cliente e endereço"));
+    QVERIFY(j->editando());
 }
 
 void TestFuncoesRegistrar::permanecerEmInclusao()

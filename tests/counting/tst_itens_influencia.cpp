@@ -2,9 +2,10 @@
 // the interface's additional statements, the exclusive first statement of
 // operational ease), the row and the factor stored in the project's own
 // category, the defaults of a project without a row, the modified flag and
-// the question at close, a save that fails keeping the window open, and the
-// window staying on the project it was opened for. SQLite always, Firebird
-// when available.
+// the question at close, a save that fails keeping the window open, the
+// window staying on the project it was opened for, and another station
+// (a second connection or zelmora-cli) finalizing or suspending the project
+// while the window is open. SQLite always, Firebird when available.
 #include "AmbienteRegistros.h"
 
 #include "counting/TfItensInfluenciaRegistrar.h"
@@ -50,6 +51,9 @@ private slots:
     void naoSalvarAoFecharDescarta();
     void situacaoImpedeGravacao_data();
     void situacaoImpedeGravacao();
+    void outraEstacaoMudaSituacao_data();
+    void outraEstacaoMudaSituacao();
+    void outraEstacaoAoFechar();
     void falhaAoFecharMantemJanela();
     void ficaNoProjetoAberto();
     void menuRegistro();
@@ -423,15 +427,87 @@ void TestItensInfluencia::situacaoImpedeGravacao()
 {
     QFETCH(QString, situacao);
     QFETCH(QString, mensagem);
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = ? where CO_PROJETO = 'P1'", {situacao});
     auto *j = abrir("P1", "DESENVOLVIMENTO", situacao);
     escolher("boxComunicacaoDados", 3);
     marcar("boxFacilidadeMudancas", 0);
-    QVERIFY(!j->modificado());
     QTest::mouseClick(j->findChild<QToolButton *>("btnSave"), Qt::LeftButton);
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
     QVERIFY(linhaGravada().isEmpty());
+    QVERIFY(!j->modificado());
+    // Ratings changed again cannot be saved either: closing asks nothing.
+    escolher("boxComunicacaoDados", 2);
     QVERIFY(j->close());
     QVERIFY(m_respostas->perguntas().isEmpty());
+    QVERIFY(linhaGravada().isEmpty());
+}
+
+void TestItensInfluencia::outraEstacaoMudaSituacao_data()
+{
+    AmbienteRegistros::casosOutraEstacao();
+}
+
+void TestItensInfluencia::outraEstacaoMudaSituacao()
+{
+    QFETCH(QString, estacao);
+    QFETCH(QString, acao);
+    QFETCH(QString, mensagem);
+    // An enhancement project rated 1 for data communication, factor 0,66.
+    m_ambiente.projeto("SIS", "M1", "MELHORIA");
+    m_ambiente.banco().executar("insert into PONTOS_M (CO_APLICATIVO, CO_PROJETO, FATOR_AJUSTE_D, "
+                                "FATOR_AJUSTE_M) values (?, ?, ?, ?)",
+                                {"SIS", "M1", 0.9, 0.66});
+    m_ambiente.banco().executar("insert into ITEM_INF values (?, ?, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                "?, ?, ?, ?)",
+                                {"SIS", "M1", "00000000000000000", "00000", "000000", "00000"});
+    const auto fator = [&] {
+        return m_ambiente.banco()
+            .valor("select FATOR_AJUSTE_M from PONTOS_M where CO_APLICATIVO = ? and CO_PROJETO = ?", {"SIS", "M1"})
+            .toDouble();
+    };
+    // The window opens while the project is active.
+    auto *j = abrir("M1", "MELHORIA", "A");
+    QVERIFY(j->findChild<QRadioButton *>("boxComunicacaoDados1")->isChecked());
+    escolher("boxPerformance", 4);
+
+    // Another station changes the situation meanwhile.
+    m_ambiente.mudarSituacaoEmOutraEstacao(estacao, acao, "SIS", "M1");
+    QCOMPARE(m_ambiente.banco().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString().trimmed(),
+             acao == "finalize" ? QString("F") : QString("S"));
+
+    // The save is refused with the message; ratings and factor stay as stored.
+    escolher("boxComunicacaoDados", 3);
+    QTest::mouseClick(j->findChild<QToolButton *>("btnSave"), Qt::LeftButton);
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
+    QCOMPARE(linhaGravada("M1").value(0), QString("10000000000000"));
+    QCOMPARE(fator(), 0.66);
+    // The window shows the stored ratings again and closing asks nothing.
+    QVERIFY(j->findChild<QRadioButton *>("boxComunicacaoDados1")->isChecked());
+    QVERIFY(j->findChild<QRadioButton *>("boxPerformance0")->isChecked());
+    QVERIFY(!j->modificado());
+    escolher("boxComunicacaoDados", 5);
+    QVERIFY(j->close());
+    QVERIFY(m_respostas->perguntas().isEmpty());
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    QCOMPARE(linhaGravada("M1").value(0), QString("10000000000000"));
+    QCOMPARE(fator(), 0.66);
+}
+
+void TestItensInfluencia::outraEstacaoAoFechar()
+{
+    // Ratings changed while the project was active; another station suspends
+    // it: closing asks nothing (the ratings cannot be saved), closes and
+    // leaves the stored ratings.
+    m_ambiente.banco().executar("insert into ITEM_INF values (?, ?, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
+                                "?, ?, ?, ?)",
+                                {"SIS", "P1", "00000000000000000", "00000", "000000", "00000"});
+    auto *j = abrir();
+    escolher("boxComunicacaoDados", 4);
+    QVERIFY(j->modificado());
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", "suspend", "SIS", "P1");
+    QVERIFY(j->close());
+    QVERIFY(m_respostas->perguntas().isEmpty());
+    QCOMPARE(linhaGravada().value(0), QString("20000000000000"));
 }
 
 void TestItensInfluencia::falhaAoFecharMantemJanela()

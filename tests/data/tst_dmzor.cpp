@@ -1,5 +1,6 @@
 #include "BancoFirebirdTeste.h"
 #include "core/Estatisticas.h"
+#include "core/OperacoesProjeto.h"
 #include "core/Senha.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
@@ -47,6 +48,7 @@ private slots:
     void finalizarMelhoriaIgualALinhaALinha();
     void estatisticasAcompanhamOCrescimento();
     void finalizarDesenvolvimento();
+    void finalizarDesenvolvimentoComFalhaNasConversoes();
     void finalizarMelhoriaSemDesenvolvimento();
     void excluirProjeto();
     void excluirAplicativo();
@@ -706,6 +708,42 @@ void TestDMZor::finalizarDesenvolvimento()
     QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("A"));
     m_dm->ciclo().SuspenderProjeto("SIS", "P1");
     QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("S"));
+}
+
+void TestDMZor::finalizarDesenvolvimentoComFalhaNasConversoes()
+{
+    // The "EEC" functions cannot be deleted (a trigger refuses): the whole
+    // finalization fails with the engine's message and nothing changes.
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO", "A");
+    m_dm->pontos().CriarPontosD("SIS", "P1");
+    funcaoTransacao(1, "SIS", "P1", "EEC", 4);
+    funcaoTransacao(3, "SIS", "P1", "EE", 3);
+    m_dm->pontos().RecalcularPontosD("SIS", "P1");
+    const bool firebird = b().motor() == Motor::Firebird;
+    if (firebird) {
+        b().executar("create exception E_DISCO_CHEIO 'disco cheio'");
+        b().executar("create trigger T_RECUSA_EXCLUSAO for FUN_TT_D before delete as begin exception E_DISCO_CHEIO; "
+                     "end");
+    } else {
+        b().executar("create trigger T_RECUSA_EXCLUSAO before delete on FUN_TT_D "
+                     "begin select raise(abort, 'disco cheio'); end");
+    }
+    const auto remover = qScopeGuard([&] {
+        b().executar("drop trigger T_RECUSA_EXCLUSAO");
+        if (firebird)
+            b().executar("drop exception E_DISCO_CHEIO");
+    });
+    try {
+        OperacoesProjeto(b()).MudarSituacao("SIS", "P1", OperacoesProjeto::Acao::Finalizar);
+        QFAIL("finalized with its conversions in place");
+    } catch (const ErroBanco &e) {
+        QVERIFY2(e.mensagem().contains("disco cheio"), qPrintable(e.mensagem()));
+    }
+    QCOMPARE(b().valor("select SITUACAO from PROJETO").toString().trimmed(), QStringLiteral("A"));
+    QVERIFY(b().valor("select DT_FINALIZACAO from PROJETO").isNull());
+    QCOMPARE(contar("FUN_TT_D", "FUNCAO = 'EEC'"), 1);
+    QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 4.0);
 }
 
 void TestDMZor::excluirProjeto()

@@ -1,4 +1,6 @@
 #include "BancoFirebirdTeste.h"
+#include "OutraEstacao.h"
+#include "core/CicloProjeto.h"
 #include "core/OperacoesFuncao.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
@@ -7,6 +9,7 @@
 #include "settings/Configuracao.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +39,7 @@ private slots:
     void larguraDaDescricaoIgualAoEsquema();
     void excluir();
     void marcarExclusao();
+    void finalizacaoEmCursoNaoDeixaGravar();
 
 private:
     Banco &b() { return m_dm->banco(); }
@@ -424,6 +428,41 @@ void TestOperacoesFuncao::marcarExclusao()
     QVERIFY_THROWS_EXCEPTION(Recusa, o.MarcarExclusao({"SIS", "M1"}, GrupoFuncao::Transacao, 501));
     QVERIFY_THROWS_EXCEPTION(Recusa, o.MarcarExclusao({"DEV", "D2"}, GrupoFuncao::Dados, 12));
     QVERIFY_THROWS_EXCEPTION(Recusa, o.MarcarExclusao({"SUS", "S1"}, GrupoFuncao::Dados, 12));
+}
+
+void TestOperacoesFuncao::finalizacaoEmCursoNaoDeixaGravar()
+{
+    // Another station is finalizing M1, its transaction still open, when
+    // this one saves a new function of M1: the save waits for the project's
+    // row and, the wait over, fails as busy. Nothing reaches a project whose
+    // finalization may be merging its functions at that moment.
+    const int espera = b().espera();
+    b().definirEspera(500);
+    const auto restaurar = qScopeGuard([&] { b().definirEspera(espera); });
+    EntradaFuncao e;
+    e.funcao = "ALI";
+    e.descricao = "Nota fiscal";
+    e.contagem1 = 1;
+    e.contagem2 = 5;
+    QString resultado;
+    OutraEstacao(b(), [&](Banco &outra) {
+        outra.transacao([&] {
+            CicloProjeto(outra).FinalizarProjeto("SIS", "M1");
+            try {
+                ops().Salvar({"SIS", "M1"}, GrupoFuncao::Dados, e);
+                resultado = "gravada";
+            } catch (const ErroBanco &erro) {
+                resultado = erro.tipo() == ErroBanco::Tipo::Ocupado ? "ocupado" : erro.texto();
+            } catch (const Recusa &r) {
+                resultado = r.mensagem();
+            }
+        });
+    });
+    QCOMPARE(resultado, QString("ocupado"));
+    QCOMPARE(contar("FUN_TD_M", "DESCRICAO = ?", {"Nota fiscal"}), 0);
+    // Once the finalization committed, the save is refused.
+    QVERIFY_THROWS_EXCEPTION(Recusa, ops().Salvar({"SIS", "M1"}, GrupoFuncao::Dados, e));
+    QCOMPARE(contar("FUN_TD_M", "DESCRICAO = ?", {"Nota fiscal"}), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOperacoesFuncao)

@@ -1,5 +1,6 @@
 #include "BaseRelatorios.h"
 #include "Gestos.h"
+#include "OutraEstacao.h"
 #include "planning/TfCadastrosPlanejamento.h"
 #include "planning/TfCustoProjetoEstimar.h"
 #include "planning/TfDetalharCustos.h"
@@ -51,6 +52,8 @@ private slots:
     void cadastroEquipe();
     void detalharFases();
     void detalharCustos();
+    void outraEstacaoMudaProjeto_data();
+    void outraEstacaoMudaProjeto();
 
 private:
     Contexto sessao(const QString &p, const QString &categoria)
@@ -519,6 +522,62 @@ void TestPlanejamentoJanelas::detalharCustos()
     QVERIFY(w.Carregar());
     clicar(&w, "btnListar");
     QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Não existem dados a serem listados!"));
+}
+
+void TestPlanejamentoJanelas::outraEstacaoMudaProjeto_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("mensagem");
+    // Phases and costs are kept in any situation; a project that is gone takes no rows.
+    QTest::newRow("finalizado") << "finalize" << "";
+    QTest::newRow("suspenso") << "suspend" << "";
+    QTest::newRow("excluido") << "delete" << "Projeto não registrado!";
+}
+
+void TestPlanejamentoJanelas::outraEstacaoMudaProjeto()
+{
+    QFETCH(QString, acao);
+    QFETCH(QString, mensagem);
+    Banco &b = m_base.banco();
+    // The three windows open on the active project D1, each with an edit begun.
+    TfDetalharFases fases(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    fases.show();
+    fases.findChild<QTableWidget *>("grdFases")->selectRow(2);
+    clicar(&fases, "btnAlterar");
+    digitar(&fases, "edPercentual", "35");
+    TfDetalharCustos custos(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    custos.show();
+    clicar(&custos, "btnIncluir");
+    digitar(&custos, "edNuFase", "3");
+    QVERIFY(custos.edNuFaseExit());
+    digitar(&custos, "edDescricaoCusto", "Servidor");
+    digitar(&custos, "edValorPrevisto", "100");
+    TfCustoProjetoDEstimar estimativa(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    estimativa.show();
+    estimativa.definirAmbiente(1);
+    estimativa.findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+    acionar(&estimativa, "btnCalcularCusto");
+
+    MudarProjetoEmOutraEstacao(b, acao, "SIS", "D1");
+
+    Dialogo::Respostas r;
+    clicar(&fases, "btnConfirma");
+    clicar(&custos, "btnConfirma");
+    clicar(&estimativa, "btnApropriarCustos");
+    const double percentual =
+        b.valor("select PERCENTUAL from Fase_Prj where CO_PROJETO = 'D1' and NU_FASE = 3").toDouble();
+    const int servidor = b.valor("select count(*) from Custo where DESCRICAO = 'Servidor'").toInt();
+    if (mensagem.isEmpty()) {
+        QCOMPARE(r.mensagensMostradas(), QStringList{"Operação concluída!"});
+        QCOMPARE(percentual, 35.0);
+        QCOMPARE(servidor, 1);
+        QVERIFY(!itensZero("D1").isEmpty());
+    } else {
+        QCOMPARE(r.mensagensMostradas(), (QStringList{mensagem, mensagem, mensagem}));
+        QCOMPARE(percentual, 30.0);
+        QCOMPARE(servidor, 0);
+        QCOMPARE(itensZero("D1"), QString());
+    }
 }
 
 QTEST_MAIN(TestPlanejamentoJanelas)

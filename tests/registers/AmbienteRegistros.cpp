@@ -1,6 +1,7 @@
 #include "AmbienteRegistros.h"
 
 #include "BancoFirebirdTeste.h"
+#include "OutraEstacao.h"
 #include "data/Esquema.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
@@ -8,6 +9,9 @@
 
 #include <QDate>
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
 
 AmbienteRegistros::AmbienteRegistros() = default;
 
@@ -115,4 +119,51 @@ QString AmbienteRegistros::valorIni(const QString &secao, const QString &chave) 
     IniArquivo arquivo(m_ini);
     arquivo.carregar();
     return arquivo.ler(secao, chave);
+}
+
+int AmbienteRegistros::zelmoraCli(const QStringList &argumentos, QString *saida)
+{
+    // The cli reads Zelmora.ini of its home: a copy of this installation's settings.
+    const QString home = QDir(m_pasta.path()).filePath(QStringLiteral("cli-home"));
+    QDir().mkpath(home);
+    const QString ini = QDir(home).filePath(QStringLiteral("Zelmora.ini"));
+    QFile::remove(ini);
+    QFile::copy(m_ini, ini);
+    QProcess p;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("ZELMORA_HOME"), home);
+    p.setProcessEnvironment(ambiente);
+    p.start(QStringLiteral(ZELMORA_CLI), argumentos);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (saida)
+        *saida = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void AmbienteRegistros::casosOutraEstacao()
+{
+    QTest::addColumn<QString>("estacao");
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("mensagem");
+    for (const char *estacao : {"conexao", "cli"}) {
+        const QString nome = QLatin1String(estacao) == QLatin1String("cli") ? QStringLiteral("pelo zelmora-cli")
+                                                                             : QStringLiteral("por outra conexao");
+        QTest::newRow(qPrintable(QStringLiteral("finalizado ") + nome))
+            << estacao << "finalize" << QStringLiteral("O projeto já foi finalizado!");
+        QTest::newRow(qPrintable(QStringLiteral("suspenso ") + nome))
+            << estacao << "suspend" << QStringLiteral("O projeto está suspenso!");
+    }
+}
+
+void AmbienteRegistros::mudarSituacaoEmOutraEstacao(const QString &estacao, const QString &acao,
+                                                    const QString &aplicativo, const QString &projeto)
+{
+    if (estacao == QLatin1String("cli")) {
+        QString saida;
+        const int codigo = zelmoraCli({QStringLiteral("project"), acao, aplicativo, projeto}, &saida);
+        QVERIFY2(codigo == 0, qPrintable(saida));
+    } else {
+        MudarProjetoEmOutraEstacao(banco(), acao, aplicativo, projeto);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -46,6 +47,19 @@ public:
     void projeto(const QString &aplicativo, const QString &projeto, const QString &categoria,
                  const QString &situacao = QStringLiteral("A"), const QString &titulo = {});
     int contar(const QString &tabela, const QString &condicao = {}, const QVariantList &valores = {});
+    // Another station as a separate zelmora-cli process on this database;
+    // its exit code, stdout and stderr in *saida.
+    int zelmoraCli(const QStringList &argumentos, QString *saida = nullptr);
+    // The cases of another station changing the situation of the project a
+    // window is open on: columns "estacao" ("conexao": a second connection,
+    // "cli": zelmora-cli), "acao" ("finalize", "suspend") and "mensagem"
+    // (the refusal the window then shows).
+    static void casosOutraEstacao();
+    // Another station (`estacao` as above) runs `acao` on the project; the
+    // test fails when it could not.
+    void mudarSituacaoEmOutraEstacao(const QString &estacao, const QString &acao, const QString &aplicativo,
+                                     const QString &projeto);
+
     // The settings file as written on disk: section CurrentVersion or Preferences.
     QString valorIni(const QString &secao, const QString &chave) const;
 

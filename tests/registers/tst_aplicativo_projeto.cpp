@@ -2,8 +2,10 @@
 // project per application, enhancements only on a finalized development
 // project, the baseline copied into a new enhancement), the saved project
 // becoming the current one, the checks on leaving the code boxes, the
-// application pick button and the cascade exclusions with their question.
-// SQLite always, Firebird when available.
+// application pick button, the cascade exclusions with their question, a
+// title changed after another station finalized or suspended the project, and
+// lookups that fail while leaving a code box. SQLite always, Firebird when
+// available.
 #include "RespostasVerificadas.h"
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
@@ -45,6 +47,9 @@ private slots:
     void melhoriaAceitaCopiaBase();
     void chaveDuplicadaNaoDeixaCopias();
     void alterarTituloSemRegras();
+    void alterarTituloAposOutraEstacao_data();
+    void alterarTituloAposOutraEstacao();
+    void consultaQueFalhaAoSair();
     void categoriaSoNaInclusao();
     void aplicativoNaoRegistradoAoSair();
     void projetoJaRegistradoAoSair();
@@ -351,6 +356,61 @@ void TestAplicativoProjeto::alterarTituloSemRegras()
              QString("SIS/M1/MELHORIA/S"));
     QCOMPARE(m_ambiente.valorIni("CurrentProject", "Projeto"), QString("M1"));
     QCOMPARE(m_corrente->count(), 1);
+}
+
+void TestAplicativoProjeto::alterarTituloAposOutraEstacao_data()
+{
+    QTest::addColumn<QString>("acao");
+    QTest::addColumn<QString>("situacao");
+    QTest::newRow("finalizado") << "finalize" << "F";
+    QTest::newRow("suspenso") << "suspend" << "S";
+}
+
+void TestAplicativoProjeto::alterarTituloAposOutraEstacao()
+{
+    // The window lists P1 as active; another station finalizes or suspends it
+    // before the new title is saved: the title is stored, the situation and
+    // the finalization date stay as the other station left them, and the
+    // session takes the stored situation.
+    QFETCH(QString, acao);
+    QFETCH(QString, situacao);
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "A", "Título antigo");
+    auto *j = abrirProjetos();
+    Gestos::clicarCelula(*j, 0, 1);
+    QCOMPARE(Gestos::texto(*j, "edtSituacao"), QString("A"));
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtTitulo", "Título novo");
+    m_ambiente.mudarSituacaoEmOutraEstacao("conexao", acao, "SIS", "P1");
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QSqlQuery q = m_ambiente.banco().executar(
+        "select TITULO, SITUACAO, DT_FINALIZACAO from PROJETO where CO_PROJETO = ?", {"P1"});
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QString("Título novo"));
+    QCOMPARE(q.value(1).toString().trimmed(), situacao);
+    QCOMPARE(q.value(2).isNull(), situacao != "F");
+    QCOMPARE(m_ambiente.contexto().SituacaoCorrente, situacao);
+}
+
+void TestAplicativoProjeto::consultaQueFalhaAoSair()
+{
+    // The lookups behind the warnings on leaving a code box fail (the
+    // table is gone): the failure is shown instead of passing in silence.
+    if (m_motor != "sqlite")
+        QSKIP("the table is renamed away on SQLite");
+    auto *j = abrirProjetos();
+    Gestos::clicar(*j, "btnInclude");
+    m_ambiente.banco().executar("alter table APLICATI rename to APLICATI_FORA");
+    m_ambiente.banco().executar("alter table PROJETO rename to PROJETO_FORA");
+    Gestos::digitar(*j, "edtCodAplicativo", "SIS");
+    Gestos::digitar(*j, "edtCodProjeto", "P1");
+    Gestos::digitar(*j, "edtTitulo", "Título");
+    m_ambiente.banco().executar("alter table APLICATI_FORA rename to APLICATI");
+    m_ambiente.banco().executar("alter table PROJETO_FORA rename to PROJETO");
+    const QStringList mostradas = m_respostas->mensagensMostradas();
+    QCOMPARE(mostradas.size(), 2);
+    QVERIFY2(mostradas.at(0).contains("APLICATI"), qPrintable(mostradas.at(0)));
+    QVERIFY2(mostradas.at(1).contains("PROJETO"), qPrintable(mostradas.at(1)));
 }
 
 void TestAplicativoProjeto::categoriaSoNaInclusao()

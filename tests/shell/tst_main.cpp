@@ -93,6 +93,7 @@ private slots:
     void ferramentasDoRegistro();
     void ferramentaSemCaminhoLegivel();
     void verificarEstrutura();
+    void verificarEstruturaComFalha();
     void versaoNovaVerificaEstruturaUmaVez();
     void alternanciasDeVisualizacao_data();
     void alternanciasDeVisualizacao();
@@ -831,6 +832,23 @@ void TestMain::ferramentaSemCaminhoLegivel()
     QVERIFY(registro.apagarChave("\\SOFTWARE\\Tarvex\\Zor\\Tools"));
     item->trigger();
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Não foi possível executar o arquivo!"});
+}
+
+void TestMain::verificarEstruturaComFalha()
+{
+    // A table that cannot be created (a view holds its name): the failure is
+    // shown with the table's name, never "A estrutura está atualizada!".
+    abrirPrincipal();
+    Banco &b = m_inst->dm().banco();
+    b.executar("DROP TABLE Custo");
+    b.executar("create view Custo as select NU_FASE from Fase");
+    acao("mnuVerificarEstruturaBaseDados")->trigger();
+    const QStringList mostradas = m_respostas->mensagensMostradas();
+    QCOMPARE(mostradas.size(), 1);
+    QVERIFY2(mostradas.first().startsWith("A estrutura da base de dados não foi atualizada.") &&
+                 mostradas.first().contains("Não foi possível criar a tabela Custo"),
+             qPrintable(mostradas.first()));
+    QCOMPARE(m_inst->dm().FalhasEstrutura().size(), 1);
 }
 
 void TestMain::verificarEstrutura()
