@@ -708,8 +708,11 @@ QStringList TfTXBackup::listaPadrao()
 void TfTXBackup::depoisRestaurar()
 {
     // The other windows hold rows of the database that was replaced.
-    if (operacao().bancoSubstituido())
+    if (operacao().bancoSubstituido()) {
         emit dm().bancoSubstituido();
+        // The planner's statistics follow the restored tables.
+        dm().AtualizarEstatisticas();
+    }
     dm().definirAviso([this](const QString &texto) { Dialogo::mensagem(this, texto); });
     dm().VerificarEstrutura();
 }
