@@ -508,6 +508,9 @@ bool percorrer(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Re
             continue;
         }
         const QString erro = separar(linha, c);
+        // A description the export kept from being read as a formula.
+        if (erro.isEmpty() && c.quantidade >= 2)
+            c.valor[1] = CelulaCsvOriginal(aparar(c.valor[1]));
         if (!avaliar(numero, erro, c, cabecalho, avaliacoes, l, descricaoLida, aceitar, recusar))
             return true;
     }
