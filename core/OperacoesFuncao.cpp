@@ -74,6 +74,8 @@ void OperacoesFuncao::Validar(GrupoFuncao grupo, const EntradaFuncao &e)
         throw Recusa(FuncaoInvalida, QStringLiteral("FUNCAO"));
     if (e.descricao.trimmed().isEmpty())
         throw Recusa(CampoObrigatorio, QStringLiteral("DESCRICAO"));
+    if (TemCaractereControle(e.descricao))
+        throw Recusa(ValorInvalido, QStringLiteral("DESCRICAO"));
     if (const QString recusa = RecusaTexto(e.descricao.trimmed(), QStringLiteral("DESCRICAO"), LarguraDescricao);
         !recusa.isEmpty())
         throw Recusa(recusa, QStringLiteral("DESCRICAO"));

@@ -81,14 +81,6 @@ public:
     // malformed, truncated or oversized content.
     LeitorXml::Token proximo() { return m_xml.proximo(); }
 
-    // Reads the rest of the entry: what follows must be well formed too,
-    // and the size and CRC are checked.
-    void concluir()
-    {
-        while (m_xml.proximo() != LeitorXml::Token::FimDocumento) {
-        }
-    }
-
     // Text of the current element up to its end, bounded.
     QString texto(qsizetype maximo, bool *excedeu = nullptr)
     {

@@ -24,6 +24,8 @@ QString descricao(const QString &texto, int largura, const QString &campo)
     const QString t = texto.trimmed();
     if (t.isEmpty())
         throw Recusa(CampoObrigatorio, campo);
+    if (TemCaractereControle(t))
+        throw Recusa(MensagemValorInvalido, campo);
     if (const QString recusa = RecusaTexto(t, campo, largura); !recusa.isEmpty())
         throw Recusa(recusa, campo);
     return t;

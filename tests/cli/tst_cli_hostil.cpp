@@ -191,8 +191,9 @@ void TestCliHostil::nomesETextos_data()
     QTest::newRow("ambiente com 31 caracteres") << QStringList{"environment", "add", "1", QString(31, 'E'), "10"}
                                                 << "O campo DESCRICAO aceita até 30 caracteres; o texto tem 31."
                                                 << ambiente;
+    // The planning registers keep their former message for a control character.
     QTest::newRow("ambiente com ESC") << QStringList{"environment", "add", "1", "Web\x1b", "10"}
-                                      << "O campo DESCRICAO" + controle << ambiente;
+                                      << "Valor inválido para o campo!" << ambiente;
 }
 
 void TestCliHostil::nomesETextos()
