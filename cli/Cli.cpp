@@ -83,15 +83,19 @@ struct Projeto {
 
 QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
 
+// A text bound for a column: no control character, no more than the column holds.
+void exigirTexto(const QString &valor, const QString &tabela, const QString &coluna)
+{
+    const QString recusa = Esquema::recusaTexto(tabela, coluna, valor);
+    if (!recusa.isEmpty())
+        throw Recusada{recusa};
+}
+
 void exigirCodigo(const QString &valor, const QString &tabela, const QString &coluna)
 {
     if (valor.isEmpty())
         throw Recusada{QStringLiteral("O campo deve conter valor")};
-    if (TemCaractereControle(valor))
-        throw Recusada{QStringLiteral("Valor inválido para o campo!")};
-    const int largura = Esquema::tabela(tabela)->coluna(coluna)->tamanho;
-    if (ContarCaracteres(valor) > largura)
-        throw Recusada{QStringLiteral("O código \"%1\" tem mais de %2 caracteres.").arg(valor).arg(largura)};
+    exigirTexto(valor, tabela, coluna);
 }
 
 Projeto lerProjeto(Banco &banco, const QString &a, const QString &p)
@@ -226,14 +230,12 @@ int Cli::app(const QStringList &a)
         exigirCodigo(co, QStringLiteral("APLICATI"), QStringLiteral("CO_APLICATIVO"));
         if (a.at(2).trimmed().isEmpty() || a.at(3).trimmed().isEmpty())
             throw Recusada{QStringLiteral("O campo deve conter valor")};
+        exigirTexto(a.at(2), QStringLiteral("APLICATI"), QStringLiteral("NO_APLICATIVO"));
+        exigirTexto(a.at(3), QStringLiteral("APLICATI"), QStringLiteral("NO_USUARIO"));
         Sessao s;
-        const auto ajustar = [](const char *coluna, const QString &v) {
-            return Esquema::ajustarValor(QStringLiteral("APLICATI"), QString::fromLatin1(coluna), v);
-        };
         s.dm.banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
                                              "DT_REGISTRO) values (?, ?, ?, ?)"),
-                              {co, ajustar("NO_APLICATIVO", a.at(2)), ajustar("NO_USUARIO", a.at(3)),
-                               QDate::currentDate()});
+                              {co, a.at(2), a.at(3), QDate::currentDate()});
         return Sucesso;
     }
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
@@ -259,10 +261,7 @@ int Cli::project(const QStringList &a)
         if (titulo.isEmpty())
             throw Recusada{QStringLiteral("O campo deve conter valor")};
         Sessao s;
-        OperacoesProjeto(s.dm.banco())
-            .CriarProjeto(ap, pr,
-                          Esquema::ajustarValor(QStringLiteral("PROJETO"), QStringLiteral("TITULO"), titulo).toString(),
-                          categoria);
+        OperacoesProjeto(s.dm.banco()).CriarProjeto(ap, pr, titulo, categoria);
         // The saved project becomes the current one.
         s.contexto.AplicativoCorrente = ap;
         s.contexto.ProjetoCorrente = pr;

@@ -50,11 +50,13 @@ int executarComandoExportacao(const QString &comando, const QStringList &a, QTex
         QByteArray csv;
         if (FormatoDoArquivo(arquivo) == FormatoPlanilha::Csv)
             csv = funcoes ? CsvFuncoes(linhas, tipo) : CsvProcessos(linhas, sessao);
-        QString erro;
-        if (!GravarPlanilha(arquivo, planilha, csv, &erro)) {
+        QString erro, aviso;
+        if (!GravarPlanilha(arquivo, planilha, csv, &erro, &aviso)) {
             erros << "Erro no Excel: " << erro << '\n';
             return 1;
         }
+        if (!aviso.isEmpty())
+            erros << aviso << '\n';
         saida << QStringLiteral("%1 linhas exportadas.\n").arg(linhas.quantidade);
         return 0;
     } catch (const ErroBanco &e) {

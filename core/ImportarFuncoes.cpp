@@ -271,6 +271,17 @@ struct LinhaLida {
     QByteArrayView descricao; // trimmed, UTF-8
     qint64 contagem1 = 0;
     qint64 contagem2 = 0;
+    const QString *celula = nullptr; // in a workbook, the description's cell as read
+};
+
+// A valid line of a workbook kept from the reading to the inserts. The
+// description is the cell as read: a shared string stays shared with the
+// workbook's table instead of being copied for every row that uses it.
+struct LinhaGuardada {
+    const Avaliacao *avaliacao = nullptr;
+    QString celula;
+    qint64 contagem1 = 0;
+    qint64 contagem2 = 0;
 };
 
 LinhaImportada paraPrevia(const LinhaLida &l)
@@ -498,6 +509,9 @@ bool percorrer(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Re
             continue;
         }
         const QString erro = separar(linha, c);
+        // A description the export kept from being read as a formula.
+        if (erro.isEmpty() && c.quantidade >= 2)
+            c.valor[1] = CelulaCsvOriginal(aparar(c.valor[1]));
         if (!avaliar(numero, erro, c, cabecalho, avaliacoes, l, descricaoLida, aceitar, recusar))
             return true;
     }
@@ -533,56 +547,75 @@ bool percorrerXlsx(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar
                    Avisar &&avisar)
 {
     const PlanilhaXlsx planilha(arquivo);
+    // The sheet is read once: its first rows wait until the export's header
+    // is found among them or ruled out.
     constexpr qint64 LinhasTitulo = 20;
+    std::vector<LinhaPlanilha> iniciais;
+    bool decidido = false;
     qint64 linhaExportacao = 0;
     int inicio = 0;
-    planilha.Percorrer(ImportarFuncoes::TamanhoMaximoLinha, [&](const LinhaPlanilha &linha) {
-        if (linha.numero > LinhasTitulo || linha.longa)
-            return false;
-        inicio = cabecalhoExportacao(linha);
-        if (inicio >= 0)
-            linhaExportacao = linha.numero;
-        return inicio < 0;
-    });
-    if (linhaExportacao == 0)
-        inicio = 0;
-    bool cabecalho = false;
+    bool cabecalho = false, primeiraLonga = false;
     Campos c;
     LinhaLida l;
     QByteArray descricaoLida;
+    const auto tratar = [&](const LinhaPlanilha &linha) {
+        if (linhaExportacao > 0 && linha.numero <= linhaExportacao) {
+            cabecalho = linha.numero == linhaExportacao;
+            return true;
+        }
+        if (linha.longa) {
+            recusar(linha.numero,
+                    QStringLiteral("a linha tem mais de %1 bytes.").arg(ImportarFuncoes::TamanhoMaximoLinha));
+            primeiraLonga = primeiraLonga || !cabecalho;
+            return cabecalho;
+        }
+        bool texto = false;
+        for (int i = 0; i < 4; ++i) {
+            c.copia[i] = linha.celulas[inicio + i].toUtf8();
+            c.valor[i] = c.copia[i];
+            texto = texto || !aparar(c.valor[i]).isEmpty();
+        }
+        if (linhaExportacao > 0) {
+            if (!texto)
+                return true;
+            c.quantidade = 4; // the derived columns that follow are not read
+        } else {
+            if (!texto && linha.colunas <= 4)
+                return true;
+            c.quantidade = std::max(linha.colunas, 4);
+        }
+        l.celula = &linha.celulas[inicio + 1];
+        return avaliar(linha.numero, QString(), c, cabecalho, avaliacoes, l, descricaoLida, aceitar, recusar);
+    };
+    const auto decidir = [&] {
+        decidido = true;
+        for (const LinhaPlanilha &linha : iniciais)
+            if (!tratar(linha))
+                return false;
+        iniciais.clear();
+        return true;
+    };
     planilha.Percorrer(
         ImportarFuncoes::TamanhoMaximoLinha,
         [&](const LinhaPlanilha &linha) {
-            if (linhaExportacao > 0 && linha.numero <= linhaExportacao) {
-                cabecalho = linha.numero == linhaExportacao;
-                return true;
-            }
-            if (linha.longa) {
-                recusar(
-                    linha.numero,
-                    QStringLiteral("a linha tem mais de %1 bytes.").arg(ImportarFuncoes::TamanhoMaximoLinha));
-                return cabecalho;
-            }
-            bool texto = false;
-            for (int i = 0; i < 4; ++i) {
-                c.copia[i] = linha.celulas[inicio + i].toUtf8();
-                c.valor[i] = c.copia[i];
-                texto = texto || !aparar(c.valor[i]).isEmpty();
-            }
-            if (linhaExportacao > 0) {
-                if (!texto)
+            if (decidido)
+                return tratar(linha);
+            iniciais.push_back(linha);
+            if (linha.numero <= LinhasTitulo && !linha.longa) {
+                const int k = cabecalhoExportacao(linha);
+                if (k >= 0) {
+                    inicio = k;
+                    linhaExportacao = linha.numero;
+                } else if (qint64(iniciais.size()) < LinhasTitulo) {
                     return true;
-                c.quantidade = 4; // the derived columns that follow are not read
-            } else {
-                if (!texto && linha.colunas <= 4)
-                    return true;
-                c.quantidade = std::max(linha.colunas, 4);
+                }
             }
-            return avaliar(linha.numero, QString(), c, cabecalho, avaliacoes, l, descricaoLida, aceitar,
-                           recusar);
+            return decidir();
         },
         avisar);
-    return cabecalho;
+    if (!decidido)
+        decidir();
+    return cabecalho || primeiraLonga;
 }
 
 // Ids drawn for one group, kept as runs of consecutive values.
@@ -662,12 +695,18 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         return xlsx ? percorrerXlsx(arquivo, avaliacoes, aceitar, recusar, aviso)
                     : percorrer(arquivo, avaliacoes, aceitar, recusar, aviso);
     };
+    // A workbook is read and checked whole here: its valid lines are kept
+    // for the inserts, so the write transaction never reads it.
+    std::vector<LinhaGuardada> guardadas;
+    const bool guardar = xlsx && !opcoes.somenteValidar;
     const bool cabecalho = ler(
         [&](const LinhaLida &l) {
             ++r.linhas;
             ++(l.avaliacao->grupo == GrupoFuncao::Dados ? r.dados : r.transacoes);
             if (r.previa.size() < opcoes.limitePrevia)
                 r.previa << paraPrevia(l);
+            if (guardar && r.totalRecusadas == 0)
+                guardadas.push_back({l.avaliacao, *l.celula, l.contagem1, l.contagem2});
         },
         [&](qint64 numero, const QString &motivo) {
             ++r.linhas;
@@ -694,7 +733,7 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
     // Second pass: every line inserted in one transaction.
     const QString mudou =
         QStringLiteral("O arquivo mudou durante a importação. Nenhuma função foi importada.");
-    if (!arquivo.seek(0))
+    if (!xlsx && !arquivo.seek(0))
         throw Recusa(QStringLiteral("Não foi possível reler o arquivo: %1").arg(arquivo.errorString()));
     m_banco.transacao([&] {
         OperacoesFuncao::ExigirEditavel(m_banco, alvo);
@@ -713,8 +752,7 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         }
         qint64 inseridas = 0;
         LinhaGravada g;
-        ler(
-            [&](const LinhaLida &l) {
+        const auto inserir = [&](const LinhaLida &l) {
                 const Avaliacao &a = *l.avaliacao;
                 const auto id = (a.grupo == GrupoFuncao::Dados ? idsDados : idsTransacoes).proximo();
                 if (!id)
@@ -729,9 +767,24 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
                 g.melhoria = vista(a.melhoria, a.melhoriaUtf8);
                 gravador->inserir(a.grupo, g);
                 ++inseridas;
-            },
-            [&](qint64, const QString &) { throw Recusa(mudou); },
-            [&](qint64 lidos) { avisar(EtapaImportacao::Gravando, lidos); });
+        };
+        if (xlsx) {
+            LinhaLida l;
+            QByteArray descricao;
+            for (const LinhaGuardada &k : guardadas) {
+                descricao = k.celula.trimmed().toUtf8();
+                l.avaliacao = k.avaliacao;
+                l.descricao = descricao;
+                l.contagem1 = k.contagem1;
+                l.contagem2 = k.contagem2;
+                inserir(l);
+                if (inseridas % LinhasPorAviso == 0)
+                    avisar(EtapaImportacao::Gravando, tamanho < 0 ? -1 : tamanho * inseridas / r.linhas);
+            }
+        } else {
+            ler(inserir, [&](qint64, const QString &) { throw Recusa(mudou); },
+                [&](qint64 lidos) { avisar(EtapaImportacao::Gravando, lidos); });
+        }
         if (inseridas != r.linhas)
             throw Recusa(mudou);
         gravador->concluir();

@@ -27,7 +27,9 @@ class QIODevice;
 // OperacoesFuncao::LarguraDescricao characters; a count is anything but
 // decimal digits (a sign, a NUL byte, a letter, a space inside) or exceeds
 // OperacoesFuncao::ContagemMaxima; the line is longer than TamanhoMaximoLinha
-// bytes. A file with any refused line saves nothing.
+// bytes. A file with any refused line saves nothing. A description that
+// the export wrote with an apostrophe in front, so that no spreadsheet takes
+// it as a formula (CelulaCsvSegura), is read without it.
 //
 // The file is read twice and never held in memory: a first pass validates
 // every line, then the ids are drawn in blocks (short transactions of their

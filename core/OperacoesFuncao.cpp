@@ -71,6 +71,9 @@ void OperacoesFuncao::Validar(GrupoFuncao grupo, const EntradaFuncao &e)
         throw Recusa(CampoObrigatorio, QStringLiteral("DESCRICAO"));
     if (TemCaractereControle(e.descricao))
         throw Recusa(ValorInvalido, QStringLiteral("DESCRICAO"));
+    if (const QString recusa = RecusaTexto(e.descricao.trimmed(), QStringLiteral("DESCRICAO"), LarguraDescricao);
+        !recusa.isEmpty())
+        throw Recusa(recusa, QStringLiteral("DESCRICAO"));
     if (e.contagem1 < 0 || e.contagem1 > ContagemMaxima)
         throw Recusa(ValorInvalido, ColunaContagem1(grupo));
     if (e.contagem2 < 0 || e.contagem2 > ContagemMaxima)
@@ -161,7 +164,7 @@ FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo
     Validar(grupo, e);
     FuncaoGravada f;
     f.funcao = e.funcao.trimmed().toUpper();
-    f.descricao = CortarCaracteres(e.descricao.trimmed(), LarguraDescricao);
+    f.descricao = e.descricao.trimmed();
     f.contagem1 = e.contagem1;
     f.contagem2 = e.contagem2;
     m_banco.transacao([&] {

@@ -4,6 +4,7 @@
 #include "core/CicloProjeto.h"
 #include "core/PontosProjeto.h"
 #include "core/Recusa.h"
+#include "core/Texto.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 
@@ -127,6 +128,17 @@ void OperacoesProjeto::CriarProjeto(const QString &a, const QString &p, const QS
 {
     if (a.isEmpty() || p.isEmpty() || titulo.trimmed().isEmpty())
         throw Recusa(QStringLiteral("O campo deve conter valor"));
+    const struct {
+        QString texto, campo;
+        int largura;
+    } textos[] = {{a, QStringLiteral("CO_APLICATIVO"), LarguraCodigo},
+                  {p, QStringLiteral("CO_PROJETO"), LarguraCodigo},
+                  {titulo.trimmed(), QStringLiteral("TITULO"), LarguraTitulo}};
+    for (const auto &t : textos) {
+        const QString recusa = RecusaTexto(t.texto, t.campo, t.largura);
+        if (!recusa.isEmpty())
+            throw Recusa(recusa, t.campo);
+    }
     m_banco.transacao([&] {
         PrepararNovoProjeto(a, p, categoria);
         m_banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "

@@ -25,6 +25,10 @@ public:
 
     enum class Acao { Suspender, Reativar, Finalizar };
 
+    // Widths of the project's codes and title, in characters.
+    static constexpr int LarguraCodigo = 10;
+    static constexpr int LarguraTitulo = 50;
+
     struct Projeto {
         QString categoria; // "DESENVOLVIMENTO" or "MELHORIA"
         QString situacao;  // "A", "S" or "F"

@@ -1,10 +1,10 @@
 #include "core/PlanilhaXlsx.h"
 
+#include "core/LeitorXml.h"
 #include "core/Recusa.h"
 
 #include <QDir>
 #include <QIODevice>
-#include <QXmlStreamReader>
 
 #include <zlib.h>
 
@@ -41,13 +41,16 @@ QString mib(qint64 bytes)
     return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
 }
 
-// One entry of the ZIP read as XML: inflated in chunks fed to the reader as
-// it asks for more, so only a chunk of the inflated text is held at a time.
+// One entry of the ZIP read as XML: inflated in chunks handed to the reader
+// as it asks for more, so only a chunk of the inflated text is held at a
+// time. The reader reaches the end of the document only after the whole
+// entry: its size and CRC are checked there.
 class EntradaXml
 {
 public:
     EntradaXml(const QByteArray &zip, const QString &nome, const PlanilhaXlsx::Entrada &e)
-        : m_zip(zip), m_nome(nome), m_e(e)
+        : m_zip(zip), m_nome(nome), m_e(e),
+          m_xml([this](QByteArray &b) { return alimentar(b); }, [this](const QString &d) { falhaXml(d); })
     {
         if (m_e.metodo == Z_DEFLATED) {
             std::memset(&m_z, 0, sizeof m_z);
@@ -71,26 +74,12 @@ public:
     EntradaXml(const EntradaXml &) = delete;
     EntradaXml &operator=(const EntradaXml &) = delete;
 
-    QXmlStreamReader &xml() { return m_xml; }
+    LeitorXml &xml() { return m_xml; }
     qint64 lidos() const { return m_consumidos; }
 
-    // The next token; at the end of the document, EndDocument. Throws on
+    // The next token; at the end of the document, FimDocumento. Throws on
     // malformed, truncated or oversized content.
-    QXmlStreamReader::TokenType proximo()
-    {
-        for (;;) {
-            const auto t = m_xml.readNext();
-            if (t != QXmlStreamReader::Invalid)
-                return t;
-            if (m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
-                danificado(QStringLiteral("XML inválido em %1, linha %2: %3")
-                               .arg(m_nome)
-                               .arg(m_xml.lineNumber())
-                               .arg(m_xml.errorString()));
-            if (!alimentar())
-                danificado(QStringLiteral("%1 termina antes do fim do documento").arg(m_nome));
-        }
-    }
+    LeitorXml::Token proximo() { return m_xml.proximo(); }
 
     // Text of the current element up to its end, bounded.
     QString texto(qsizetype maximo, bool *excedeu = nullptr)
@@ -99,25 +88,32 @@ public:
         int nivel = 1;
         while (nivel > 0) {
             const auto t = proximo();
-            if (t == QXmlStreamReader::StartElement)
+            if (t == LeitorXml::Token::Inicio)
                 ++nivel;
-            else if (t == QXmlStreamReader::EndElement)
+            else if (t == LeitorXml::Token::Fim)
                 --nivel;
-            else if (t == QXmlStreamReader::Characters && nivel == 1) {
-                if (s.size() + m_xml.text().size() > maximo) {
+            else if (t == LeitorXml::Token::Texto && nivel == 1) {
+                if (s.size() + m_xml.texto().size() > maximo) {
                     if (excedeu)
                         *excedeu = true;
                 } else {
-                    s += m_xml.text();
+                    s += m_xml.texto();
                 }
-            } else if (t == QXmlStreamReader::EndDocument)
-                danificado(QStringLiteral("%1 termina antes do fim do documento").arg(m_nome));
+            }
         }
         return s;
     }
 
 private:
-    bool alimentar()
+    void falhaXml(const QString &detalhe)
+    {
+        // The position in the inflated text helps whoever inspects the file.
+        if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
+            danificado(QStringLiteral("XML inválido em %1: %2 (byte %3)").arg(m_nome, detalhe).arg(m_xml.posicao()));
+        danificado(QStringLiteral("XML inválido em %1: %2").arg(m_nome, detalhe));
+    }
+
+    bool alimentar(QByteArray &destino)
     {
         if (m_fim)
             return false;
@@ -126,9 +122,9 @@ private:
             const qint64 n = std::min(resta, PedacoEntrada);
             if (n <= 0)
                 return terminar();
-            const QByteArray pedaco = m_zip.mid(m_e.inicio + m_consumidos, n);
+            const QByteArrayView pedaco(m_zip.constData() + m_e.inicio + m_consumidos, n);
             m_consumidos += n;
-            entregar(pedaco);
+            entregar(pedaco, destino);
             return true;
         }
         QByteArray saida(PedacoSaida, Qt::Uninitialized);
@@ -157,18 +153,17 @@ private:
         const qint64 produzidos = saida.size() - m_z.avail_out;
         if (produzidos == 0)
             return terminar();
-        saida.truncate(produzidos);
-        entregar(saida);
+        entregar(QByteArrayView(saida).first(produzidos), destino);
         return true;
     }
 
-    void entregar(const QByteArray &pedaco)
+    void entregar(QByteArrayView pedaco, QByteArray &destino)
     {
         m_produzidos += pedaco.size();
         if (m_produzidos > m_e.tamanho)
             danificado(QStringLiteral("%1 é maior do que o declarado").arg(m_nome));
         m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(pedaco.constData()), uInt(pedaco.size()));
-        m_xml.addData(pedaco);
+        destino.append(pedaco);
     }
 
     bool terminar()
@@ -184,11 +179,11 @@ private:
     const QByteArray &m_zip;
     QString m_nome;
     PlanilhaXlsx::Entrada m_e;
-    QXmlStreamReader m_xml;
     z_stream m_z;
     bool m_zAberto = false, m_fluxoFim = false, m_fim = false;
     qint64 m_consumidos = 0, m_produzidos = 0;
     uLong m_crc = 0;
+    LeitorXml m_xml; // last: it calls back into the members above
 };
 
 // "BC12" -> column 55; 0 when the reference is not a cell's.
@@ -269,28 +264,29 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
         return std::make_unique<EntradaXml>(m_zip, nome, *i);
     };
 
-    // The first sheet of the workbook and where its relation points.
+    // The first sheet of the workbook and where its relation points; each
+    // part is read to its end, so its size and CRC are checked.
     QString idPlanilha;
     {
         auto x = abrir(QStringLiteral("xl/workbook.xml"));
-        for (auto t = x->proximo(); t != QXmlStreamReader::EndDocument; t = x->proximo())
-            if (t == QXmlStreamReader::StartElement && x->xml().name() == u"sheet") {
-                idPlanilha = x->xml().attributes().value(NsRelacoes, QStringLiteral("id")).toString();
-                break;
+        for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo())
+            if (t == LeitorXml::Token::Inicio && x->xml().nome() == u"sheet" && idPlanilha.isEmpty()) {
+                idPlanilha = x->xml().atributo(u"id", NsRelacoes);
+                if (idPlanilha.isEmpty())
+                    danificado(QStringLiteral("a primeira planilha não tem relação"));
             }
     }
     if (idPlanilha.isEmpty())
         danificado(QStringLiteral("a pasta de trabalho não tem planilhas"));
     {
         auto x = abrir(QStringLiteral("xl/_rels/workbook.xml.rels"));
-        for (auto t = x->proximo(); t != QXmlStreamReader::EndDocument; t = x->proximo())
-            if (t == QXmlStreamReader::StartElement && x->xml().name() == u"Relationship" &&
-                x->xml().attributes().value(QLatin1String("Id")) == idPlanilha) {
-                const QString alvo = x->xml().attributes().value(QLatin1String("Target")).toString();
+        for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo())
+            if (t == LeitorXml::Token::Inicio && x->xml().nome() == u"Relationship" && m_planilha.isEmpty() &&
+                x->xml().atributo(u"Id") == idPlanilha) {
+                const QString alvo = x->xml().atributo(u"Target");
                 m_planilha = alvo.startsWith(QLatin1Char('/'))
                                  ? alvo.mid(1)
                                  : QDir::cleanPath(QStringLiteral("xl/") + alvo);
-                break;
             }
     }
     if (m_planilha.isEmpty())
@@ -305,9 +301,9 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
         QString atual;
         bool emSi = false;
         int foneticos = 0;
-        for (auto t = x->proximo(); t != QXmlStreamReader::EndDocument; t = x->proximo()) {
-            if (t == QXmlStreamReader::StartElement) {
-                const auto nome = x->xml().name();
+        for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo()) {
+            if (t == LeitorXml::Token::Inicio) {
+                const auto &nome = x->xml().nome();
                 if (nome == u"si") {
                     emSi = true;
                     atual.clear();
@@ -322,8 +318,8 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
                             QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1 caracteres).")
                                 .arg(CaracteresMaximosTextos));
                 }
-            } else if (t == QXmlStreamReader::EndElement) {
-                const auto nome = x->xml().name();
+            } else if (t == LeitorXml::Token::Fim) {
+                const auto &nome = x->xml().nome();
                 if (nome == u"rPh")
                     --foneticos;
                 else if (nome == u"si" && emSi) {
@@ -350,19 +346,17 @@ void PlanilhaXlsx::Percorrer(qsizetype caracteresMaximos,
     qint64 linhasLidas = 0;
     bool emLinha = false;
     int colunaAnterior = 0;
-    for (auto t = x.proximo(); t != QXmlStreamReader::EndDocument; t = x.proximo()) {
-        if (t == QXmlStreamReader::StartElement) {
-            const auto nome = x.xml().name();
-            const auto atributos = x.xml().attributes();
+    for (auto t = x.proximo(); t != LeitorXml::Token::FimDocumento; t = x.proximo()) {
+        if (t == LeitorXml::Token::Inicio) {
+            const QString &nome = x.xml().nome();
             if (nome == u"row") {
-                const auto r = atributos.value(QLatin1String("r"));
+                const QString r = x.xml().atributo(u"r");
                 qint64 numero = l.numero + 1;
                 if (!r.isEmpty()) {
                     bool ok = false;
                     numero = r.toLongLong(&ok);
                     if (!ok || numero < 1 || numero > LinhaMaxima)
-                        danificado(QStringLiteral("número de linha inválido em %1: \"%2\"")
-                                       .arg(m_planilha, r.toString()));
+                        danificado(QStringLiteral("número de linha inválido em %1: \"%2\"").arg(m_planilha, r));
                 }
                 l = LinhaPlanilha();
                 l.numero = numero;
@@ -372,43 +366,50 @@ void PlanilhaXlsx::Percorrer(qsizetype caracteresMaximos,
                 if (++linhasLidas % 4096 == 0 && progresso)
                     progresso(base + x.lidos());
             } else if (nome == u"c" && emLinha) {
-                const auto r = atributos.value(QLatin1String("r"));
+                const QString r = x.xml().atributo(u"r");
                 const int c = r.isEmpty() ? colunaAnterior + 1 : coluna(r);
                 if (c < 1 || c > ColunaMaxima)
-                    danificado(QStringLiteral("referência de célula inválida em %1: \"%2\"")
-                                   .arg(m_planilha, r.toString()));
+                    danificado(QStringLiteral("referência de célula inválida em %1: \"%2\"").arg(m_planilha, r));
                 colunaAnterior = c;
-                const auto tipo = atributos.value(QLatin1String("t"));
-                // The cell's value: <v> for every type, <is><t> (or runs) for inline strings.
+                const QString tipo = x.xml().atributo(u"t");
+                const bool compartilhado = tipo == u"s";
+                // The cell's value: <v> for every type, <is><t> (or runs) for
+                // inline strings. A shared string's <v> holds its index, read
+                // apart from the row's budget of characters.
+                constexpr qsizetype IndiceMaximo = 32;
                 QString valor;
                 bool excedeu = false;
                 int nivel = 1, foneticos = 0;
                 bool temValor = false;
                 while (nivel > 0) {
                     const auto tc = x.proximo();
-                    if (tc == QXmlStreamReader::StartElement) {
-                        const auto n = x.xml().name();
+                    if (tc == LeitorXml::Token::Inicio) {
+                        const QString &n = x.xml().nome();
                         if (n == u"rPh")
                             ++foneticos, ++nivel;
                         else if ((n == u"v" || (n == u"t" && tipo == u"inlineStr")) && foneticos == 0) {
-                            valor += x.texto(caracteresMaximos + 1 - caracteres - valor.size(), &excedeu);
+                            if (compartilhado) {
+                                bool longo = false;
+                                valor += x.texto(IndiceMaximo, &longo);
+                                if (longo)
+                                    danificado(QStringLiteral("a célula %1 aponta um texto inexistente").arg(r));
+                            } else {
+                                valor += x.texto(caracteresMaximos + 1 - caracteres - valor.size(), &excedeu);
+                            }
                             temValor = true;
                         } else
                             ++nivel;
-                    } else if (tc == QXmlStreamReader::EndElement) {
-                        if (x.xml().name() == u"rPh")
+                    } else if (tc == LeitorXml::Token::Fim) {
+                        if (x.xml().nome() == u"rPh")
                             --foneticos;
                         --nivel;
-                    } else if (tc == QXmlStreamReader::EndDocument) {
-                        danificado(QStringLiteral("%1 termina antes do fim do documento").arg(m_planilha));
                     }
                 }
-                if (temValor && tipo == u"s") {
+                if (temValor && compartilhado) {
                     bool ok = false;
                     const qint64 i = valor.trimmed().toLongLong(&ok);
                     if (!ok || i < 0 || i >= m_textos.size())
-                        danificado(
-                            QStringLiteral("a célula %1 aponta um texto inexistente").arg(r.toString()));
+                        danificado(QStringLiteral("a célula %1 aponta um texto inexistente").arg(r));
                     valor = m_textos.at(i);
                     if (caracteres + valor.size() > caracteresMaximos)
                         excedeu = true;
@@ -425,7 +426,7 @@ void PlanilhaXlsx::Percorrer(qsizetype caracteresMaximos,
                 if (c <= LinhaPlanilha::Guardadas && !l.longa)
                     l.celulas[c - 1] = valor;
             }
-        } else if (t == QXmlStreamReader::EndElement && x.xml().name() == u"row" && emLinha) {
+        } else if (t == LeitorXml::Token::Fim && x.xml().nome() == u"row" && emLinha) {
             emLinha = false;
             if (l.longa) {
                 for (QString &s : l.celulas)

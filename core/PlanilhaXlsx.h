@@ -21,7 +21,8 @@ struct LinhaPlanilha {
 
 // Reader of the first worksheet of an XLSX workbook, without any dependency
 // beyond Qt Core and zlib: the ZIP central directory is read, the entries
-// needed are inflated in chunks and parsed as they come by QXmlStreamReader.
+// needed are inflated in chunks and parsed as they come by LeitorXml; every
+// part used is read to its end, so its size and CRC are always checked.
 // Cells hold shared strings, inline strings (rich text runs joined) or the
 // stored text of a number, boolean or formula result.
 //

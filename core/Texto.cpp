@@ -47,3 +47,45 @@ bool TemCaractereControle(QStringView texto)
     }
     return false;
 }
+
+QString RecusaTexto(QStringView texto, const QString &campo, qsizetype maximo)
+{
+    if (TemCaractereControle(texto))
+        return QStringLiteral("O campo %1 contém caractere de controle.").arg(campo);
+    const qsizetype caracteres = ContarCaracteres(texto);
+    if (caracteres > maximo)
+        return QStringLiteral("O campo %1 aceita até %2 caracteres; o texto tem %3.")
+            .arg(campo)
+            .arg(maximo)
+            .arg(caracteres);
+    return {};
+}
+
+namespace
+{
+
+// True when `texto` begins, after any apostrophes, with a character that
+// makes a spreadsheet take the cell as a formula.
+template <typename Texto>
+bool comecaComoFormula(const Texto &texto)
+{
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == '\'')
+        ++i;
+    if (i >= texto.size())
+        return false;
+    const auto c = texto[i];
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+} // namespace
+
+QString CelulaCsvSegura(const QString &texto)
+{
+    return comecaComoFormula(texto) ? QLatin1Char('\'') + texto : texto;
+}
+
+QByteArrayView CelulaCsvOriginal(QByteArrayView celula)
+{
+    return celula.startsWith('\'') && comecaComoFormula(celula) ? celula.sliced(1) : celula;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -14,3 +15,15 @@ qsizetype ContarCaracteres(QStringView texto);
 QString CortarCaracteres(const QString &texto, qsizetype maximo);
 // True when `texto` holds a control character (C0, DEL or C1).
 bool TemCaractereControle(QStringView texto);
+// The refusal of a name, title, description or code typed or imported into
+// the field `campo`, which holds `maximo` characters: a text with a control
+// character, or longer than the field (a text is never cut to fit). Empty
+// when the text may be saved.
+QString RecusaTexto(QStringView texto, const QString &campo, qsizetype maximo);
+
+// A CSV cell that no spreadsheet reads as a formula: a text that begins,
+// after any apostrophes, with "=", "+", "-", "@", a tab or a carriage return
+// gets one apostrophe in front. CelulaCsvOriginal takes that apostrophe
+// away again, so a cell written by CelulaCsvSegura reads back as its text.
+QString CelulaCsvSegura(const QString &texto);
+QByteArrayView CelulaCsvOriginal(QByteArrayView celula);

@@ -1,5 +1,6 @@
 #include "counting/ExportacaoPlanilha.h"
 
+#include "core/Texto.h"
 #include "core/Vocabulario.h"
 #include "data/Conjunto.h"
 
@@ -56,9 +57,11 @@ void cabecalho(Planilha &p, const QString &titulo, const LinhasExportacao &linha
     }
 }
 
+// A field as the import reads it; a text that a spreadsheet would take as a
+// formula gets an apostrophe in front (the import takes it away).
 QByteArray campoCsv(const QString &texto)
 {
-    QString t = texto;
+    QString t = CelulaCsvSegura(texto);
     if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
         t.contains(QLatin1Char('\r')) || t != t.trimmed())
         t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
@@ -67,8 +70,10 @@ QByteArray campoCsv(const QString &texto)
 
 } // namespace
 
-QByteArray TextoWindows1252Substituto(const QString &texto)
+QByteArray TextoWindows1252Substituto(const QString &texto, bool *perdeu)
 {
+    if (perdeu)
+        *perdeu = false;
     // 0x80..0x9F of Windows-1252; 0 where the code page has no character.
     static const char16_t faixa80[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
@@ -81,6 +86,8 @@ QByteArray TextoWindows1252Substituto(const QString &texto)
         if (QChar::isHighSurrogate(c) && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
             ++i; // one character, one "?"
             b.append('?');
+            if (perdeu)
+                *perdeu = true;
             continue;
         }
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
@@ -93,13 +100,17 @@ QByteArray TextoWindows1252Substituto(const QString &texto)
                 byte = static_cast<char>(0x80 + k);
                 break;
             }
+        if (byte == '?' && perdeu)
+            *perdeu = true;
         b.append(byte);
     }
     return b;
 }
 
-QByteArray Planilha::biff() const
+QByteArray Planilha::biff(qint64 *alterados) const
 {
+    if (alterados)
+        *alterados = 0;
     QByteArray b;
     b.reserve(static_cast<qsizetype>(m_celulas.size()) * 24 + 16);
     u16(b, 0x0809);
@@ -109,10 +120,15 @@ QByteArray Planilha::biff() const
     u16(b, 0);
     u16(b, 0);
     for (const Celula &c : m_celulas) {
-        QByteArray t = TextoWindows1252Substituto(c.texto);
+        bool perdeu = false;
+        QByteArray t = TextoWindows1252Substituto(c.texto, &perdeu);
         // The record's length is 16 bits: a longer text is cut to fit.
-        if (t.size() > 0xFFFF - 8)
+        if (t.size() > 0xFFFF - 8) {
             t.truncate(0xFFFF - 8);
+            perdeu = true;
+        }
+        if (perdeu && alterados)
+            ++*alterados;
         u16(b, 0x0204);
         u16(b, static_cast<int>(t.size()) + 8);
         u16(b, c.linha);
@@ -308,8 +324,21 @@ bool GravarPlanilhaXlsx(const QString &arquivo, const Planilha &planilha, QStrin
     return true;
 }
 
-bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, const QByteArray &csv, QString *erro)
+QString AvisoXls(qint64 alterados)
 {
+    if (alterados == 0)
+        return {};
+    return QStringLiteral("%1 %2 caracteres que o formato .xls não guarda (gravados como \"?\"). "
+                          "Salve como \".xlsx\" para mantê-los.")
+        .arg(alterados)
+        .arg(alterados == 1 ? QStringLiteral("texto perdeu") : QStringLiteral("textos perderam"));
+}
+
+bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, const QByteArray &csv, QString *erro,
+                    QString *aviso)
+{
+    if (aviso)
+        aviso->clear();
     switch (FormatoDoArquivo(arquivo)) {
     case FormatoPlanilha::Xlsx:
         return GravarPlanilhaXlsx(arquivo, planilha, erro);
@@ -320,5 +349,11 @@ bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, const QByt
     case FormatoPlanilha::Xls:
         break;
     }
-    return GravarArquivoPlanilha(arquivo, planilha.biff(), erro);
+    qint64 alterados = 0;
+    const QByteArray biff = planilha.biff(&alterados);
+    if (!GravarArquivoPlanilha(arquivo, biff, erro))
+        return false;
+    if (aviso)
+        *aviso = AvisoXls(alterados);
+    return true;
 }

@@ -28,15 +28,20 @@ public:
     // The binary interchange file: a beginning-of-file record, one text-cell
     // record per cell in the order written, an end-of-file record; numbers
     // little-endian, texts in Windows-1252 ("?" for a character it lacks)
-    // with their length in bytes.
-    QByteArray biff() const;
+    // with their length in bytes. `alterados` gets how many texts lost
+    // characters on the way.
+    QByteArray biff(qint64 *alterados = nullptr) const;
 
 private:
     std::vector<Celula> m_celulas;
 };
 
-// Windows-1252 bytes of a text; a character outside the code page becomes "?".
-QByteArray TextoWindows1252Substituto(const QString &texto);
+// Windows-1252 bytes of a text; a character outside the code page becomes
+// "?" and sets *perdeu.
+QByteArray TextoWindows1252Substituto(const QString &texto, bool *perdeu = nullptr);
+// What the user reads when `alterados` texts of a binary sheet lost
+// characters; empty for none.
+QString AvisoXls(qint64 alterados);
 
 // The rows of a list to export: how many, and the stored value of a column
 // of a row (empty for a null).
@@ -67,4 +72,6 @@ FormatoPlanilha FormatoDoArquivo(const QString &arquivo);
 bool GravarArquivoPlanilha(const QString &arquivo, const QByteArray &conteudo, QString *erro);
 bool GravarPlanilhaXlsx(const QString &arquivo, const Planilha &planilha, QString *erro);
 // The sheet in the format of the name: XLS, XLSX or, with `csv` given, CSV.
-bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, const QByteArray &csv, QString *erro);
+// `aviso` gets AvisoXls when texts of a binary sheet lost characters.
+bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, const QByteArray &csv, QString *erro,
+                    QString *aviso = nullptr);

@@ -37,9 +37,11 @@ void ExportarListaTela(TfFormPadrao &janela, Conjunto &lista, const Contexto &se
     QByteArray csv;
     if (FormatoDoArquivo(arquivo) == FormatoPlanilha::Csv)
         csv = tipo.isEmpty() ? CsvProcessos(linhas, sessao) : CsvFuncoes(linhas, tipo);
-    QString erro;
-    const bool gravado = GravarPlanilha(arquivo, planilha, csv, &erro);
+    QString erro, aviso;
+    const bool gravado = GravarPlanilha(arquivo, planilha, csv, &erro, &aviso);
     QApplication::restoreOverrideCursor();
     if (!gravado)
         Dialogo::mensagem(&janela, QStringLiteral("Erro no Excel\n") + erro);
+    else if (!aviso.isEmpty())
+        Dialogo::mensagem(&janela, aviso);
 }

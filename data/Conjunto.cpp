@@ -1,5 +1,7 @@
 #include "data/Conjunto.h"
 
+#include "core/Texto.h"
+
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
@@ -916,6 +918,10 @@ bool Conjunto::converter(int coluna, const QVariant &entrada, QVariant *saida, Q
     }
     switch (m_tipos[coluna]) {
     case Esquema::Tipo::Texto: {
+        // Names, titles, descriptions and codes hold no control characters;
+        // the windows stop typing at the column's width.
+        if (deTexto && TemCaractereControle(entrada.toString()))
+            return recusar(QStringLiteral("contém caractere de controle"));
         const QVariant v(entrada.typeId() == QMetaType::QDate
                              ? entrada.toDate().toString(QStringLiteral("dd/MM/yyyy"))
                              : entrada.toString());

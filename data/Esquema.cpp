@@ -392,4 +392,11 @@ QVariant ajustarValor(const QString &nomeTabela, const QString &nomeColuna, cons
     return ContarCaracteres(s) > c->tamanho ? QVariant(CortarCaracteres(s, c->tamanho)) : valor;
 }
 
+QString recusaTexto(const QString &nomeTabela, const QString &nomeColuna, const QString &texto)
+{
+    const Tabela *t = tabela(nomeTabela);
+    const Coluna *c = t ? t->coluna(nomeColuna) : nullptr;
+    return RecusaTexto(texto, nomeColuna, c && c->tipo == Tipo::Texto ? c->tamanho : qsizetype(texto.size()));
+}
+
 } // namespace Esquema

@@ -83,6 +83,9 @@ bool ehColunaPesquisa(const QString &nome);
 
 // Cuts `texto` to the width of table.column; other values pass unchanged.
 QVariant ajustarValor(const QString &tabela, const QString &coluna, const QVariant &valor);
+// RecusaTexto for a text bound for table.column, with the column's width;
+// the field is named by the column.
+QString recusaTexto(const QString &tabela, const QString &coluna, const QString &texto);
 
 // Name of the case-insensitive collation registered on SQLite connections.
 inline const QString ColacaoSemCaixa = QStringLiteral("ZOR_SEMCAIXA");

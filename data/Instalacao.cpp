@@ -1,5 +1,6 @@
 #include "data/Instalacao.h"
 
+#include "platform/ArquivosPrivados.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
 
@@ -21,7 +22,8 @@ bool garantir(const QString &pasta, QString *erro, bool *criada)
     if (QFile::exists(arquivo))
         return true;
     const QString dados = raiz.filePath(QStringLiteral("dados"));
-    if (!QDir().mkpath(dados)) {
+    // The data folder holds the database: its owner's only, when made here.
+    if (!ArquivosPrivados::criarPasta(dados)) {
         if (erro)
             *erro = QStringLiteral("Não foi possível criar a pasta %1.").arg(dados);
         return false;

@@ -7,6 +7,7 @@
 #include "data/Conjunto.h"
 #include "data/Esquema.h"
 #include "data/FuncoesSQLite.h"
+#include "platform/ArquivosPrivados.h"
 #include "settings/Configuracao.h"
 
 #include <QDateTime>
@@ -171,6 +172,16 @@ bool TfDMZor::abrir()
             return false;
         }
         if (sqlite) {
+            // A database made now is its owner's only, before anything is
+            // written to it: SQLite gives its WAL and shared memory files
+            // the database file's mode. An existing one keeps its modes.
+            if (novo && !ArquivosPrivados::restringir(p.banco)) {
+                m_erro = QStringLiteral("Não foi possível restringir o acesso ao banco de dados %1.").arg(p.banco);
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(NomeConexao);
+                return false;
+            }
             QString erro;
             if (!registrarFuncoesSQLite(db, &erro)) {
                 m_erro = erro;
@@ -192,7 +203,11 @@ bool TfDMZor::abrir()
         else if (!sqlite)
             garantirCopiasPesquisa(*m_banco);
     } catch (const ErroBanco &e) {
-        m_erro = QStringLiteral("Não foi possível preparar o banco de dados %1: %2").arg(p.banco, e.texto());
+        // Another station holding the database (a lock, or SQLite's exclusive
+        // locking mode) gets the busy message, as every other operation does.
+        m_erro = e.tipo() == ErroBanco::Tipo::Ocupado
+                     ? e.mensagem()
+                     : QStringLiteral("Não foi possível preparar o banco de dados %1: %2").arg(p.banco, e.texto());
         return false;
     }
     return true;

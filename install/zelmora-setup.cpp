@@ -3,6 +3,7 @@
 // copying the program files and writing the product's identity into the
 // local machine's registry in between. scripts/install.sh runs it.
 #include "install/txInstall.h"
+#include "platform/ArquivosPrivados.h"
 #include "platform/RegistroSistema.h"
 
 #include <QCommandLineParser>
@@ -150,7 +151,9 @@ int main(int argc, char *argv[])
     // Before anything is installed: the engine registration found on the machine.
     tx.allowInstallation(0);
 
-    if (!QDir().mkpath(raiz) || !QDir().mkpath(dados)) {
+    // The data folder holds the database: its owner's only when made here;
+    // one the administrator prepared (a shared installation) keeps its modes.
+    if (!QDir().mkpath(raiz) || !ArquivosPrivados::criarPasta(dados)) {
         erro(QStringLiteral("Não foi possível criar as pastas %1 e %2.").arg(raiz, dados));
         return 1;
     }

@@ -19,7 +19,7 @@ QVariant dataOuNula(const QDate &d)
     return d.isValid() ? QVariant(d) : QVariant(QMetaType::fromType<QDate>());
 }
 
-// A required description: trimmed, no control characters, cut to the column.
+// A required description: trimmed, no control characters, within the column.
 QString descricao(const QString &texto, int largura, const QString &campo)
 {
     const QString t = texto.trimmed();
@@ -27,7 +27,9 @@ QString descricao(const QString &texto, int largura, const QString &campo)
         throw Recusa(CampoObrigatorio, campo);
     if (TemCaractereControle(t))
         throw Recusa(MensagemValorInvalido, campo);
-    return CortarCaracteres(t, largura);
+    if (const QString recusa = RecusaTexto(t, campo, largura); !recusa.isEmpty())
+        throw Recusa(recusa, campo);
+    return t;
 }
 
 // A required code: a whole number greater than zero.

@@ -157,6 +157,8 @@ Recusa GravarUsuario(Banco &banco, DadosUsuario d, bool inclusao)
     d.nome = d.nome.trimmed();
     if (d.nome.isEmpty())
         return {CampoSemValor, CampoUsuario::Nome};
+    if (const QString recusa = Esquema::recusaTexto(Usuario, QStringLiteral("NO_USUARIO"), d.nome); !recusa.isEmpty())
+        return {recusa, CampoUsuario::Nome};
     if (d.acesso.trimmed().isEmpty())
         return {CampoSemValor, CampoUsuario::Acesso};
     if (!niveis().contains(d.acesso))
@@ -206,13 +208,28 @@ QString AlterarSenha(Banco &banco, const QString &codigo, const QString &senha)
 {
     if (senha.isEmpty())
         return QStringLiteral("Forneça a senha!");
-    TUsuario u(banco);
-    u.DefinirCodigo(codigo);
-    if (!u.Carregar())
-        return UsuarioNaoRegistrado;
-    if (!u.DefinirSenha(senha))
-        return QStringLiteral("Não foi possível cifrar a senha.");
-    return u.Gravar() == 1 ? QString() : UsuarioNaoRegistrado;
+    QString recusa;
+    // The status is read in the transaction that writes: a user disabled
+    // meanwhile by another station keeps the old password.
+    banco.transacao([&] {
+        TUsuario u(banco);
+        u.DefinirCodigo(codigo);
+        if (!u.Carregar()) {
+            recusa = UsuarioNaoRegistrado;
+            return;
+        }
+        if (u.Status() != QLatin1String("A")) {
+            recusa = UsuarioInativo;
+            return;
+        }
+        if (!u.DefinirSenha(senha)) {
+            recusa = QStringLiteral("Não foi possível cifrar a senha.");
+            return;
+        }
+        if (u.Gravar() != 1)
+            recusa = UsuarioNaoRegistrado;
+    });
+    return recusa;
 }
 
 QString DesativarUsuario(Banco &banco, const QString &codigo)
@@ -310,6 +327,11 @@ QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplica
         return linhas > 0 ? QString() : QStringLiteral("Papel não registrado para o usuário neste projeto.");
     }
     return QStringLiteral("Operação desconhecida: %1").arg(operacao);
+}
+
+bool PodeTrocarSenha(const Identificacao &id)
+{
+    return id.conferido && id.status == QLatin1String("A");
 }
 
 Identificacao ConferirAcesso(Banco &banco, const QString &codigo, const QString &senha)

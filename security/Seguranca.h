@@ -77,7 +77,8 @@ struct Recusa {
 // Includes (`inclusao`) or changes a user. The status is taken in upper
 // case; the supervisor "0" stays active with "Supervisão".
 Recusa GravarUsuario(Banco &banco, DadosUsuario dados, bool inclusao);
-// Replaces a user's password; refused for an unknown user or an empty text.
+// Replaces a user's password; refused for an unknown or inactive user or an
+// empty text. The status is checked in the transaction that writes.
 QString AlterarSenha(Banco &banco, const QString &codigo, const QString &senha);
 QString DesativarUsuario(Banco &banco, const QString &codigo);
 // Deletes a user and the user's roles in one transaction.
@@ -106,6 +107,9 @@ struct Identificacao {
     QString codigo, nome, acesso, status;
 };
 Identificacao ConferirAcesso(Banco &banco, const QString &codigo, const QString &senha);
+// True when the identified user may replace the password at the login: an
+// active user only.
+bool PodeTrocarSenha(const Identificacao &id);
 // Marks the user connected (the current date and time) or not (empty):
 // only the connection mark is written.
 void MarcarConexao(Banco &banco, const QString &codigo, bool conectado);

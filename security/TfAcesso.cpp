@@ -170,13 +170,13 @@ bool TfAcesso::eventFilter(QObject *objeto, QEvent *evento)
 
 void TfAcesso::edCoUsuarioExit()
 {
-    // "Nova Senha" serves only the user who has just passed the check.
-    btnNovaSenha->setEnabled(m_conferido);
+    // "Nova Senha" serves only the active user who has just passed the check.
+    btnNovaSenha->setEnabled(m_conferido && Seguranca::PodeTrocarSenha(m_usuario));
 }
 
 void TfAcesso::btnNovaSenhaClick()
 {
-    if (!m_conferido)
+    if (!m_conferido || !Seguranca::PodeTrocarSenha(m_usuario))
         return;
     Dialogo::mensagem(this, QStringLiteral("Forneça a nova senha!"));
     m_novaSenha = true;
@@ -235,7 +235,7 @@ void TfAcesso::edSenhaExit()
     m_conferido = true;
     m_usuario = id;
     m_ultimaSenha = edSenha->text();
-    btnNovaSenha->setEnabled(true);
+    btnNovaSenha->setEnabled(Seguranca::PodeTrocarSenha(id));
     pnlUsuario->setText(id.nome);
     // The initial password of the supervisor must be replaced at its first use.
     const QString inicial = m_dm.configuracao().valor(Configuracao::SenhaInicial);

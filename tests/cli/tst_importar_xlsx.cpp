@@ -29,6 +29,8 @@ private slots:
     void linhaRecusadaComNumero();
     void arquivoDanificado_data();
     void arquivoDanificado();
+    void planilhaHostil_data();
+    void planilhaHostil();
     void idaEVoltaPelaExportacao();
 
 private:
@@ -284,6 +286,110 @@ void TestImportarXlsx::arquivoDanificado()
     QCOMPARE(r.status, 1);
     QVERIFY2(r.erros.startsWith(mensagem), qPrintable(r.erros));
     QCOMPARE(valor("select count(*) from FUN_TD_D").toInt(), 0);
+}
+
+// Hostile workbooks written by hand: each row builds a workbook from the
+// Python code of `preparo` (it may change `linhas`, `antes`, `depois`,
+// `compartilhados` or `metodo`), then damages its bytes `d` with `dano`.
+void TestImportarXlsx::planilhaHostil_data()
+{
+    QTest::addColumn<QString>("preparo");
+    QTest::addColumn<QString>("dano");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("mensagem");
+    const QString m = "O arquivo não é uma planilha XLSX válida ou está danificado: ";
+    const QString folha = "xl/worksheets/sheet1.xml";
+    // Offset of the central directory record of the sheet.
+    const QString central = "i = d.find(b'PK\\x01\\x02')\n"
+                            "while d[i + 46:i + 70] != b'xl/worksheets/sheet1.xml': i = d.find(b'PK\\x01\\x02', i + 4)\n";
+
+    QTest::newRow("algarismo trocado depois da soma") << "" << "d = d.replace(b'<v>10</v>', b'<v>19</v>')" << 1
+                                                      << m + "a soma de verificação de " + folha + " não confere.";
+    QTest::newRow("soma trocada no diretório")
+        << "" << central + "d = d[:i + 16] + bytes([d[i + 16] ^ 1]) + d[i + 17:]" << 1
+        << m + "a soma de verificação de " + folha + " não confere.";
+    QTest::newRow("soma trocada, compactado")
+        << "metodo = zipfile.ZIP_DEFLATED" << central + "d = d[:i + 16] + bytes([d[i + 16] ^ 1]) + d[i + 17:]" << 1
+        << m + "a soma de verificação de " + folha + " não confere.";
+    QTest::newRow("tamanho declarado maior que os dados")
+        << "" << "import struct\n" + central + "d = d[:i + 24] + struct.pack('<I', struct.unpack('<I', d[i + 24:i + 28])[0] + 100) + d[i + 28:]"
+        << 1 << m + folha + " está incompleto.";
+    QTest::newRow("conteúdo depois do fim") << "depois = '<x/>'" << "" << 1
+                                            << m + "XML inválido em " + folha + ": conteúdo depois do fim do documento.";
+    QTest::newRow("aninhamento profundo") << "antes = '<a>' * 100000 + '</a>' * 100000" << "" << 1
+                                          << m + "XML inválido em " + folha + ": elementos aninhados em mais de 256 níveis.";
+    QTest::newRow("aninhamento profundo, compactado")
+        << "metodo = zipfile.ZIP_DEFLATED\nlinhas = cab + '<row r=\"2\"><c><v>' + '<b>' * 1000000 + '</v></c></row>'" << ""
+        << 1 << m + "XML inválido em " + folha + ": elementos aninhados em mais de 256 níveis.";
+    QTest::newRow("DOCTYPE") << "prologo = '<!DOCTYPE w [<!ENTITY a \"aaaa\">]>'" << "" << 1
+                             << m + "XML inválido em " + folha + ": declaração DOCTYPE não é permitida.";
+    QTest::newRow("entidade desconhecida") << "linhas = cab + linha.replace('Cliente', '&a;')" << "" << 1
+                                           << m + "XML inválido em " + folha + ": entidade desconhecida (&a;).";
+    QTest::newRow("comentário sem fim") << "depois = '<!-- ' + 'x' * 100000" << "" << 1
+                                        << m + "XML inválido em " + folha + ": comentário sem fim.";
+    QTest::newRow("elemento sem fim") << "linhas = cab + linha[:-6]" << "" << 1
+                                      << m + "XML inválido em " + folha + ": o elemento <row> termina com </sheetData>.";
+    QTest::newRow("texto em Latin-1") << "linhas = cab + linha.replace('Cliente', 'Cli\\xe9nte')\ncodificar = 'latin-1'" << ""
+                                      << 1 << m + "XML inválido em " + folha + ": texto que não está em UTF-8.";
+    QTest::newRow("primeira célula longa") << "linhas = '<row r=\"1\">' + c('F' * 70000) + '</row>' + linha" << "" << 1
+                                           << "Linha 1: a linha tem mais de 65536 bytes.";
+    QTest::newRow("texto compartilhado longo e outro")
+        << "compartilhados = ['D' * 70000, 'X']\n"
+           "linhas = cab + '<row r=\"2\">' + c('ALI') + '<c t=\"s\"><v>0</v></c><c t=\"s\"><v>1</v></c><c><v>1</v></c></row>'"
+        << "" << 1 << "Linha 2: a linha tem mais de 65536 bytes.";
+    QTest::newRow("índice de texto longo")
+        << "compartilhados = ['X']\nlinhas = cab + '<row r=\"2\">' + c('ALI') + '<c r=\"B2\" t=\"s\"><v>' + '0' * 100 + '</v></c></row>'"
+        << "" << 1 << m + "a célula B2 aponta um texto inexistente.";
+    // Bulky but sound: read whole and imported.
+    QTest::newRow("comentário de 16 MB") << "metodo = zipfile.ZIP_DEFLATED\nantes = '<!--' + '-x' * 8388608 + '-->'" << "" << 0
+                                         << "1 funções importadas.";
+    QTest::newRow("CDATA e instrução de processamento")
+        << "linhas = cab + linha.replace('Cliente', '<![CDATA[Cli&ente]]>') + '<?pi ' + 'p' * 100000 + '?>'" << "" << 0
+        << "1 funções importadas.";
+}
+
+void TestImportarXlsx::planilhaHostil()
+{
+    QFETCH(QString, preparo);
+    QFETCH(QString, dano);
+    QFETCH(int, status);
+    QFETCH(QString, mensagem);
+    const QString arquivo = python(
+        "hostil.xlsx",
+        "import sys, io, zipfile\n"
+        "ns = 'xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"'\n"
+        "rel = 'xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"'\n"
+        "def c(t): return '<c t=\"inlineStr\"><is><t>' + t + '</t></is></c>'\n"
+        "cab = '<row r=\"1\">' + c('FUNCAO') + c('DESCRICAO') + c('CONTAGEM1') + c('CONTAGEM2') + '</row>'\n"
+        "linha = '<row r=\"2\">' + c('ALI') + c('Cliente') + '<c><v>1</v></c><c><v>10</v></c></row>'\n"
+        "linhas = cab + linha\n"
+        "antes = depois = prologo = ''\n"
+        "compartilhados = None\n"
+        "metodo = zipfile.ZIP_STORED\n"
+        "codificar = 'utf-8'\n" +
+            preparo +
+            "\n"
+            "folha = prologo + '<worksheet ' + ns + '>' + antes + '<sheetData>' + linhas + '</sheetData></worksheet>' + depois\n"
+            "b = io.BytesIO()\n"
+            "z = zipfile.ZipFile(b, 'w', metodo)\n"
+            "z.writestr('xl/workbook.xml', '<workbook ' + ns + ' ' + rel + '><sheets><sheet name=\"F\" sheetId=\"1\" "
+            "r:id=\"rId1\"/></sheets></workbook>')\n"
+            "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships "
+            "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+            "Type=\"x\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+            "z.writestr('xl/worksheets/sheet1.xml', folha.encode(codificar))\n"
+            "if compartilhados is not None:\n"
+            "    z.writestr('xl/sharedStrings.xml', '<sst ' + ns + '>' + ''.join('<si><t>' + t + '</t></si>' for t in "
+            "compartilhados) + '</sst>')\n"
+            "z.close()\n"
+            "d = b.getvalue()\n" +
+            dano + "\nopen(sys.argv[1], 'wb').write(d)\n");
+    const Resultado r = cli({"functions", "import", "SIS", "P1", arquivo});
+    QCOMPARE(r.status, status);
+    const QString texto = status == 0 ? r.saida.trimmed() : r.erros;
+    QVERIFY2(texto.contains(mensagem), qPrintable(texto.left(2000)));
+    QVERIFY2(!texto.contains(".."), qPrintable(texto.left(2000)));
+    QCOMPARE(valor("select count(*) from FUN_TD_D").toInt(), status == 0 ? 1 : 0);
 }
 
 void TestImportarXlsx::idaEVoltaPelaExportacao()

@@ -564,6 +564,21 @@ void TestFuncoesRegistrar::exportarLista()
     Gestos::clicar(*k, "btnExcel");
     QCOMPARE(m_respostas->mensagensMostradas().size(), 2);
     QVERIFY(m_respostas->mensagensMostradas().last().startsWith("Erro no Excel"));
+    delete m_janela;
+
+    // A character the binary sheet cannot hold: written as "?", and said.
+    m_ambiente.banco().executar("update FUN_TT_M set DESCRICAO = ? where DESCRICAO = 'Inclui cliente'",
+                                {QString::fromUtf8("Inclui cliente \xF0\x9F\x98\x80")});
+    auto *l = abrir<TfFuncaoTipoTransacaoMRegistrar>("M1", "MELHORIA");
+    m_respostas->responderArquivo(pasta.filePath("perde.xls"));
+    Gestos::clicar(*l, "btnExcel");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 3);
+    QCOMPARE(m_respostas->mensagensMostradas().last(),
+             QString("1 texto perdeu caracteres que o formato .xls não guarda (gravados como \"?\"). "
+                     "Salve como \".xlsx\" para mantê-los."));
+    QFile g(pasta.filePath("perde.xls"));
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QVERIFY(g.readAll().contains("Inclui cliente ?"));
 }
 
 void TestFuncoesRegistrar::importarComPrevia()

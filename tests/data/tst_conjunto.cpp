@@ -999,6 +999,34 @@ private slots:
             gravado);
     }
 
+    void textoComCaractereDeControleRecusado_data()
+    {
+        colunaMotor();
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("texto");
+        for (const QString &m : {SQLite, Firebird}) {
+            QTest::addRow("%s: nome com quebra de linha", qPrintable(m)) << m << "NO_APLICATIVO" << "Vendas\nFalso";
+            QTest::addRow("%s: responsável com tabulação", qPrintable(m)) << m << "NO_USUARIO" << "Ana\tSilva";
+            QTest::addRow("%s: código com ESC", qPrintable(m)) << m << "CO_APLICATIVO" << "A\x1b[1m";
+            QTest::addRow("%s: telefone com C1", qPrintable(m)) << m << "TELEFONES" << QString("9\u0085");
+        }
+    }
+    void textoComCaractereDeControleRecusado()
+    {
+        QFETCH(QString, campo);
+        QFETCH(QString, texto);
+        Banco *b = banco();
+        QVERIFY(b);
+        PREPARAR(limpar(*b));
+        const auto c = criar(QStringLiteral("qryAplicativo"), *b);
+        ABRIR(*c);
+        QString erro;
+        QVERIFY(c->Incluir(&erro));
+        QVERIFY(!c->definirValor(campo, texto, &erro));
+        QVERIFY2(erro.endsWith("contém caractere de controle."), qPrintable(erro));
+        QCOMPARE(valorNoBanco(*b, QStringLiteral("select count(*) from APLICATI")).toInt(), 0);
+    }
+
     void valorDoTipoDaColuna_data()
     {
         colunaMotor();

@@ -222,8 +222,11 @@ void TestOperacoesFuncao::salvar_data()
     QTest::newRow("inclusão alterada continua inclusão") << "SIS/M1" << true << 500LL << "ALI"
                                                          << "Tabela" << 6LL << 19LL << false << ""
                                                          << "500|ALI|" + inc + "|Média|10|Tabela|6|19";
-    QTest::newRow("descrição cortada sem partir caractere")
-        << "DEV/D2" << true << 0LL << "ALI" << QString(49, 'a') + "😀fim" << 0LL << 0LL << false << ""
+    QTest::newRow("descrição longa demais recusada, sem corte")
+        << "DEV/D2" << true << 0LL << "ALI" << QString(49, 'a') + "😀fim" << 0LL << 0LL << false
+        << "O campo DESCRICAO aceita até 50 caracteres; o texto tem 53." << "DESCRICAO";
+    QTest::newRow("descrição de 50 caracteres com um par substituto")
+        << "DEV/D2" << true << 0LL << "ALI" << QString(49, 'a') + "😀" << 0LL << 0LL << false << ""
         << "601|ALI||Média|10|" + QString(49, 'a') + "😀|0|0";
     QTest::newRow("contagem negativa") << "DEV/D2" << true << 0LL << "ALI"
                                        << "x" << -1LL << 0LL << false << "Valor inválido para o campo!"

@@ -47,6 +47,7 @@ private slots:
     void usuarioInativo();
     void projetoSemPapel();
     void novaSenhaSoAposConferir();
+    void novaSenhaNuncaParaInativo();
     void senhaInicialExigeTroca();
     void senhaNuncaGravadaEmClaro();
 
@@ -471,6 +472,27 @@ void TestAcesso::novaSenhaSoAposConferir()
     QVERIFY(!Seguranca::ConferirAcesso(m_ambiente.banco(), "5", "tec5").conferido);
     // Another user's password never changed.
     QVERIFY(Seguranca::ConferirAcesso(m_ambiente.banco(), "6", "ger6").conferido);
+}
+
+void TestAcesso::novaSenhaNuncaParaInativo()
+{
+    // A disabled user passes the check of code and password, but "Nova Senha"
+    // stays off: clicking it asks for nothing and changes nothing.
+    usuario("7", "Gerência", "ina7", "I");
+    const QString antes =
+        m_ambiente.banco().valor("select SENHA from Usuario where CO_USUARIO = 7").toString();
+    responderAcesso([](QWidget &d) {
+        AcessoTeste::digitar(d, "7", "ina7");
+        QVERIFY(!AcessoTeste::habilitado(d, "btnNovaSenha"));
+        AcessoTeste::clicar(d, "btnNovaSenha");
+        AcessoTeste::clicar(d, "btnSai");
+    });
+    abrirPrincipal();
+    QVERIFY(!m_respostas->mensagensMostradas().contains("Forneça a nova senha!"));
+    QCOMPARE(m_ambiente.banco().valor("select SENHA from Usuario where CO_USUARIO = 7").toString(), antes);
+    // The operation refuses it as well, whoever calls it.
+    QCOMPARE(Seguranca::AlterarSenha(m_ambiente.banco(), "7", "nova-7"), Seguranca::UsuarioInativo);
+    QCOMPARE(m_ambiente.banco().valor("select SENHA from Usuario where CO_USUARIO = 7").toString(), antes);
 }
 
 void TestAcesso::senhaInicialExigeTroca()
