@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/OperacoesProjeto.h"
+#include "data/FuncoesSQLite.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -18,6 +19,9 @@ inline void OutraEstacao(Banco &banco, const std::function<void(Banco &)> &traba
         QSqlDatabase db = QSqlDatabase::cloneDatabase(banco.db(), nome);
         if (!db.open())
             qFatal("second connection: %s", qPrintable(db.lastError().text()));
+        // A station's connection carries the program's SQL functions, as the data module's does.
+        if (banco.motor() == Motor::SQLite && !registrarFuncoesSQLite(db))
+            qFatal("second connection: the program's SQL functions could not be registered");
         Banco outra(nome, banco.motor());
         outra.definirEspera(30000);
         trabalho(outra);
