@@ -172,8 +172,7 @@ int Cli::executar(QStringList a)
         if (comando == QLatin1String("backup") || comando == QLatin1String("verify") ||
             comando == QLatin1String("restore"))
             return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
-        if (comando == QLatin1String("backup") || comando == QLatin1String("restore") ||
-            comando == QLatin1String("contents")) {
+        if (comando == QLatin1String("contents")) {
             m_saida.flush();
             m_erros.flush();
             return executarComandoBackup(comando, a);

@@ -202,13 +202,7 @@ LeitorXml::Token LeitorXml::proximo()
 {
     if (m_fimPendente) { // the end of an empty-element tag
         m_fimPendente = false;
-        m_pilha.pop_back();
-        while (!m_prefixos.empty() && m_prefixos.back().nivel > int(m_pilha.size()))
-            m_prefixos.pop_back();
-        if (m_pilha.empty())
-            m_raizFechada = true;
-        m_atributos.clear();
-        return Token::Fim;
+        return fecharElemento();
     }
     if (m_inicio) {
         m_inicio = false;
@@ -386,6 +380,12 @@ LeitorXml::Token LeitorXml::fimElemento()
                  .arg(QString::fromUtf8(m_pilha.back()), QString::fromUtf8(nome)));
     m_nome = QString::fromUtf8(local(nome));
     m_pos = i + 1;
+    return fecharElemento();
+}
+
+// Leaves the innermost element: its namespace prefixes go with it.
+LeitorXml::Token LeitorXml::fecharElemento()
+{
     m_pilha.pop_back();
     while (!m_prefixos.empty() && m_prefixos.back().nivel > int(m_pilha.size()))
         m_prefixos.pop_back();

@@ -62,6 +62,7 @@ private:
     Token textoCdata();
     Token textoSimples();
     Token fimElemento();
+    Token fecharElemento();
     Token inicioElemento();
     void declaracao();
     QString decodificar(QByteArrayView bytes, bool atributo);
