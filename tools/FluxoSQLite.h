@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_backup;
@@ -69,6 +70,8 @@ private:
     bool passo();
     void produzir();
     void falhar(const QString &motivo) const;
+    // An empty chunk with room for one step: one the reader is done with, or a new one.
+    QByteArray bufferLivre();
 
     QString m_arquivo;
     sqlite3 *m_origem = nullptr;
@@ -104,6 +107,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_condicao;
     std::deque<QByteArray> m_fila;
+    std::vector<QByteArray> m_livres;
     qint64 m_bytesFila = 0;
     bool m_fim = false;
     bool m_parar = false;
