@@ -231,6 +231,14 @@ QString OperacaoBackup::ItemFirebird(const LocalBanco &banco)
     return banco.firebird && !banco.arquivo.isEmpty() ? banco.designacao() : QString();
 }
 
+QString OperacaoBackup::NomeFbk(const LocalBanco &banco)
+{
+    if (!banco.firebird || banco.arquivo.isEmpty())
+        return QString();
+    const QFileInfo info(banco.arquivo);
+    return QDir::cleanPath(QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".fbk")));
+}
+
 QStringList OperacaoBackup::ListaPadrao(const QString &pastaDados, const LocalBanco &banco)
 {
     QStringList lista;
@@ -341,6 +349,8 @@ bool OperacaoBackup::Backup(const QStringList &lista)
                 return false;
             }
             itens << fbk;
+            // Stored under the database's own name, not the temporary folder's.
+            m_motor.definirNomesArquivados({{fbk, NomeFbk(m_banco)}});
         } else {
             itens << item;
         }
@@ -356,6 +366,7 @@ bool OperacaoBackup::Backup(const QStringList &lista)
         ok = m_motor.Backup(itens);
     }
     m_emBackup = false;
+    m_motor.definirNomesArquivados({});
     m_temporaria.reset();
     if (m_cancelado || (!ok && m_erro.isEmpty() && m_motor.ErrorCode() == 0))
         m_cancelado = true;
@@ -447,7 +458,8 @@ OperacaoBackup::Plano OperacaoBackup::planejar(const QStringList &nomes, const Q
         Substituicao s;
         s.armazenado = nome;
         s.extrair = {nome};
-        if (ehCopiaAntiga(nome) && modo() == CaminhoRestauracao::Modo::Original) {
+        if ((ehCopiaAntiga(nome) || (m_banco.firebird && QDir::cleanPath(nome) == NomeFbk(m_banco))) &&
+            modo() == CaminhoRestauracao::Modo::Original) {
             s.destino = vivo;
             s.vivo = true;
         } else if (!m_banco.firebird && !vivo.isEmpty() && alvo == vivo) {

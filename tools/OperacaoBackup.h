@@ -17,7 +17,8 @@
 // its own name as a consistent snapshot, read through SQLite in one read
 // transaction and streamed into the archive (its -wal, -shm and -journal
 // never go); the list item that names the Firebird database (ItemFirebird)
-// becomes a gbak backup, archived as a ".fbk".
+// becomes a gbak backup, archived as a ".fbk" named after the database
+// (NomeFbk: its folder and name, with ".fbk").
 //
 // Restore: every database the archive would put over an existing database
 // (the program's own, or any other SQLite file; a ".fbk" on Firebird) is
@@ -51,6 +52,7 @@ public:
 
     // The list item that stands for the Firebird database.
     static QString ItemFirebird(const LocalBanco &banco);
+    static QString NomeFbk(const LocalBanco &banco);
     // The full names of the plain files of the data folder (no subfolders, no
     // hidden files, no PDOXUSRS./PARADOX. lock files, no SQLite companions),
     // with the Firebird item first on that engine.

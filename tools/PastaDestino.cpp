@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,6 +117,8 @@ int PastaDestino::criarTemporario(const QByteArray &nome, QByteArray &temporario
             '.' + nome + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
         const int fd = ::openat(m_fd, temporario.constData(),
                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            ::flock(fd, LOCK_EX | LOCK_NB);
         if (fd >= 0 || (errno != EEXIST && errno != EINTR))
             return fd;
     }
@@ -124,6 +128,46 @@ int PastaDestino::criarTemporario(const QByteArray &nome, QByteArray &temporario
 bool PastaDestino::substituir(const QByteArray &temporario, const QByteArray &nome) const
 {
     return m_fd >= 0 && ::renameat(m_fd, temporario.constData(), m_fd, nome.constData()) == 0;
+}
+
+void PastaDestino::removerAbandonados(const QByteArray &nome) const
+{
+    if (m_fd < 0 || nome.isEmpty())
+        return;
+    const int copia = ::openat(m_fd, ".", FlagsPasta);
+    DIR *pasta = copia >= 0 ? ::fdopendir(copia) : nullptr;
+    if (!pasta) {
+        if (copia >= 0)
+            ::close(copia);
+        return;
+    }
+    const QByteArray prefixo = '.' + nome + '.';
+    QList<QByteArray> abandonados;
+    while (const dirent *e = ::readdir(pasta)) {
+        const QByteArray n(e->d_name);
+        if (!n.startsWith(prefixo) || !n.endsWith(".tmp") || n.size() <= prefixo.size() + 4)
+            continue;
+        const int fd = ::openat(m_fd, n.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info;
+        // Only this user's regular files, and only when no running copy holds them.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::getuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            abandonados << n;
+        ::close(fd);
+    }
+    ::closedir(pasta);
+    for (const QByteArray &n : std::as_const(abandonados))
+        ::unlinkat(m_fd, n.constData(), 0);
+}
+
+void PastaDestino::removerAbandonados(const QString &arquivo)
+{
+    const QFileInfo info(arquivo);
+    PastaDestino pasta;
+    pasta.m_fd = ::open(QFile::encodeName(info.absolutePath()).constData(), FlagsPasta);
+    pasta.removerAbandonados(QFile::encodeName(info.fileName()));
 }
 
 void PastaDestino::remover(const QByteArray &temporario) const

@@ -42,8 +42,14 @@ public:
     bool estado(const QByteArray &nome, struct stat &info) const;
     bool gravavel(const QByteArray &nome) const;
     // Creates a new file with a hidden name made from `nome`; the descriptor,
-    // or -1. Never opens an existing name.
+    // or -1. Never opens an existing name. The file is locked (flock) while
+    // the descriptor stays open, so a run killed midway leaves it unlocked.
     int criarTemporario(const QByteArray &nome, QByteArray &temporario) const;
+    // Removes the hidden files made from `nome` by runs killed before their
+    // end: this user's own regular files nobody holds locked.
+    void removerAbandonados(const QByteArray &nome) const;
+    // The same for a file given by its path (the archive written beside its name).
+    static void removerAbandonados(const QString &arquivo);
     bool substituir(const QByteArray &temporario, const QByteArray &nome) const;
     void remover(const QByteArray &temporario) const;
 

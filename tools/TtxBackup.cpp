@@ -580,7 +580,7 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
             continue;
         m_arquivoAtual = nome;
         QByteArray bytes;
-        if (!nomeGravavel(nome, bytes)) {
+        if (!nomeGravavel(m_nomesArquivados.value(nome, nome), bytes)) {
             falhar(MensagensBackup::ErroNomeNaoGravavel, nome);
             return false;
         }
@@ -796,10 +796,15 @@ bool TtxBackup::criarVolume(GravadorArquivoBackup &gravador, int volume)
 {
     VolumeGravado v;
     v.nome = volume == 1 ? m_nomeCompleto : NomeVolume(m_nomeCompleto, volume);
+    // What a killed backup of this archive left beside it goes first.
+    PastaDestino::removerAbandonados(v.nome);
     v.temporario = nomeTemporario(v.nome);
     v.dispositivo = abrirVolume(v.temporario);
     if (!v.dispositivo)
         return false;
+    // Locked while written: unlocked, it was left by a backup killed midway.
+    if (auto *arquivo = qobject_cast<QFileDevice *>(v.dispositivo.get()); arquivo && arquivo->handle() >= 0)
+        ::flock(arquivo->handle(), LOCK_EX | LOCK_NB);
     gravador.trocarVolume(v.dispositivo.get());
     m_volumes.push_back(std::move(v));
     return true;
@@ -1222,6 +1227,7 @@ bool TtxBackup::abrirDestino(DestinoAberto &destino, const std::shared_ptr<Entra
     const bool existe = pasta.estado(entrada->nomeArquivo, info);
     if (existe && (S_ISDIR(info.st_mode) || (S_ISREG(info.st_mode) && !pasta.gravavel(entrada->nomeArquivo))))
         return false;
+    pasta.removerAbandonados(entrada->nomeArquivo);
     QByteArray temporario;
     const int fd = pasta.criarTemporario(entrada->nomeArquivo, temporario);
     if (fd < 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -105,6 +106,9 @@ public:
     // file itself; false stops the backup with error 104 for that file.
     using AbrirFonte = std::function<bool(const QString &arquivo, std::unique_ptr<QIODevice> &dispositivo)>;
     void definirFonte(AbrirFonte fonte) { m_fonte = std::move(fonte); }
+    // Files archived under another name than their own (a copy made in a
+    // temporary folder stored under the name of what it copies), by path.
+    void definirNomesArquivados(QHash<QString, QString> nomes) { m_nomesArquivados = std::move(nomes); }
 
     // Writes the files and masks of `lista` into the archive; true when the
     // whole archive, with its final 0, was written.
@@ -220,6 +224,7 @@ private:
     qint64 m_volumeSize = 0;
     int m_threads = 0;
     AbrirFonte m_fonte;
+    QHash<QString, QString> m_nomesArquivados;
 
     // Run-time state of the running (or last) operation.
     std::atomic<TZOperation> m_modo{opNone};

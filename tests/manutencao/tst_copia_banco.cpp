@@ -615,7 +615,10 @@ private slots:
             const QStringList lista = OperacaoBackup::ListaPadrao(pasta.filePath(QStringLiteral("vazia")), local);
             QCOMPARE(lista, QStringList{local.designacao()});
             QVERIFY2(operacao.Backup(lista), qPrintable(operacao.erro()));
-            QVERIFY(operacao.NomesArquivados().value(0).endsWith(QLatin1String(".fbk")));
+            // Under the database's own folder and name, never the temporary folder's.
+            QCOMPARE(operacao.NomesArquivados(), QStringList{OperacaoBackup::NomeFbk(local)});
+            QVERIFY(OperacaoBackup::NomeFbk(local).endsWith(QFileInfo(banco->arquivo()).completeBaseName() +
+                                                            QStringLiteral(".fbk")));
         }
         banco->banco().executar(inserir, {QStringLiteral("A2")});
 

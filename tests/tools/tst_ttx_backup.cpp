@@ -23,7 +23,10 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
@@ -163,6 +166,7 @@ private slots:
     void eventosEmOrdemNaThreadDaInterface();
     void cancelarPeloProgressoParaNoProximoBloco();
     void cancelarMantemArquivoAnterior();
+    void temporariosAbandonadosSaemNaProximaVez();
     void destruidoDuranteAOperacao_data();
     void destruidoDuranteAOperacao();
     void aplicacaoEncerradaDuranteAOperacao();
@@ -691,6 +695,41 @@ void TesteTtxBackup::cancelarMantemArquivoAnterior()
     QCOMPARE(r.discos, QList<int>({1, 2}));
     QCOMPARE(ler(arquivo()), anterior);
     QCOMPARE(arquivosSob(QFileInfo(arquivo()).path()), QStringList{"teste.txk"});
+}
+
+void TesteTtxBackup::temporariosAbandonadosSaemNaProximaVez()
+{
+    // A backup or restore killed midway leaves its hidden file beside the
+    // archive or the restored file; the next run over the same name removes
+    // it, but never one a running copy still holds.
+    const QString pastaArquivo = QFileInfo(arquivo()).path();
+    const QString abandonadoArquivo = pastaArquivo + QStringLiteral("/.teste.txk.morto.tmp");
+    const QString emUso = pastaArquivo + QStringLiteral("/.teste.txk.vivo.tmp");
+    const QString alheio = pastaArquivo + QStringLiteral("/.outro.txk.morto.tmp");
+    for (const QString &f : {abandonadoArquivo, emUso, alheio})
+        gravar(f, "resto");
+    const int trava = ::open(QFile::encodeName(emUso).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(trava >= 0);
+    QCOMPARE(::flock(trava, LOCK_EX | LOCK_NB), 0);
+
+    gravar(origem() + QStringLiteral("/a.txt"), "A");
+    TtxBackup b;
+    configurar(b);
+    QVERIFY(b.Backup({origem() + QStringLiteral("/a.txt")}));
+    QVERIFY(!QFile::exists(abandonadoArquivo));
+    QVERIFY(QFile::exists(emUso));
+    QVERIFY(QFile::exists(alheio));
+    ::close(trava);
+
+    const QString pastaRestaurada = destino() + origem();
+    QDir().mkpath(pastaRestaurada);
+    const QString abandonadoRestauracao = pastaRestaurada + QStringLiteral("/.a.txt.morto.tmp");
+    gravar(abandonadoRestauracao, "resto");
+    b.setRestorePath(TtxBackup::rpRelative);
+    QVERIFY(b.Restore(destino()));
+    QCOMPARE(ler(pastaRestaurada + QStringLiteral("/a.txt")), QByteArray("A"));
+    QVERIFY(!QFile::exists(abandonadoRestauracao));
+    QCOMPARE(arquivosSob(pastaRestaurada), QStringList{"a.txt"});
 }
 
 void TesteTtxBackup::destruidoDuranteAOperacao_data()
