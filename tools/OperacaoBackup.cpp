@@ -103,32 +103,48 @@ QStringList ausentesFirebird(const LocalBanco &banco, const QString &caminho, QS
 
 } // namespace
 
-// A temporary folder held by a lock on a file inside it: a folder whose lock
-// nobody holds was left by an operation killed before its end.
+// A temporary folder held by a lock (flock) on the folder itself from the
+// moment it exists: a folder whose lock nobody holds was left by an
+// operation killed before its end, however early. A cleaner that took the
+// folder between its creation and the lock has removed it; the lock is then
+// taken on a new one.
 class OperacaoBackup::PastaTemporaria
 {
 public:
-    explicit PastaTemporaria(const QString &prefixo) : m_pasta(QDir::tempPath() + QLatin1Char('/') + prefixo + QStringLiteral("XXXXXX"))
+    explicit PastaTemporaria(const QString &prefixo)
     {
-        if (!m_pasta.isValid())
-            return;
-        m_fd = ::open(QFile::encodeName(m_pasta.filePath(QLatin1String(Marca))).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
+        const QString modelo = QDir::tempPath() + QLatin1Char('/') + prefixo + QStringLiteral("XXXXXX");
+        for (int tentativa = 0; tentativa < 5 && m_fd < 0; ++tentativa) {
+            m_pasta = std::make_unique<QTemporaryDir>(modelo);
+            if (!m_pasta->isValid())
+                return;
+            const QByteArray caminho = QFile::encodeName(m_pasta->path());
+            const int fd = ::open(caminho.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                return;
+            struct stat aberta, atual;
+            if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &aberta) == 0 && ::stat(caminho.constData(), &atual) == 0 &&
+                aberta.st_ino == atual.st_ino && aberta.st_dev == atual.st_dev) {
+                m_fd = fd;
+            } else {
+                ::close(fd);
+            }
+        }
     }
     ~PastaTemporaria()
     {
+        // Removed while still locked: no cleaner can take it half gone.
+        m_pasta.reset();
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    bool valida() const { return m_pasta.isValid() && m_fd >= 0; }
-    QString erro() const { return m_pasta.errorString(); }
-    QString caminho() const { return m_pasta.path(); }
-    QString filePath(const QString &nome) const { return m_pasta.filePath(nome); }
+    bool valida() const { return m_pasta && m_pasta->isValid() && m_fd >= 0; }
+    QString erro() const { return m_pasta ? m_pasta->errorString() : QString(); }
+    QString caminho() const { return m_pasta->path(); }
+    QString filePath(const QString &nome) const { return m_pasta->filePath(nome); }
 
 private:
-    QTemporaryDir m_pasta;
+    std::unique_ptr<QTemporaryDir> m_pasta;
     int m_fd = -1;
 };
 
@@ -186,15 +202,18 @@ void OperacaoBackup::LimparTemporarias()
     for (const QFileInfo &pasta : pastas) {
         if (pasta.isSymLink() || pasta.ownerId() != ::getuid())
             continue;
-        const int fd = ::open(QFile::encodeName(pasta.absoluteFilePath() + QLatin1Char('/') + QLatin1String(Marca)).constData(),
-                              O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        bool abandonada;
-        if (fd >= 0) {
-            abandonada = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        } else {
-            // Older versions made no mark: a folder without one that is not
-            // brand new (a running operation marks its folder at once).
-            abandonada = errno == ENOENT && pasta.lastModified().secsTo(QDateTime::currentDateTime()) > 60;
+        const int fd = ::open(QFile::encodeName(pasta.absoluteFilePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        bool abandonada = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (abandonada) {
+            // The previous version locked a mark inside instead: one still
+            // held belongs to an operation of that version that is running.
+            const int marca = ::open(QFile::encodeName(pasta.absoluteFilePath() + QLatin1Char('/') + QLatin1String(Marca)).constData(),
+                                     O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (marca >= 0) {
+                abandonada = ::flock(marca, LOCK_EX | LOCK_NB) == 0;
+                ::close(marca);
+            }
         }
         if (abandonada)
             QDir(pasta.absoluteFilePath()).removeRecursively();

@@ -673,7 +673,11 @@ TfTXBackup::TfTXBackup(TfDMZor &dm, QWidget *parent) : TfTXPadraoBackup(dm, pare
     operacao().definirBanco(LocalBanco::de(dm.parametros()));
     TfTXBackup::PrepararPadroes();
     btnDefaultListClick();
-    operacao().definirPastaSeguranca(QDir(PastaArquivos).filePath(QStringLiteral("Seguranca")));
+    // Safety copies go beside the data files; on Firebird the data folder
+    // setting names the database itself, and the operation keeps its copy in
+    // the database's own folder, as zelmora-cli does.
+    if (!operacao().banco().firebird)
+        operacao().definirPastaSeguranca(QDir(PastaArquivos).filePath(QStringLiteral("Seguranca")));
     // Firebird replaces the database only without attachments: the
     // program's own connection closes meanwhile.
     connect(&operacao(), &OperacaoBackup::antesSubstituirBanco, this, [this] {

@@ -21,6 +21,10 @@
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 // Another station: inserts rows in transactions of 20 and prints the last
@@ -401,8 +405,9 @@ private slots:
         QTemporaryDir pasta;
         const QString dados = pasta.filePath(QStringLiteral("dados"));
         const QString banco = criarBanco(dados, 40);
-        QTemporaryDir temporaria(QDir::tempPath() + QStringLiteral("/zelmora-backup-XXXXXX"));
-        const QString antigo = temporaria.filePath(QStringLiteral("zelmora-copia-0/Zelmora.sqlite"));
+        // Not in the system's temporary folder: an unlocked folder there is
+        // one a killed run left, and the next operation removes it.
+        const QString antigo = pasta.filePath(QStringLiteral("zelmora-backup-antigo/zelmora-copia-0/Zelmora.sqlite"));
         QString erro;
         QDir().mkpath(QFileInfo(antigo).path());
         QVERIFY2(CopiaBanco::copiarSQLite(banco, antigo, &erro), qPrintable(erro));
@@ -425,6 +430,59 @@ private slots:
         QCOMPARE(QFile::permissions(restauracao.copiaSeguranca()) & (QFile::ReadGroup | QFile::ReadOther),
                  QFile::Permissions());
         QVERIFY(QDir(QFileInfo(antigo).path()).entryList(QDir::Files) == QStringList{QStringLiteral("Zelmora.sqlite")});
+    }
+
+    // Temporary folders of operations killed before their end go at the next
+    // operation, however early the kill came; folders a running operation
+    // holds stay, the previous version's (a locked mark inside) included.
+    void pastasTemporariasAbandonadas()
+    {
+        QTemporaryDir sistema;
+        const QByteArray anterior = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(sistema.path()));
+        const auto pasta = [&](const char *nome) {
+            const QString p = sistema.filePath(QString::fromLatin1(nome));
+            QDir().mkpath(p);
+            QFile f(p + QStringLiteral("/dados"));
+            f.open(QIODevice::WriteOnly);
+            f.write("x");
+            return p;
+        };
+        const auto travar = [](const QString &caminho, int flags) {
+            const int fd = ::open(QFile::encodeName(caminho).constData(), flags | O_CLOEXEC);
+            if (fd >= 0)
+                ::flock(fd, LOCK_EX | LOCK_NB);
+            return fd;
+        };
+        const QString morta = pasta("zelmora-backup-morta1");
+        const QString recemCriada = pasta("zelmora-restauracao-semtrava");
+        const QString emUso = pasta("zelmora-verifica-emuso");
+        const QString antigaEmUso = pasta("zelmora-backup-antiga");
+        const QString antigaMorta = pasta("zelmora-restauracao-antiga");
+        const QString alheia = pasta("zelmora-outra-coisa");
+        QFile(antigaEmUso + QStringLiteral("/.em-uso")).open(QIODevice::WriteOnly);
+        QFile(antigaMorta + QStringLiteral("/.em-uso")).open(QIODevice::WriteOnly);
+        const int travaPasta = travar(emUso, O_RDONLY | O_DIRECTORY);
+        const int travaMarca = travar(antigaEmUso + QStringLiteral("/.em-uso"), O_RDWR);
+        QVERIFY(travaPasta >= 0 && travaMarca >= 0);
+
+        OperacaoBackup::LimparTemporarias();
+        QVERIFY(!QFileInfo::exists(morta));
+        QVERIFY(!QFileInfo::exists(recemCriada)); // no grace for a folder just made: nothing holds it
+        QVERIFY(!QFileInfo::exists(antigaMorta));
+        QVERIFY(QFileInfo::exists(emUso + QStringLiteral("/dados")));
+        QVERIFY(QFileInfo::exists(antigaEmUso + QStringLiteral("/dados")));
+        QVERIFY(QFileInfo::exists(alheia + QStringLiteral("/dados")));
+        ::close(travaPasta);
+        ::close(travaMarca);
+        OperacaoBackup::LimparTemporarias();
+        QVERIFY(!QFileInfo::exists(emUso));
+        QVERIFY(!QFileInfo::exists(antigaEmUso));
+        QVERIFY(QFileInfo::exists(alheia));
+        if (anterior.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", anterior);
     }
 
     // The default destination is made (mode 0700) when missing; any other

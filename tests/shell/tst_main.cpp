@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -27,8 +28,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -102,6 +105,7 @@ private slots:
     void preferenciasCancelar();
     void janelaAbreUmaVez();
     void janelasVinculadasFecham();
+    void restauracaoFechaAsJanelas();
     void posicaoGuardadaEEsquecida();
     void fecharRemoveEstacao();
     void sobre();
@@ -1084,6 +1088,50 @@ void TestMain::janelasVinculadasFecham()
     QCOMPARE(alterado.size(), 2);
     QTRY_VERIFY(!teimosa);
     QVERIFY(livre && livre->isVisible());
+}
+
+// A restore over the live database in the running program: the open windows
+// held rows of the database that was replaced and close; the program goes on
+// with the restored rows.
+void TestMain::restauracaoFechaAsJanelas()
+{
+    m_inst->aplicativo("SIS");
+    abrirPrincipal();
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnAplicativo"), Qt::LeftButton);
+    QPointer<QWidget> registro = m_main->janelaAberta("TfAplicativoRegistrar");
+    QVERIFY(registro);
+    QTemporaryDir saida;
+    QStringList mensagens;
+    m_respostas->responderJanela([&](QWidget &janela) {
+        janela.findChild<QLineEdit *>(QStringLiteral("edtPastaDestino"))->setText(saida.path());
+        {
+            Dialogo::Respostas r;
+            janela.findChild<QPushButton *>(QStringLiteral("btnIniciarBackup"))->click();
+            mensagens << r.mensagensMostradas();
+        }
+        m_inst->dm().banco().executar(QStringLiteral("delete from APLICATI"));
+        janela.findChild<QTabWidget *>()->setCurrentIndex(1);
+        janela.findChild<QLineEdit *>(QStringLiteral("edtPastaBackup"))->setText(saida.path());
+        auto *lista = janela.findChild<QListWidget *>(QStringLiteral("listArqRecuperacao"));
+        QCOMPARE(lista->count(), 1);
+        lista->setCurrentRow(0);
+        {
+            Dialogo::Respostas r;
+            r.responderSim(); // the list of original places
+            r.responderSim(); // the database in use
+            janela.findChild<QPushButton *>(QStringLiteral("btnRecuperarBackup"))->click();
+            mensagens << r.mensagensMostradas();
+        }
+    });
+    acao("mnuBackup")->trigger();
+    QVERIFY2(mensagens.value(0).startsWith(QStringLiteral("Backup concluído!")), qPrintable(mensagens.join('|')));
+    QVERIFY2(mensagens.last().startsWith(QStringLiteral("Restauração concluída!")), qPrintable(mensagens.join('|')));
+    QTRY_VERIFY(!registro);
+    QCOMPARE(m_main->areaJanelas()->subWindowList().size(), 0);
+    QCOMPARE(m_inst->dm().banco().valor(QStringLiteral("select count(*) from APLICATI")).toInt(), 1);
+    // The register opens again on the restored rows.
+    QTest::mouseClick(m_main->findChild<QToolButton *>("btnAplicativo"), Qt::LeftButton);
+    QVERIFY(m_main->janelaAberta("TfAplicativoRegistrar"));
 }
 
 void TestMain::posicaoGuardadaEEsquecida()
