@@ -215,8 +215,8 @@ int estimate(const QStringList &a, QTextStream &saida)
                << QStringLiteral("Custo Simulado: ") + r.textoCusto;
         arquivoLinhas = ArquivoEstimativa::linhasSimulado(t, melhoria);
     }
-    if ((arquivo || pdf) && total.definicao == QLatin1String("Sem definição"))
-        throw Recusa(QStringLiteral("Projeto sem tamanho definido!"));
+    if (arquivo || pdf)
+        EstimativaCusto::ExigirTamanho(total);
     if (arquivo) {
         QString erro;
         if (!ArquivoEstimativa::gravar(*arquivo, ArquivoEstimativa::codificar(arquivoLinhas), &erro))

@@ -62,6 +62,12 @@ TotalEstimativa EstimativaCusto::Total(const QString &a, const QString &p, bool 
     return {pontos, FormatoNumero::decimal8(pontos), ClasseTamanho(pontos)};
 }
 
+void EstimativaCusto::ExigirTamanho(const std::optional<TotalEstimativa> &total)
+{
+    if (!total || total->pontos == 0)
+        throw Recusa(QStringLiteral("Projeto sem tamanho definido!"));
+}
+
 AmbienteEstimativa EstimativaCusto::LerAmbiente(qint64 codigo)
 {
     QSqlQuery q = m_dm.banco().executar(

@@ -95,6 +95,10 @@ public:
     TotalEstimativa Total(const QString &aplicativo, const QString &projeto, bool melhoria, TipoTotal tipo,
                           bool comFator);
 
+    // A total without a size class (none, or 0 points: "Sem definição") has
+    // nothing to estimate: "Projeto sem tamanho definido!".
+    static void ExigirTamanho(const std::optional<TotalEstimativa> &total);
+
     // The environment; "Ambiente não registrado!".
     AmbienteEstimativa LerAmbiente(qint64 codigo);
 

@@ -470,10 +470,8 @@ TextosEstimativa TfCustoProjetoEstimar::textos() const
 
 bool TfCustoProjetoEstimar::podeEmitir()
 {
-    if (lblDefinicao->text() == QLatin1String("Sem definição") || !m_total) {
-        Dialogo::mensagem(this, QStringLiteral("Projeto sem tamanho definido!"));
+    if (!ExecutarOperacao(this, [&] { EstimativaCusto::ExigirTamanho(m_total); }))
         return false;
-    }
     if (abaAtiva() == Aba::Simulado && !m_simulado) {
         Dialogo::mensagem(this, QStringLiteral("Não há custo simulado!"));
         return false;

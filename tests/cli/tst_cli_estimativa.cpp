@@ -79,6 +79,8 @@ void TestCliEstimativa::init()
     ok({"init"});
     ok({"app", "add", "SIS", "Sistema", "Ana"});
     ok({"project", "add", "SIS", "D1", "Desenvolvimento", "DESENVOLVIMENTO"});
+    ok({"app", "add", "VAZ", "Vazio", "Ana"});
+    ok({"project", "add", "VAZ", "D0", "Sem funções", "DESENVOLVIMENTO"});
     for (int i = 0; i < 10; ++i)
         valor(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, "
                              "REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (%1, 'SIS', "
@@ -208,6 +210,13 @@ void TestCliEstimativa::recusas_data()
                                 << "Ambiente não registrado!";
     QTest::newRow("projeto") << QStringList{"estimate", "SIS", "X", "--environment", "1", "--team"} << 1
                              << "Projeto não registrado!";
+    // 0 points: no size class, nothing written ("Sem definição").
+    QTest::newRow("sem tamanho, texto")
+        << QStringList{"estimate", "VAZ", "D0", "--environment", "1", "--people", "1", "--text", "/pasta-inexistente/nao-gravado.txt"}
+        << 1 << "Projeto sem tamanho definido!";
+    QTest::newRow("sem tamanho, pdf")
+        << QStringList{"estimate", "VAZ", "D0", "--environment", "1", "--people", "1", "--pdf", "/pasta-inexistente/nao-gravado.pdf"}
+        << 1 << "Projeto sem tamanho definido!";
     QTest::newRow("esforço zero") << QStringList{"environment", "add", "2", "Web", "0"} << 1
                                   << "Esforço (h/pf)";
     QTest::newRow("equipe quantidade zero")
