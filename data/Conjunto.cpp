@@ -1,12 +1,12 @@
 #include "data/Conjunto.h"
 
+#include "core/LeituraNumero.h"
 #include "core/Texto.h"
 
 #include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
-#include <QLocale>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -99,13 +99,6 @@ AtualizacaoConjunto::Tipo tipoAtualizacao(Conjunto::Situacao s)
     default:
         return AtualizacaoConjunto::Tipo::Alteracao;
     }
-}
-
-// Numbers typed by a person: the process's locale, then Brazilian Portuguese
-// (decimal comma), then plain C (decimal point).
-QList<QLocale> localidades()
-{
-    return {QLocale(), QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale::c()};
 }
 
 void definirErro(QString *erro, const QString &texto)
@@ -932,11 +925,9 @@ bool Conjunto::converter(int coluna, const QVariant &entrada, QVariant *saida, Q
         bool ok = false;
         qlonglong n = 0;
         if (deTexto) {
-            for (const QLocale &l : localidades()) {
-                n = l.toLongLong(texto, &ok);
-                if (ok)
-                    break;
-            }
+            const std::optional<qint64> lido = LerInteiro(texto);
+            ok = lido.has_value();
+            n = lido.value_or(0);
         } else if (entrada.typeId() == QMetaType::Double || entrada.typeId() == QMetaType::Float) {
             const double d = entrada.toDouble();
             ok = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e18;
@@ -956,11 +947,9 @@ bool Conjunto::converter(int coluna, const QVariant &entrada, QVariant *saida, Q
         bool ok = false;
         double d = 0;
         if (deTexto) {
-            for (const QLocale &l : localidades()) {
-                d = l.toDouble(texto, &ok);
-                if (ok)
-                    break;
-            }
+            const std::optional<double> lido = LerDecimal(texto);
+            ok = lido.has_value();
+            d = lido.value_or(0);
         } else {
             d = entrada.toDouble(&ok);
         }

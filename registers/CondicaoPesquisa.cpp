@@ -1,11 +1,11 @@
 #include "registers/CondicaoPesquisa.h"
 
+#include "core/LeituraNumero.h"
 #include "data/Conjunto.h"
 #include "data/Esquema.h"
 #include "data/FuncoesSQLite.h"
 
 #include <QDate>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -13,13 +13,6 @@
 
 namespace
 {
-
-// Numbers as a person types them: the process's locale, Brazilian
-// Portuguese (decimal comma) and plain C (decimal point).
-QList<QLocale> localidades()
-{
-    return {QLocale(), QLocale(QLocale::Portuguese, QLocale::Brazil), QLocale::c()};
-}
 
 QString recusa(const QString &pesquisa, const QString &motivo, const QString &coluna)
 {
@@ -89,30 +82,21 @@ CondicaoPesquisa::Resultado CondicaoPesquisa::compor(const Conjunto &conjunto, c
         }
         return Resultado::Condicao;
     case Esquema::Tipo::Inteiro: {
-        for (const QLocale &l : localidades()) {
-            bool ok = false;
-            const qlonglong n = l.toLongLong(texto, &ok);
-            if (ok) {
-                if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-                    return invalida(QStringLiteral("está fora do intervalo dos números inteiros"));
-                *condicao =
-                    CondicaoPesquisa(expressao + QStringLiteral(" = ?"), {QVariant(static_cast<int>(n))});
-                return Resultado::Condicao;
-            }
-        }
-        return invalida(QStringLiteral("não é um número inteiro"));
+        const std::optional<qint64> n = LerInteiro(texto);
+        if (!n)
+            return invalida(QStringLiteral("não é um número inteiro"));
+        if (*n < std::numeric_limits<int>::min() || *n > std::numeric_limits<int>::max())
+            return invalida(QStringLiteral("está fora do intervalo dos números inteiros"));
+        *condicao = CondicaoPesquisa(expressao + QStringLiteral(" = ?"), {QVariant(static_cast<int>(*n))});
+        return Resultado::Condicao;
     }
     case Esquema::Tipo::Real:
     case Esquema::Tipo::Moeda: {
-        for (const QLocale &l : localidades()) {
-            bool ok = false;
-            const double d = l.toDouble(texto, &ok);
-            if (ok && std::isfinite(d)) {
-                *condicao = CondicaoPesquisa(expressao + QStringLiteral(" = ?"), {QVariant(d)});
-                return Resultado::Condicao;
-            }
-        }
-        return invalida(QStringLiteral("não é um número"));
+        const std::optional<double> d = LerDecimal(texto);
+        if (!d || !std::isfinite(*d))
+            return invalida(QStringLiteral("não é um número"));
+        *condicao = CondicaoPesquisa(expressao + QStringLiteral(" = ?"), {QVariant(*d)});
+        return Resultado::Condicao;
     }
     case Esquema::Tipo::Data: {
         QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));

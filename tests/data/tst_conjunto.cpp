@@ -1036,8 +1036,8 @@ private slots:
         for (const QString &m : {SQLite, Firebird}) {
             QTest::addRow("%s: vírgula decimal", qPrintable(m))
                 << m << "ESFORCO" << QVariant(QStringLiteral("7,25")) << QVariant(7.25);
-            QTest::addRow("%s: ponto decimal", qPrintable(m))
-                << m << "PRODUTIVIDADE" << QVariant(QStringLiteral("0.5")) << QVariant(0.5);
+            QTest::addRow("%s: ponto de milhar", qPrintable(m))
+                << m << "PRODUTIVIDADE" << QVariant(QStringLiteral("1.500")) << QVariant(1500.0);
             QTest::addRow("%s: texto vazio num número vira nulo", qPrintable(m))
                 << m << "ESFORCO" << QVariant(QStringLiteral(" ")) << QVariant();
             QTest::addRow("%s: descrição numérica fica texto", qPrintable(m))
@@ -1079,6 +1079,11 @@ private slots:
         QTest::addColumn<QString>("titulo");
         QTest::newRow("letras num número real") << "qryAmbiente"
                                                 << "ESFORCO" << QVariant("oito") << "Esforço (h/pf)";
+        // The point separates thousands only: "1.50" is not one and a half.
+        QTest::newRow("ponto decimal num número real") << "qryAmbiente"
+                                                       << "ESFORCO" << QVariant("1.50") << "Esforço (h/pf)";
+        QTest::newRow("ponto decimal num inteiro") << "qryRecurso"
+                                                   << "CARGA_HORARIA" << QVariant("7.5") << "Carga Horária/Dia";
         QTest::newRow("fração num inteiro") << "qryRecurso"
                                             << "CARGA_HORARIA" << QVariant("7,5") << "Carga Horária/Dia";
         QTest::newRow("inteiro além de 32 bits") << "qryFase"

@@ -146,8 +146,8 @@ void TestPesquisaLista::condicaoEncontra_data()
     QTest::newRow("moeda com vírgula decimal") << r << "CUSTO_HORA"
                                                << "85,50"
                                                << "CO_RECURSO" << QStringList{"1", "4"};
-    QTest::newRow("moeda com ponto decimal") << r << "CUSTO_HORA"
-                                             << "150.25"
+    QTest::newRow("moeda sem parte decimal") << r << "CUSTO_HORA"
+                                             << "  150,25 "
                                              << "CO_RECURSO" << QStringList{"3"};
     QTest::newRow("data dia/mês/ano") << p << "DT_CRIACAO"
                                       << "31/12/2024"
@@ -208,6 +208,17 @@ void TestPesquisaLista::textoInvalidoRecusado_data()
         << "CUSTO_HORA"
         << "caro"
         << "Pesquisa inválida: \"caro\" não é um número (coluna Custo/Hora).";
+    // The point separates thousands only, as everywhere in the program.
+    QTest::newRow("ponto decimal numa coluna de moeda")
+        << "qryRecurso"
+        << "CUSTO_HORA"
+        << "150.25"
+        << "Pesquisa inválida: \"150.25\" não é um número (coluna Custo/Hora).";
+    QTest::newRow("ponto antes de dois dígitos numa coluna de moeda")
+        << "qryRecurso"
+        << "CUSTO_HORA"
+        << "1.50"
+        << "Pesquisa inválida: \"1.50\" não é um número (coluna Custo/Hora).";
     QTest::newRow("dia que não existe")
         << "qryProjeto"
         << "DT_CRIACAO"
