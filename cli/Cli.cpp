@@ -21,6 +21,7 @@
 #include "settings/Configuracao.h"
 #include "cli/ComandosManutencao.h"
 #include "cli/ComandosSeguranca.h"
+#include "reports/FigurasContagem.h"
 #include "tools/ComandosBackup.h"
 
 #include <QDate>
@@ -115,12 +116,6 @@ QString numeroJson(const std::optional<double> &v, int decimais)
     return s;
 }
 
-QString numeroTela(const std::optional<double> &v, int decimais, const QString &vazio)
-{
-    if (!v)
-        return vazio;
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(*v, 'f', decimais);
-}
 
 } // namespace
 
@@ -374,32 +369,33 @@ int Cli::count(const QStringList &a)
     }
 
     const bool desenvolvimento = r.tipo != ResultadoContagem::Tipo::DetalhadaM;
-    // Key, value, decimals (-1 for the size class), caption on screen.
+    // Key, value, decimals, caption on screen, the screen's label.
     struct Campo {
         const char *chave;
         std::optional<double> valor;
         int decimais;
         const char *legenda;
+        const char *rotulo;
     };
     QList<Campo> campos;
     if (desenvolvimento) {
-        campos = {{"PONTOS_ALI", r.pontosALI, 0, "Arquivos Lógicos Internos"},
-                  {"PONTOS_AIE", r.pontosAIE, 0, "Arquivos de Interface Externa"},
-                  {"PONTOS_EE", r.pontosEE, 0, "Entradas Externas"},
-                  {"PONTOS_SE", r.pontosSE, 0, "Saídas Externas"},
-                  {"PONTOS_CE", r.pontosCE, 0, "Consultas Externas"},
-                  {"PONTOS_EEC", r.pontosEEC, 0, "Conversão"},
-                  {"NAO_AJUSTADOS", r.naoAjustados, 2, "Não Ajustados"},
-                  {"FATOR_AJUSTE", r.fatorAjuste, 2, "Fator de Ajuste"},
-                  {"AJUSTADOS", r.ajustados, 2, "Total de Pontos"}};
+        campos = {{"PONTOS_ALI", r.pontosALI, 0, "Arquivos Lógicos Internos", "lblALI"},
+                  {"PONTOS_AIE", r.pontosAIE, 0, "Arquivos de Interface Externa", "lblAIE"},
+                  {"PONTOS_EE", r.pontosEE, 0, "Entradas Externas", "lblEE"},
+                  {"PONTOS_SE", r.pontosSE, 0, "Saídas Externas", "lblSE"},
+                  {"PONTOS_CE", r.pontosCE, 0, "Consultas Externas", "lblCE"},
+                  {"PONTOS_EEC", r.pontosEEC, 0, "Conversão", "lblEEC"},
+                  {"NAO_AJUSTADOS", r.naoAjustados, 2, "Não Ajustados", "lblPontosBrutos"},
+                  {"FATOR_AJUSTE", r.fatorAjuste, 2, "Fator de Ajuste", "lblFatorAjuste"},
+                  {"AJUSTADOS", r.ajustados, 2, "Total de Pontos", "lblAjustados"}};
     } else {
-        campos = {{"PONTOS_INC_M", r.pontosInc, 0, "Pontos Incluídos"},
-                  {"PONTOS_ALT_M", r.pontosAlt, 0, "Pontos Alterados"},
-                  {"PONTOS_CON_M", r.pontosCon, 0, "Pontos Convertidos"},
-                  {"PONTOS_EXC_M", r.pontosExc, 0, "Pontos Excluídos"},
-                  {"FATOR_AJUSTE_D", r.fatorAjusteD, 2, "Fator de Ajuste Anterior"},
-                  {"FATOR_AJUSTE_M", r.fatorAjusteM, 2, "Fator de Ajuste Atual"},
-                  {"AJUSTADOS", r.ajustados, 2, "Pontos Ajustados"}};
+        campos = {{"PONTOS_INC_M", r.pontosInc, 0, "Pontos Incluídos", "lblInc"},
+                  {"PONTOS_ALT_M", r.pontosAlt, 0, "Pontos Alterados", "lblAlt"},
+                  {"PONTOS_CON_M", r.pontosCon, 0, "Pontos Convertidos", "lblCon"},
+                  {"PONTOS_EXC_M", r.pontosExc, 0, "Pontos Excluídos", "lblExc"},
+                  {"FATOR_AJUSTE_D", r.fatorAjusteD, 2, "Fator de Ajuste Anterior", "lblFatAjusteAnt"},
+                  {"FATOR_AJUSTE_M", r.fatorAjusteM, 2, "Fator de Ajuste Atual", "lblFatAjusteAtu"},
+                  {"AJUSTADOS", r.ajustados, 2, "Pontos Ajustados", "lblPontosAjustados"}};
     }
     if (json) {
         QStringList pares;
@@ -418,9 +414,13 @@ int Cli::count(const QStringList &a)
         m_saida << QLatin1Char('{') << pares.join(QStringLiteral(", ")) << QStringLiteral("}\n");
         return Sucesso;
     }
+    // Each figure in the form the count window shows it.
+    const FigurasContagem figuras = FigurasContagem::de(r);
     for (const Campo &c : campos)
         m_saida << QString::fromUtf8(c.legenda).leftJustified(32, QLatin1Char('.')) << ' '
-                << numeroTela(c.valor, c.decimais, QStringLiteral("..........")).rightJustified(10) << '\n';
+                << (c.valor ? figuras.texto(QString::fromLatin1(c.rotulo)).trimmed() : QStringLiteral(".........."))
+                       .rightJustified(10)
+                << '\n';
     m_saida << QStringLiteral("Tamanho do Aplicativo").leftJustified(32, QLatin1Char('.')) << ' ' << r.tamanho << '\n';
     for (int i = 0; i < 14; ++i)
         m_saida << QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda).leftJustified(32, QLatin1Char('.'))

@@ -383,6 +383,18 @@ void TestCli::contagemDetalhada()
     QCOMPARE(r.status, 0);
     QVERIFY(r.saida.contains("Arquivos Lógicos Internos"));
     QVERIFY(r.saida.contains("28,00"));
+    // Above a thousand, each figure in the form the count window shows it:
+    // points per kind without a thousands separator ("%8.0f"), totals with
+    // one ("%8.2n").
+    QString linhas = QStringLiteral("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
+    for (int i = 0; i < 170; ++i)
+        linhas += QStringLiteral("EE;Entrada %1;5;20\n").arg(i); // complex: 6 points each
+    ok({"functions", "import", "SIS", "P1", csv(linhas)});
+    const QString texto = cli({"count", "SIS", "P1"}).saida;
+    QVERIFY2(texto.contains(QStringLiteral("Entradas Externas").leftJustified(32, '.') + "       1023\n"),
+             qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("Total de Pontos").leftJustified(32, '.') + "   1.048,00\n"),
+             qPrintable(texto));
 }
 
 void TestCli::contagensEstimadaEIndicativa_data()
