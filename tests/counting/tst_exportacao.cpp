@@ -6,8 +6,11 @@
 // command-line part on SQLite and on Firebird.
 #include "BancoFirebirdTeste.h"
 #include "cli/Cli.h"
+#include "core/Banco.h"
 #include "counting/ExportacaoPlanilha.h"
+#include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
+#include "settings/Configuracao.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +97,8 @@ QMap<QString, QString> lerComPython(const QString &arquivo, bool xlsx)
     const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
     for (const auto &v : a) {
         const QJsonArray c = v.toArray();
-        celulas.insert(QString("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()), c.at(2).toString());
+        celulas.insert(QString("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()),
+                       c.at(2).toVariant().toString());
     }
     return celulas;
 }
@@ -116,6 +120,8 @@ private slots:
 
     void linhaDeComando_data();
     void linhaDeComando();
+    void exportacoesComoAntes_data();
+    void exportacoesComoAntes();
 
 private:
     struct Resultado {
@@ -406,6 +412,135 @@ void TestExportacao::linhaDeComando()
     // The structure of an application without one still writes the head.
     const QString est = QDir(home.path()).filePath("processos.xls");
     QVERIFY(ok({"structure", "export", "SIS", "P1", est}));
+}
+
+void TestExportacao::exportacoesComoAntes_data()
+{
+    linhaDeComando_data();
+}
+
+// Every export of a development and of an enhancement project, functions of
+// both kinds and the process structure, byte for byte as the files kept
+// beside this test (ZOR_GRAVAR_EXPORTACOES=1 writes them anew), on both
+// engines; the XLSX holds the cells of the XLS, numbers as numbers.
+void TestExportacao::exportacoesComoAntes()
+{
+    QFETCH(QString, motor);
+    QTemporaryDir home;
+    if (motor == "firebird") {
+        if (!BancoFirebirdTeste::disponivel())
+            QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
+        QString erro;
+        const QString fb = BancoFirebirdTeste::criar("tst_exportacao_antes", &erro);
+        QVERIFY2(!fb.isEmpty(), qPrintable(erro));
+        IniArquivo ini(QDir(home.path()).filePath("Zelmora.ini"));
+        BancoFirebirdTeste::configurar(ini, fb);
+        QVERIFY(ini.gravar());
+    }
+    const QStringList h{"--home", home.path()};
+    auto ok = [&](const QStringList &a) {
+        const Resultado r = cli(h + a);
+        if (r.status != 0)
+            qWarning() << a << r.erros;
+        return r.status == 0;
+    };
+    auto importar = [&](const QString &projeto, const QByteArray &csv) {
+        const QString entrada = QDir(home.path()).filePath("entrada.csv");
+        QFile f(entrada);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(csv);
+        f.close();
+        return ok({"functions", "import", "SIS", projeto, entrada});
+    };
+    // Texts a spreadsheet would take as formulas, separators, quotes,
+    // characters outside the binary sheet's code page, more rows than a page.
+    QByteArray csv("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
+    const QList<QByteArray> estranhas{"=SOMA(A1)", "+1", "-2", "@x", "a;b", "\"aspas\"\"\"", "Veículo – € 日",
+                                      " espaço ", "😀"};
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray e = estranhas.at(i % estranhas.size());
+        const QByteArray d = i % 4 == 0 || e.contains(';') || e.startsWith('"')
+                                 ? e
+                                 : "Item " + QByteArray::number(i) + " " + e;
+        csv += (i % 2 ? "ALI;" : "AIE;") + (d.startsWith('"') ? d : (d.contains(';') ? "\"" + d + "\"" : d)) +
+               ";" + QByteArray::number(i % 7) + ";" + QByteArray::number(i % 60) + "\n";
+        csv += (i % 3 == 0 ? "EE;" : i % 3 == 1 ? "SE;" : "CE;") + QByteArray("Processo ") +
+               QByteArray::number(i) + ";" + QByteArray::number(i % 4) + ";" + QByteArray::number(i % 30) + "\n";
+    }
+    QVERIFY(ok({"init"}));
+    QVERIFY(ok({"app", "add", "SIS", "Sistema Integrado", "Ana"}));
+    QVERIFY(ok({"project", "add", "SIS", "P1", "Base", "DESENVOLVIMENTO"}));
+    QVERIFY(importar("P1", csv));
+    auto estrutura = [&](const QString &sufixo, const QString &projeto) {
+        qputenv("ZELMORA_HOME", QDir(home.path()).absolutePath().toLocal8Bit());
+        Configuracao configuracao;
+        Contexto contexto;
+        TfDMZor dm(configuracao, contexto);
+        if (!dm.db_ZorBeforeConnect())
+            return false;
+        const QString colunasProjeto = projeto.isEmpty() ? QString() : QStringLiteral("CO_PROJETO, ");
+        const QString valorProjeto = projeto.isEmpty() ? QString() : QStringLiteral("tt.CO_PROJETO, ");
+        dm.banco().executar(QStringLiteral("insert into ESTR_TT_%1 (ID_FTT, CO_APLICATIVO, %2ID_FTD, OPERACAO) "
+                                           "select tt.ID_FTT, tt.CO_APLICATIVO, %3td.ID_FTD, ? from FUN_TT_%1 tt, "
+                                           "FUN_TD_%1 td where tt.CO_APLICATIVO = td.CO_APLICATIVO and "
+                                           "tt.CO_PROJETO = td.CO_PROJETO and mod(tt.ID_FTT * 7 + td.ID_FTD, 997) = 0")
+                                .arg(sufixo, colunasProjeto, valorProjeto),
+                            {QStringLiteral("Grava")});
+        return true;
+    };
+    QVERIFY(estrutura("D", {}));
+    QVERIFY(ok({"project", "finalize", "SIS", "P1"}));
+    QVERIFY(ok({"project", "add", "SIS", "M1", "Melhoria", "MELHORIA"}));
+    QByteArray novas("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
+    for (int i = 0; i < 40; ++i)
+        novas += "ALI;Nova " + QByteArray::number(i) + ";" + QByteArray::number(i % 5) + ";" +
+                 QByteArray::number(i % 50 + 1) + "\nEE;Nova " + QByteArray::number(i) + ";1;3\n";
+    QVERIFY(importar("M1", novas));
+    QVERIFY(estrutura("M", "M1"));
+
+    const QString pastaEsperada = QFileInfo(QFINDTESTDATA("exportacoes/LEIAME")).absolutePath();
+    const bool gravar = qEnvironmentVariableIntValue("ZOR_GRAVAR_EXPORTACOES") == 1 && motor == "sqlite";
+    struct Caso {
+        QStringList args;
+        QString nome;
+    };
+    const QList<Caso> casos{{{"functions", "export", "SIS", "P1", "DADOS"}, "p1_dados"},
+                            {{"functions", "export", "SIS", "P1", "TRANSACAO"}, "p1_transacao"},
+                            {{"structure", "export", "SIS", "P1"}, "p1_estrutura"},
+                            {{"functions", "export", "SIS", "M1", "DADOS"}, "m1_dados"},
+                            {{"functions", "export", "SIS", "M1", "TRANSACAO"}, "m1_transacao"},
+                            {{"structure", "export", "SIS", "M1"}, "m1_estrutura"}};
+    for (const Caso &caso : casos) {
+        for (const QString extensao : {".xls", ".csv"}) {
+            const QString arquivo = QDir(home.path()).filePath(caso.nome + extensao);
+            QVERIFY2(ok(caso.args + QStringList{arquivo}), qPrintable(caso.nome));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QFile esperado(QDir(pastaEsperada).filePath(caso.nome + extensao));
+            if (gravar) {
+                QVERIFY(esperado.open(QIODevice::WriteOnly));
+                esperado.write(bytes);
+                continue;
+            }
+            QVERIFY2(esperado.open(QIODevice::ReadOnly), qPrintable(esperado.fileName()));
+            QVERIFY2(bytes == esperado.readAll(), qPrintable(caso.nome + extensao));
+        }
+        if (!temModulo("xlrd") || !temModulo("openpyxl"))
+            continue;
+        const QString xlsx = QDir(home.path()).filePath(caso.nome + ".xlsx");
+        QVERIFY(ok(caso.args + QStringList{xlsx}));
+        const auto celulasXls = lerComPython(QDir(home.path()).filePath(caso.nome + ".xls"), false);
+        const auto celulasXlsx = lerComPython(xlsx, true);
+        QVERIFY(celulasXls.size() > 8);
+        for (auto it = celulasXls.begin(); it != celulasXls.end(); ++it) {
+            // Texts outside the code page are "?" in the binary sheet only.
+            if (it.value().contains('?'))
+                continue;
+            QCOMPARE(celulasXlsx.value(it.key()), it.value());
+        }
+    }
 }
 
 QTEST_MAIN(TestExportacao)
