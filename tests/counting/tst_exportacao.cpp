@@ -31,10 +31,21 @@ using Linha = std::map<QString, QVariant>;
 LinhasExportacao linhas(const QList<Linha> &dados)
 {
     LinhasExportacao l;
-    l.quantidade = static_cast<int>(dados.size());
-    l.valor = [dados](int i, const QString &campo) {
-        const auto it = dados.at(i).find(campo);
-        return it == dados.at(i).end() ? QVariant() : it->second;
+    for (const Linha &d : dados)
+        for (const auto &[campo, valor] : d)
+            if (!l.campos.contains(campo))
+                l.campos << campo;
+    l.percorrer = [dados, campos = l.campos](const QStringList &,
+                                             const std::function<bool(const QVariantList &)> &linha) {
+        for (const Linha &d : dados) {
+            QVariantList valores;
+            for (const QString &campo : campos) {
+                const auto it = d.find(campo);
+                valores << (it == d.end() ? QVariant() : it->second);
+            }
+            if (!linha(valores))
+                return;
+        }
     };
     return l;
 }
@@ -120,6 +131,7 @@ private slots:
 
     void linhaDeComando_data();
     void linhaDeComando();
+    void xlsxLargurasCabecalhoNumeros();
     void exportacoesComoAntes_data();
     void exportacoesComoAntes();
 
@@ -279,7 +291,7 @@ void TestExportacao::xlsxQueFalhaPreservaArquivo()
     p.celula(0, 0, "ok");
     p.celula(1, 0, QString(40000, 'x')); // longer than a cell holds
     QString erro;
-    QVERIFY(!GravarPlanilha(arquivo, p, {}, &erro));
+    QVERIFY(!GravarPlanilha(arquivo, p, &erro));
     QVERIFY(!erro.isEmpty());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("planilha anterior"));
@@ -288,7 +300,7 @@ void TestExportacao::xlsxQueFalhaPreservaArquivo()
 
     Planilha boa;
     boa.celula(3, 2, "Função");
-    QVERIFY2(GravarPlanilha(arquivo, boa, {}, &erro), qPrintable(erro));
+    QVERIFY2(GravarPlanilha(arquivo, boa, &erro), qPrintable(erro));
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xlsx"});
     if (!temModulo("openpyxl"))
         QSKIP("python3-openpyxl is not installed (scripts/install-deps.sh)");
@@ -303,11 +315,11 @@ void TestExportacao::xlsFalhaSemArquivoParcial()
     Planilha p;
     p.celula(0, 0, "x");
     QString erro;
-    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xls"), p, {}, &erro));
+    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xls"), p, &erro));
     QVERIFY(!erro.isEmpty());
-    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xlsx"), p, {}, &erro));
+    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xlsx"), p, &erro));
     QVERIFY(erro.contains("não existe"));
-    QVERIFY(GravarPlanilha(pasta.filePath("funcoes.xls"), p, {}, &erro));
+    QVERIFY(GravarPlanilha(pasta.filePath("funcoes.xls"), p, &erro));
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xls"});
 }
 
@@ -412,6 +424,51 @@ void TestExportacao::linhaDeComando()
     // The structure of an application without one still writes the head.
     const QString est = QDir(home.path()).filePath("processos.xls");
     QVERIFY(ok({"structure", "export", "SIS", "P1", est}));
+}
+
+// The XLSX sheet: widths of the columns, the head frozen down to the
+// headings, numbers stored as numbers and texts as texts; the CSV and the
+// binary sheet of the same rows as before.
+void TestExportacao::xlsxLargurasCabecalhoNumeros()
+{
+    if (!temModulo("openpyxl"))
+        QSKIP("python3-openpyxl is not installed (scripts/install-deps.sh)");
+    LinhasExportacao l = linhas({{{"FUNCAO", "ALI"},
+                                  {"DESCRICAO", "=Cliente"},
+                                  {"REG_LOGICOS", 3},
+                                  {"ITENS_DADOS", qlonglong(25)},
+                                  {"COMPLEXIDADE", "Média"},
+                                  {"PONTOS_FUNCAO", 7.5}}});
+    l.tamanhos.insert("DESCRICAO", 50);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("funcoes.xlsx");
+    const ResultadoExportacao r = ExportarLista(arquivo, l, "DADOS", sessao("DESENVOLVIMENTO"));
+    QVERIFY2(r.gravado, qPrintable(r.erro));
+    QCOMPARE(r.linhas, qint64(1));
+    QProcess p;
+    p.start(python(), {"-c",
+                       "import sys,openpyxl\n"
+                       "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+                       "print(ws.freeze_panes)\n"
+                       "print(' '.join(str(int(ws.column_dimensions[c].width)) for c in 'BCDEFG'))\n"
+                       "print(' '.join(ws.cell(9,c).data_type+':'+str(ws.cell(9,c).value) for c in range(2,8)))\n",
+                       arquivo});
+    QVERIFY(p.waitForFinished(60000));
+    const QStringList saida = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
+    QCOMPARE(saida.value(0), QString("A9"));
+    QCOMPARE(saida.value(1), QString("8 52 19 16 14 18"));
+    QCOMPARE(saida.value(2), QString("s:ALI s:=Cliente n:3 n:25 s:Média n:7.5"));
+
+    const QString csv = pasta.filePath("funcoes.csv");
+    QVERIFY(ExportarLista(csv, l, "DADOS", sessao("DESENVOLVIMENTO")).gravado);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;'=Cliente;3;25\n"));
+    const QString xls = pasta.filePath("funcoes.xls");
+    QVERIFY(ExportarLista(xls, l, "DADOS", sessao("DESENVOLVIMENTO")).gravado);
+    QFile g(xls);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QCOMPARE(g.readAll().toHex(' '), PlanilhaFuncoes(l, "DADOS", sessao("DESENVOLVIMENTO")).biff().toHex(' '));
 }
 
 void TestExportacao::exportacoesComoAntes_data()
