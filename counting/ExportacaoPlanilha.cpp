@@ -352,11 +352,12 @@ bool escreverCsvFuncoes(const LinhasExportacao &linhas, const QString &tipo,
 {
     const QString contagem =
         tipo == QLatin1String("DADOS") ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
-    return escreverCsv(linhas,
-                       {QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"), QStringLiteral("CONTAGEM1"),
-                        QStringLiteral("CONTAGEM2")},
-                       {QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"), contagem, QStringLiteral("ITENS_DADOS")},
-                       {true, true, false, false}, saida, gravadas);
+    return escreverCsv(
+        linhas,
+        {QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"), QStringLiteral("CONTAGEM1"),
+         QStringLiteral("CONTAGEM2")},
+        {QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"), contagem, QStringLiteral("ITENS_DADOS")},
+        {true, true, false, false}, saida, gravadas);
 }
 
 bool escreverCsvProcessos(const LinhasExportacao &linhas, const Contexto &s,
@@ -414,8 +415,8 @@ bool gravarFormato(const QString &arquivo, const std::function<bool(DestinoPlani
                     motivo = destino.erro();
             }
             if (ok &&
-                std::rename(nome.constData(), QFile::encodeName(QFileInfo(arquivo).absoluteFilePath()).constData()) !=
-                    0) {
+                std::rename(nome.constData(),
+                            QFile::encodeName(QFileInfo(arquivo).absoluteFilePath()).constData()) != 0) {
                 motivo = QString::fromLocal8Bit(std::strerror(errno));
                 ok = false;
             }
@@ -544,7 +545,8 @@ bool EscreverPlanilhaFuncoes(DestinoPlanilha &p, const LinhasExportacao &linhas,
         campos << QStringLiteral("MELHORIA");
     p.congelarAte(8);
     return cabecalho(p,
-                     dados ? QStringLiteral("Funções do Tipo Dados") : QStringLiteral("Funções do Tipo Transação"),
+                     dados ? QStringLiteral("Funções do Tipo Dados")
+                           : QStringLiteral("Funções do Tipo Transação"),
                      linhas, s) &&
            corpo(p, linhas, titulos, campos, linhasGravadas);
 }

@@ -71,7 +71,8 @@ struct LinhasExportacao {
     QStringList campos;
     // Width in characters of the text columns that have one.
     QHash<QString, int> tamanhos;
-    std::function<void(const QStringList &lidos, const std::function<bool(const QVariantList &)> &linha)> percorrer;
+    std::function<void(const QStringList &lidos, const std::function<bool(const QVariantList &)> &linha)>
+        percorrer;
 };
 // The rows of a dataset, read again from the database as they are written
 // (see Conjunto::percorrer); the dataset's current record does not move.
@@ -83,8 +84,8 @@ LinhasExportacao LinhasDoConjunto(Conjunto &conjunto);
 // many rows of the list were written. False when `destino` refused a cell.
 bool EscreverPlanilhaFuncoes(DestinoPlanilha &destino, const LinhasExportacao &linhas, const QString &tipo,
                              const Contexto &sessao, qint64 *linhasGravadas = nullptr);
-bool EscreverPlanilhaProcessos(DestinoPlanilha &destino, const LinhasExportacao &linhas, const Contexto &sessao,
-                               qint64 *linhasGravadas = nullptr);
+bool EscreverPlanilhaProcessos(DestinoPlanilha &destino, const LinhasExportacao &linhas,
+                               const Contexto &sessao, qint64 *linhasGravadas = nullptr);
 // The same sheets held in memory.
 Planilha PlanilhaFuncoes(const LinhasExportacao &linhas, const QString &tipo, const Contexto &sessao);
 Planilha PlanilhaProcessos(const LinhasExportacao &linhas, const Contexto &sessao);
@@ -106,7 +107,8 @@ bool GravarArquivoPlanilha(const QString &arquivo, const QByteArray &conteudo, Q
 // A sheet held in memory, in the format of the name (a ".csv" name gets the
 // binary sheet: the CSV is a list, not a sheet). `aviso` gets AvisoXls
 // when texts of a binary sheet lost characters.
-bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, QString *erro, QString *aviso = nullptr);
+bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, QString *erro,
+                    QString *aviso = nullptr);
 
 // The export of a list to `arquivo` in the format of its name (XLS, XLSX or
 // CSV), streamed from the database into the file: memory stays flat

@@ -576,7 +576,8 @@ void Conjunto::percorrer(const std::function<bool(const QVariantList &)> &linha,
 // are read straight into the values Qt's driver would give (integer, real,
 // text, blob, null), without the driver's copy of every column of the row.
 // False when the handle cannot be had (the caller walks through the driver).
-bool Conjunto::percorrerSQLite(const std::function<bool(const QVariantList &)> &linha, const std::vector<bool> &ler)
+bool Conjunto::percorrerSQLite(const std::function<bool(const QVariantList &)> &linha,
+                               const std::vector<bool> &ler)
 {
     const QSqlDatabase db = m_banco.db();
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -595,7 +596,8 @@ bool Conjunto::percorrerSQLite(const std::function<bool(const QVariantList &)> &
     };
     sqlite3_stmt *comandoPreparado = nullptr;
     const QByteArray texto = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, texto.constData(), int(texto.size()), &comandoPreparado, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(handle, texto.constData(), int(texto.size()), &comandoPreparado, nullptr) !=
+        SQLITE_OK)
         throw erro(QStringLiteral("Unable to execute statement"));
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guarda(comandoPreparado, sqlite3_finalize);
     for (int i = 0; i < m_valoresFiltro.size(); ++i) {
@@ -653,8 +655,9 @@ bool Conjunto::percorrerSQLite(const std::function<bool(const QVariantList &)> &
                                sqlite3_column_bytes(comandoPreparado, c));
                 break;
             default:
-                v = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(comandoPreparado, c)),
-                                      sqlite3_column_bytes(comandoPreparado, c));
+                v = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(comandoPreparado, c)),
+                    sqlite3_column_bytes(comandoPreparado, c));
             }
         }
         for (int i : m_colunasData)

@@ -135,7 +135,8 @@ public:
     // then reads only those). With changes pending or a row in edit the
     // rows held are handed instead (all read first). Nothing moves;
     // ErroBanco when it fails.
-    void percorrer(const std::function<bool(const QVariantList &valores)> &linha, const QStringList &somente = {});
+    void percorrer(const std::function<bool(const QVariantList &valores)> &linha,
+                   const QStringList &somente = {});
     bool vazio() const { return m_linhas.empty(); }
 
     // Navigation. inicio() and fim() tell whether the last move hit the first
@@ -228,7 +229,8 @@ private:
     std::unique_ptr<QSqlQuery> executarComando(const QString &sql);
     void retomar();
     QByteArray chaveLinha(const QVariantList &valores) const;
-    bool percorrerSQLite(const std::function<bool(const QVariantList &)> &linha, const std::vector<bool> &ler);
+    bool percorrerSQLite(const std::function<bool(const QVariantList &)> &linha,
+                         const std::vector<bool> &ler);
     void lerPagina(int quantidade, std::vector<Linha> &destino);
     QVariant nuloDe(int coluna) const;
     bool converter(int coluna, const QVariant &entrada, QVariant *saida, QString *erro) const;

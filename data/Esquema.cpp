@@ -339,11 +339,13 @@ const Tabela *tabela(const QString &nome)
 QString scriptIndice(const Tabela &t, const Indice &i, Motor motor)
 {
     if (i.decrescente)
-        return motor == Motor::Firebird ? QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")
-                                              .arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")))
-                                        : QString();
+        return motor == Motor::Firebird
+                   ? QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")
+                         .arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")))
+                   : QString();
     if (!i.semCaixa)
-        return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")));
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+            .arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")));
     if (motor == Motor::SQLite) {
         QStringList cols;
         for (const QString &c : i.colunas)

@@ -33,8 +33,9 @@ QString identificador(const QString &nome)
 // The index name of a "CREATE [UNIQUE] [DESCENDING] INDEX name ON ..." statement.
 QString nomeIndice(const QString &sql)
 {
-    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:DESCENDING\\s+)?INDEX\\s+(\\S+)\\s"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:DESCENDING\\s+)?INDEX\\s+(\\S+)\\s"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     return m.hasMatch() ? m.captured(1) : QString();
 }

@@ -81,15 +81,16 @@ void gerar(const QString &pasta, int funcoes)
     b.executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) values "
                "('SIS', 'D1', 'D', 'DESENVOLVIMENTO', 'A')");
     // Descriptions of 20 to 50 characters; one in 50 starts as a formula would.
-    b.executar("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, "
-               "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) "
-               "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
-               "select i, 'SIS', 'D1', case i % 3 when 0 then 'AIE' else 'ALI' end, "
-               "case when i % 50 = 0 then '=Cadastro ' else 'Cadastro de ' end || "
-               "substr('clientes pessoas físicas e jurídicas da região', 1, 8 + i % 30) || ' ' || i, "
-               "1 + i % 7, 1 + i % 60, case i % 3 when 0 then 'Simples' when 1 then 'Média' else 'Complexa' end, "
-               "5 + i % 11 from n",
-               {funcoes});
+    b.executar(
+        "insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, "
+        "ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
+        "select i, 'SIS', 'D1', case i % 3 when 0 then 'AIE' else 'ALI' end, "
+        "case when i % 50 = 0 then '=Cadastro ' else 'Cadastro de ' end || "
+        "substr('clientes pessoas físicas e jurídicas da região', 1, 8 + i % 30) || ' ' || i, "
+        "1 + i % 7, 1 + i % 60, case i % 3 when 0 then 'Simples' when 1 then 'Média' else 'Complexa' end, "
+        "5 + i % 11 from n",
+        {funcoes});
     dm->pontos().CriarPontosD("SIS", "D1");
 }
 
@@ -153,9 +154,10 @@ int main(int argc, char *argv[])
         gerar(pasta, funcoes);
         std::printf("%d funções geradas em %.1f s\n", funcoes, t.elapsed() / 1000.0);
     }
-    const QString shell = QStringLiteral("select %1 from FUN_TD_D where CO_APLICATIVO = 'SIS' and CO_PROJETO = 'D1' "
-                                         "order by ID_FTD")
-                              .arg(QLatin1String(Colunas));
+    const QString shell =
+        QStringLiteral("select %1 from FUN_TD_D where CO_APLICATIVO = 'SIS' and CO_PROJETO = 'D1' "
+                       "order by ID_FTD")
+            .arg(QLatin1String(Colunas));
     QList<double> ms[4], cpu[4];
     long kb[4] = {};
     const QStringList nomes{"sqlite3 -csv", "CSV", "XLS", "XLSX"};

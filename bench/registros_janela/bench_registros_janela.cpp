@@ -321,7 +321,8 @@ int main(int argc, char **argv)
             medir("Firebird (servidor local)", *dm, repeticoes);
             // The baseline of the same run: the end of the list without the
             // descending copy of the key, as databases had it before.
-            dm->banco().transacao([&] { dm->banco().executar(QStringLiteral("drop index FUN_TD_D_IDX_CHAVE_DESC")); });
+            dm->banco().transacao(
+                [&] { dm->banco().executar(QStringLiteral("drop index FUN_TD_D_IDX_CHAVE_DESC")); });
             medir("Firebird sem FUN_TD_D_IDX_CHAVE_DESC (antes)", *dm, repeticoes, true);
             dm.reset();
             delete cfg;

@@ -651,8 +651,10 @@ void TestCli::estacoesAtualizamBancoAnteriorJuntas()
                    "escape '\\'").toInt(),
              0);
     QCOMPARE(valor("select DESCRICAO_PESQ from FUN_TD_D where DESCRICAO = 'Cliente'").toString(), QString("cliente"));
-    QCOMPARE(valor("select count(*) from RDB$INDICES where trim(RDB$INDEX_NAME) like 'FUN\\_T%\\_IDX\\_CHAVE\\_DESC' "
-                   "escape '\\' and RDB$INDEX_TYPE = 1").toInt(),
+    QCOMPARE(valor("select count(*) from RDB$INDICES where trim(RDB$INDEX_NAME) like "
+                   "'FUN\\_T%\\_IDX\\_CHAVE\\_DESC' "
+                   "escape '\\' and RDB$INDEX_TYPE = 1")
+                 .toInt(),
              4);
 }
 

@@ -446,13 +446,14 @@ void TestExportacao::xlsxLargurasCabecalhoNumeros()
     QVERIFY2(r.gravado, qPrintable(r.erro));
     QCOMPARE(r.linhas, qint64(1));
     QProcess p;
-    p.start(python(), {"-c",
-                       "import sys,openpyxl\n"
-                       "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
-                       "print(ws.freeze_panes)\n"
-                       "print(' '.join(str(int(ws.column_dimensions[c].width)) for c in 'BCDEFG'))\n"
-                       "print(' '.join(ws.cell(9,c).data_type+':'+str(ws.cell(9,c).value) for c in range(2,8)))\n",
-                       arquivo});
+    p.start(python(),
+            {"-c",
+             "import sys,openpyxl\n"
+             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+             "print(ws.freeze_panes)\n"
+             "print(' '.join(str(int(ws.column_dimensions[c].width)) for c in 'BCDEFG'))\n"
+             "print(' '.join(ws.cell(9,c).data_type+':'+str(ws.cell(9,c).value) for c in range(2,8)))\n",
+             arquivo});
     QVERIFY(p.waitForFinished(60000));
     const QStringList saida = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
     QCOMPARE(saida.value(0), QString("A9"));
@@ -468,7 +469,8 @@ void TestExportacao::xlsxLargurasCabecalhoNumeros()
     QVERIFY(ExportarLista(xls, l, "DADOS", sessao("DESENVOLVIMENTO")).gravado);
     QFile g(xls);
     QVERIFY(g.open(QIODevice::ReadOnly));
-    QCOMPARE(g.readAll().toHex(' '), PlanilhaFuncoes(l, "DADOS", sessao("DESENVOLVIMENTO")).biff().toHex(' '));
+    QCOMPARE(g.readAll().toHex(' '),
+             PlanilhaFuncoes(l, "DADOS", sessao("DESENVOLVIMENTO")).biff().toHex(' '));
 }
 
 void TestExportacao::exportacoesComoAntes_data()
@@ -513,8 +515,8 @@ void TestExportacao::exportacoesComoAntes()
     // Texts a spreadsheet would take as formulas, separators, quotes,
     // characters outside the binary sheet's code page, more rows than a page.
     QByteArray csv("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
-    const QList<QByteArray> estranhas{"=SOMA(A1)", "+1", "-2", "@x", "a;b", "\"aspas\"\"\"", "Veículo – € 日",
-                                      " espaço ", "😀"};
+    const QList<QByteArray> estranhas{"=SOMA(A1)",      "+1",       "-2", "@x", "a;b", "\"aspas\"\"\"",
+                                      "Veículo – € 日", " espaço ", "😀"};
     for (int i = 0; i < 300; ++i) {
         const QByteArray e = estranhas.at(i % estranhas.size());
         const QByteArray d = i % 4 == 0 || e.contains(';') || e.startsWith('"')
@@ -522,8 +524,11 @@ void TestExportacao::exportacoesComoAntes()
                                  : "Item " + QByteArray::number(i) + " " + e;
         csv += (i % 2 ? "ALI;" : "AIE;") + (d.startsWith('"') ? d : (d.contains(';') ? "\"" + d + "\"" : d)) +
                ";" + QByteArray::number(i % 7) + ";" + QByteArray::number(i % 60) + "\n";
-        csv += (i % 3 == 0 ? "EE;" : i % 3 == 1 ? "SE;" : "CE;") + QByteArray("Processo ") +
-               QByteArray::number(i) + ";" + QByteArray::number(i % 4) + ";" + QByteArray::number(i % 30) + "\n";
+        csv += (i % 3 == 0   ? "EE;"
+                : i % 3 == 1 ? "SE;"
+                             : "CE;") +
+               QByteArray("Processo ") + QByteArray::number(i) + ";" + QByteArray::number(i % 4) + ";" +
+               QByteArray::number(i % 30) + "\n";
     }
     QVERIFY(ok({"init"}));
     QVERIFY(ok({"app", "add", "SIS", "Sistema Integrado", "Ana"}));
@@ -538,12 +543,13 @@ void TestExportacao::exportacoesComoAntes()
             return false;
         const QString colunasProjeto = projeto.isEmpty() ? QString() : QStringLiteral("CO_PROJETO, ");
         const QString valorProjeto = projeto.isEmpty() ? QString() : QStringLiteral("tt.CO_PROJETO, ");
-        dm.banco().executar(QStringLiteral("insert into ESTR_TT_%1 (ID_FTT, CO_APLICATIVO, %2ID_FTD, OPERACAO) "
-                                           "select tt.ID_FTT, tt.CO_APLICATIVO, %3td.ID_FTD, ? from FUN_TT_%1 tt, "
-                                           "FUN_TD_%1 td where tt.CO_APLICATIVO = td.CO_APLICATIVO and "
-                                           "tt.CO_PROJETO = td.CO_PROJETO and mod(tt.ID_FTT * 7 + td.ID_FTD, 997) = 0")
-                                .arg(sufixo, colunasProjeto, valorProjeto),
-                            {QStringLiteral("Grava")});
+        dm.banco().executar(
+            QStringLiteral("insert into ESTR_TT_%1 (ID_FTT, CO_APLICATIVO, %2ID_FTD, OPERACAO) "
+                           "select tt.ID_FTT, tt.CO_APLICATIVO, %3td.ID_FTD, ? from FUN_TT_%1 tt, "
+                           "FUN_TD_%1 td where tt.CO_APLICATIVO = td.CO_APLICATIVO and "
+                           "tt.CO_PROJETO = td.CO_PROJETO and mod(tt.ID_FTT * 7 + td.ID_FTD, 997) = 0")
+                .arg(sufixo, colunasProjeto, valorProjeto),
+            {QStringLiteral("Grava")});
         return true;
     };
     QVERIFY(estrutura("D", {}));
