@@ -87,7 +87,8 @@ void garantirCopiasPesquisa(Banco &banco)
 // Existing Firebird databases receive the indexes the schema gained after
 // they were made (the descending keys of the function lists), each in a
 // transaction of its own. Another station creating the same index at this
-// moment makes the statement fail, and the index is there.
+// moment makes the statement fail, and the index is there; a user without
+// the right to create it still connects (the lists only read slower).
 void garantirIndices(Banco &banco)
 {
     for (const Esquema::Tabela &t : Esquema::tabelas())
@@ -103,8 +104,6 @@ void garantirIndices(Banco &banco)
             try {
                 banco.transacao([&] { banco.executar(Esquema::scriptIndice(t, i, banco.motor())); });
             } catch (const ErroBanco &) {
-                if (!existe())
-                    throw;
             }
         }
 }
