@@ -44,20 +44,15 @@ int executarComandoExportacao(const QString &comando, const QStringList &a, QTex
         Conjunto lista(dm.banco());
         AbrirConsulta(lista, funcoes ? ConsultaFuncoes(tipo == QLatin1String("DADOS"), melhoria, sessao)
                                      : ConsultaEstrutura(melhoria, sessao));
-        const LinhasExportacao linhas = LinhasDoConjunto(lista);
-        const Planilha planilha =
-            funcoes ? PlanilhaFuncoes(linhas, tipo, sessao) : PlanilhaProcessos(linhas, sessao);
-        QByteArray csv;
-        if (FormatoDoArquivo(arquivo) == FormatoPlanilha::Csv)
-            csv = funcoes ? CsvFuncoes(linhas, tipo) : CsvProcessos(linhas, sessao);
-        QString erro, aviso;
-        if (!GravarPlanilha(arquivo, planilha, csv, &erro, &aviso)) {
-            erros << "Erro no Excel: " << erro << '\n';
+        const ResultadoExportacao r =
+            ExportarLista(arquivo, LinhasDoConjunto(lista), funcoes ? tipo : QString(), sessao);
+        if (!r.gravado) {
+            erros << "Erro no Excel: " << r.erro << '\n';
             return 1;
         }
-        if (!aviso.isEmpty())
-            erros << aviso << '\n';
-        saida << QStringLiteral("%1 linhas exportadas.\n").arg(linhas.quantidade);
+        if (!r.aviso.isEmpty())
+            erros << r.aviso << '\n';
+        saida << QStringLiteral("%1 linhas exportadas.\n").arg(r.linhas);
         return 0;
     } catch (const ErroBanco &e) {
         erros << e.mensagem() << '\n';

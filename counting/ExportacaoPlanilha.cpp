@@ -12,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,42 +31,423 @@ QString textoValor(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
+bool ehNumero(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The records of the binary sheet.
+void inicioBiff(QByteArray &b)
+{
+    u16(b, 0x0809);
+    u16(b, 8);
+    u16(b, 0);
+    u16(b, 0x0010);
+    u16(b, 0);
+    u16(b, 0);
+}
+
+void fimBiff(QByteArray &b)
+{
+    u16(b, 0x000A);
+    u16(b, 0);
+}
+
+// A text-cell record; true when the text lost characters on the way.
+bool celulaBiff(QByteArray &b, int linha, int coluna, const QString &texto)
+{
+    bool perdeu = false;
+    QByteArray t = TextoWindows1252Substituto(texto, &perdeu);
+    // The record's length is 16 bits: a longer text is cut to fit.
+    if (t.size() > 0xFFFF - 8) {
+        t.truncate(0xFFFF - 8);
+        perdeu = true;
+    }
+    u16(b, 0x0204);
+    u16(b, static_cast<int>(t.size()) + 8);
+    u16(b, linha);
+    u16(b, coluna);
+    u16(b, 0);
+    u16(b, static_cast<int>(t.size()));
+    b.append(t);
+    return perdeu;
+}
+
+// Bytes gathered and handed to a file a block at a time.
+class SaidaArquivo
+{
+public:
+    explicit SaidaArquivo(QIODevice &arquivo) : m_arquivo(arquivo) { m_bloco.reserve(Bloco + 4096); }
+    QByteArray &bloco() { return m_bloco; }
+    // Writes the block when full (always with `tudo`); false when the file refused it.
+    bool escoar(bool tudo = false)
+    {
+        if (m_falhou)
+            return false;
+        if (m_bloco.size() < Bloco && !tudo)
+            return true;
+        if (m_arquivo.write(m_bloco) != m_bloco.size())
+            m_falhou = true;
+        m_bloco.clear();
+        return !m_falhou;
+    }
+
+private:
+    static constexpr qsizetype Bloco = 1 << 18;
+    QIODevice &m_arquivo;
+    QByteArray m_bloco;
+    bool m_falhou = false;
+};
+
+// The binary sheet written into a file as the cells come.
+class DestinoBiff : public DestinoPlanilha
+{
+public:
+    explicit DestinoBiff(QSaveFile &arquivo) : m_saida(arquivo) { inicioBiff(m_saida.bloco()); }
+    bool celula(int linha, int coluna, const QVariant &valor) override
+    {
+        if (celulaBiff(m_saida.bloco(), linha, coluna, textoValor(valor)))
+            ++m_alterados;
+        return m_saida.escoar();
+    }
+    bool terminar()
+    {
+        fimBiff(m_saida.bloco());
+        return m_saida.escoar(true);
+    }
+    qint64 alterados() const { return m_alterados; }
+
+private:
+    SaidaArquivo m_saida;
+    qint64 m_alterados = 0;
+};
+
+// An XLSX workbook of one sheet written in libxlsxwriter's constant-memory
+// mode: each row goes to the file when the next one begins.
+class DestinoXlsx : public DestinoPlanilha
+{
+public:
+    explicit DestinoXlsx(const QByteArray &arquivo)
+    {
+        lxw_workbook_options opcoes{};
+        opcoes.constant_memory = LXW_TRUE;
+        m_livro = workbook_new_opt(arquivo.constData(), &opcoes);
+        m_folha = m_livro ? workbook_add_worksheet(m_livro, nullptr) : nullptr;
+        if (!m_folha)
+            m_erro = LXW_ERROR_MEMORY_MALLOC_FAILED;
+    }
+    ~DestinoXlsx() override
+    {
+        if (m_livro)
+            workbook_close(m_livro);
+    }
+    void largura(int coluna, double caracteres) override
+    {
+        if (m_folha)
+            worksheet_set_column(m_folha, static_cast<lxw_col_t>(coluna), static_cast<lxw_col_t>(coluna),
+                                 caracteres, nullptr);
+    }
+    void congelarAte(int linha) override
+    {
+        if (m_folha)
+            worksheet_freeze_panes(m_folha, static_cast<lxw_row_t>(linha), 0);
+    }
+    bool celula(int linha, int coluna, const QVariant &valor) override
+    {
+        if (m_erro != LXW_NO_ERROR)
+            return false;
+        const auto l = static_cast<lxw_row_t>(linha);
+        const auto c = static_cast<lxw_col_t>(coluna);
+        if (ehNumero(valor))
+            m_erro = worksheet_write_number(m_folha, l, c, valor.toDouble(), nullptr);
+        else
+            m_erro = worksheet_write_string(m_folha, l, c, textoValor(valor).toUtf8().constData(), nullptr);
+        return m_erro == LXW_NO_ERROR;
+    }
+    // Closes the workbook; false when anything failed.
+    bool terminar()
+    {
+        const lxw_error fechado = m_livro ? workbook_close(m_livro) : LXW_ERROR_MEMORY_MALLOC_FAILED;
+        m_livro = nullptr;
+        if (m_erro == LXW_NO_ERROR)
+            m_erro = fechado;
+        return m_erro == LXW_NO_ERROR;
+    }
+    QString erro() const override { return QString::fromUtf8(lxw_strerror(m_erro)); }
+
+private:
+    lxw_workbook *m_livro = nullptr;
+    lxw_worksheet *m_folha = nullptr;
+    lxw_error m_erro = LXW_NO_ERROR;
+};
+
+// The position in the list's columns of each of `campos`; -1 for a column
+// the list lacks (its cells are empty).
+std::vector<int> posicoes(const LinhasExportacao &linhas, const QStringList &campos)
+{
+    std::vector<int> p;
+    for (const QString &c : campos) {
+        int i = 0;
+        while (i < linhas.campos.size() && linhas.campos.at(i).compare(c, Qt::CaseInsensitive) != 0)
+            ++i;
+        p.push_back(i < linhas.campos.size() ? i : -1);
+    }
+    return p;
+}
+
+const QVariant &valorEm(const QVariantList &valores, int posicao)
+{
+    static const QVariant nulo;
+    return posicao >= 0 && posicao < valores.size() ? valores.at(posicao) : nulo;
+}
+
 // The head of every sheet: title, kind of list and the project.
-void cabecalho(Planilha &p, const QString &titulo, const LinhasExportacao &linhas, const Contexto &s)
+bool cabecalho(DestinoPlanilha &p, const QString &titulo, const LinhasExportacao &linhas, const Contexto &s)
 {
     const bool melhoria = s.CategoriaCorrente == Vocabulario::Melhoria;
-    p.celula(1, 1, QStringLiteral("ZOR - Análise de Pontos de Função"));
-    p.celula(2, 1, titulo);
-    p.celula(4, 1, QStringLiteral("Aplicativo"));
-    p.celula(4, 2, QStringLiteral("Projeto"));
-    p.celula(4, 3, QStringLiteral("Categoria"));
-    if (melhoria)
-        p.celula(4, 4, QStringLiteral("Projeto de Desenvolvimento"));
-    p.celula(5, 1, s.AplicativoCorrente);
-    p.celula(5, 2, s.ProjetoCorrente);
-    p.celula(5, 3, s.CategoriaCorrente);
+    QString desenvolvimento;
     if (melhoria) {
         // The first baseline row names the development project; a list of
         // functions created in the project only has none, so the
         // application's development project is shown.
-        QString desenvolvimento;
-        for (int i = 0; i < linhas.quantidade && desenvolvimento.isEmpty(); ++i)
-            desenvolvimento = textoValor(linhas.valor(i, QStringLiteral("CO_PROJETO_D"))).trimmed();
+        const int posicao = posicoes(linhas, {QStringLiteral("CO_PROJETO_D")}).front();
+        if (posicao >= 0)
+            linhas.percorrer({QStringLiteral("CO_PROJETO_D")}, [&](const QVariantList &valores) {
+                desenvolvimento = textoValor(valores.at(posicao)).trimmed();
+                return desenvolvimento.isEmpty();
+            });
         if (desenvolvimento.isEmpty())
             desenvolvimento = s.ProjetoDesenvolvimento;
-        p.celula(5, 4, desenvolvimento);
     }
+    bool ok = p.celula(1, 1, QStringLiteral("ZOR - Análise de Pontos de Função")) && p.celula(2, 1, titulo) &&
+              p.celula(4, 1, QStringLiteral("Aplicativo")) && p.celula(4, 2, QStringLiteral("Projeto")) &&
+              p.celula(4, 3, QStringLiteral("Categoria"));
+    if (ok && melhoria)
+        ok = p.celula(4, 4, QStringLiteral("Projeto de Desenvolvimento"));
+    ok = ok && p.celula(5, 1, s.AplicativoCorrente) && p.celula(5, 2, s.ProjetoCorrente) &&
+         p.celula(5, 3, s.CategoriaCorrente);
+    if (ok && melhoria)
+        ok = p.celula(5, 4, desenvolvimento);
+    return ok;
+}
+
+// Headings on row 7 and one row per row of the list from row 8, in columns
+// from 1; column widths from the headings and the widths of the texts.
+bool corpo(DestinoPlanilha &p, const LinhasExportacao &linhas, const QStringList &titulos,
+           const QStringList &campos, qint64 *gravadas)
+{
+    for (int c = 0; c < titulos.size(); ++c) {
+        const int texto = linhas.tamanhos.value(campos[c]);
+        p.largura(c + 1, std::min(60, static_cast<int>(std::max<qsizetype>(titulos[c].size(), texto))) + 2);
+    }
+    for (int c = 0; c < titulos.size(); ++c)
+        if (!p.celula(7, c + 1, titulos[c]))
+            return false;
+    const std::vector<int> posicao = posicoes(linhas, campos);
+    bool ok = true;
+    qint64 linha = 0;
+    linhas.percorrer(campos, [&](const QVariantList &valores) {
+        for (size_t c = 0; c < posicao.size() && ok; ++c)
+            ok = p.celula(static_cast<int>(8 + linha), static_cast<int>(c) + 1, valorEm(valores, posicao[c]));
+        ++linha;
+        return ok;
+    });
+    if (gravadas)
+        *gravadas = linha;
+    return ok;
+}
+
+QStringList camposProcessos(bool desenvolvimento)
+{
+    if (desenvolvimento)
+        return {QStringLiteral("FUNCAO_T"), QStringLiteral("DESCRICAO_T"), QStringLiteral("FUNCAO_D"),
+                QStringLiteral("DESCRICAO_D"), QStringLiteral("OPERACAO")};
+    return {QStringLiteral("FUNCAO_T"), QStringLiteral("DESCRICAO_T"), QStringLiteral("MELHORIA_T"),
+            QStringLiteral("FUNCAO_D"), QStringLiteral("DESCRICAO_D"), QStringLiteral("MELHORIA_D"),
+            QStringLiteral("OPERACAO")};
 }
 
 // A field as the import reads it; a text that a spreadsheet would take as a
-// formula gets an apostrophe in front (the import takes it away).
-QByteArray campoCsv(const QString &texto)
+// formula gets an apostrophe in front (the import takes it away). Quoted
+// when it holds a separator, a quote or a line break, or begins or ends
+// with blanks.
+void campoCsv(QByteArray &b, const QString &texto)
 {
     QString t = CelulaCsvSegura(texto);
-    if (t.contains(QLatin1Char(';')) || t.contains(QLatin1Char('"')) || t.contains(QLatin1Char('\n')) ||
-        t.contains(QLatin1Char('\r')) || t != t.trimmed())
+    bool aspas = !t.isEmpty() && (t.front().isSpace() || t.back().isSpace());
+    for (qsizetype i = 0; i < t.size() && !aspas; ++i) {
+        const char16_t c = t.at(i).unicode();
+        aspas = c == u';' || c == u'"' || c == u'\n' || c == u'\r';
+    }
+    if (aspas)
         t = QLatin1Char('"') + t.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return t.toUtf8();
+    b += t.toUtf8();
+}
+
+// A number as text: whole numbers straight into bytes, others as QVariant
+// writes them.
+void numeroCsv(QByteArray &b, const QVariant &v)
+{
+    switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+    case QMetaType::UnknownType:
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        b += QByteArray::number(v.toLongLong());
+        break;
+    default:
+        b += v.toString().toUtf8();
+    }
+}
+
+// The CSV lines, handed to `saida` in blocks of some lines; false when
+// `saida` refused one. `linhasGravadas` gets how many rows were written.
+bool escreverCsv(const LinhasExportacao &linhas, const QStringList &cabeca, const QStringList &campos,
+                 const std::vector<bool> &textos, const std::function<bool(QByteArray &)> &saida,
+                 qint64 *gravadas)
+{
+    QByteArray b = cabeca.join(QLatin1Char(';')).toUtf8() + '\n';
+    const std::vector<int> posicao = posicoes(linhas, campos);
+    bool ok = true;
+    qint64 n = 0;
+    linhas.percorrer(campos, [&](const QVariantList &valores) {
+        for (size_t c = 0; c < posicao.size(); ++c) {
+            if (c)
+                b += ';';
+            const QVariant &v = valorEm(valores, posicao[c]);
+            if (textos[c])
+                campoCsv(b, textoValor(v));
+            else
+                numeroCsv(b, v);
+        }
+        b += '\n';
+        ++n;
+        if (b.size() >= (1 << 18)) {
+            ok = saida(b);
+            b.clear();
+        }
+        return ok;
+    });
+    if (ok)
+        ok = saida(b);
+    if (gravadas)
+        *gravadas = n;
+    return ok;
+}
+
+bool escreverCsvFuncoes(const LinhasExportacao &linhas, const QString &tipo,
+                        const std::function<bool(QByteArray &)> &saida, qint64 *gravadas)
+{
+    const QString contagem =
+        tipo == QLatin1String("DADOS") ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
+    return escreverCsv(
+        linhas,
+        {QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"), QStringLiteral("CONTAGEM1"),
+         QStringLiteral("CONTAGEM2")},
+        {QStringLiteral("FUNCAO"), QStringLiteral("DESCRICAO"), contagem, QStringLiteral("ITENS_DADOS")},
+        {true, true, false, false}, saida, gravadas);
+}
+
+bool escreverCsvProcessos(const LinhasExportacao &linhas, const Contexto &s,
+                          const std::function<bool(QByteArray &)> &saida, qint64 *gravadas)
+{
+    const QStringList campos = camposProcessos(s.CategoriaCorrente == Vocabulario::Desenvolvimento);
+    return escreverCsv(linhas, campos, campos, std::vector<bool>(campos.size(), true), saida, gravadas);
+}
+
+// A name beside `arquivo` for the file being written, renamed over it when
+// complete. Empty with the reason in *erro when the folder cannot take it.
+QString reservarTemporario(const QString &arquivo, QTemporaryFile &reserva, QString *erro)
+{
+    const QFileInfo info(arquivo);
+    if (!info.dir().exists()) {
+        *erro = QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return {};
+    }
+    reserva.setFileTemplate(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+    if (!reserva.open()) {
+        *erro = reserva.errorString();
+        return {};
+    }
+    const QString nome = reserva.fileName();
+    reserva.close();
+    return nome;
+}
+
+// Writes a file of the format of `arquivo` through `escrever`, which fills
+// the sheet (XLS and XLSX) or the CSV; a failure or an exception leaves an
+// existing file as it was.
+bool gravarFormato(const QString &arquivo, const std::function<bool(DestinoPlanilha &)> &sheet,
+                   const std::function<bool(const std::function<bool(QByteArray &)> &)> &csv, QString *erro,
+                   QString *aviso)
+{
+    QString motivo;
+    bool ok = false;
+    const FormatoPlanilha formato = FormatoDoArquivo(arquivo);
+    if (formato == FormatoPlanilha::Xlsx) {
+        QTemporaryFile reserva;
+        const QString temporario = reservarTemporario(arquivo, reserva, &motivo);
+        if (!temporario.isEmpty()) {
+            const QByteArray nome = QFile::encodeName(temporario);
+            {
+                DestinoXlsx destino(nome);
+                try {
+                    ok = sheet(destino);
+                } catch (...) {
+                    destino.terminar();
+                    QFile::remove(temporario);
+                    throw;
+                }
+                ok = destino.terminar() && ok;
+                if (!ok)
+                    motivo = destino.erro();
+            }
+            if (ok &&
+                std::rename(nome.constData(),
+                            QFile::encodeName(QFileInfo(arquivo).absoluteFilePath()).constData()) != 0) {
+                motivo = QString::fromLocal8Bit(std::strerror(errno));
+                ok = false;
+            }
+            if (ok)
+                reserva.setAutoRemove(false);
+            else
+                QFile::remove(temporario);
+        }
+    } else {
+        QSaveFile f(arquivo);
+        if (f.open(QIODevice::WriteOnly)) {
+            if (formato == FormatoPlanilha::Csv && csv) {
+                SaidaArquivo saida(f);
+                ok = csv([&](QByteArray &b) {
+                    saida.bloco().swap(b);
+                    return saida.escoar(true);
+                });
+            } else {
+                DestinoBiff destino(f);
+                ok = sheet(destino) && destino.terminar();
+                if (ok && aviso)
+                    *aviso = AvisoXls(destino.alterados());
+            }
+            ok = ok && f.commit();
+        }
+        if (!ok)
+            motivo = f.errorString();
+    }
+    if (!ok && erro)
+        *erro = motivo;
+    return ok;
 }
 
 } // namespace
@@ -107,59 +489,44 @@ QByteArray TextoWindows1252Substituto(const QString &texto, bool *perdeu)
     return b;
 }
 
+bool Planilha::celula(int linha, int coluna, const QVariant &valor)
+{
+    m_celulas.push_back({linha, coluna, textoValor(valor)});
+    return true;
+}
+
 QByteArray Planilha::biff(qint64 *alterados) const
 {
     if (alterados)
         *alterados = 0;
     QByteArray b;
     b.reserve(static_cast<qsizetype>(m_celulas.size()) * 24 + 16);
-    u16(b, 0x0809);
-    u16(b, 8);
-    u16(b, 0);
-    u16(b, 0x0010);
-    u16(b, 0);
-    u16(b, 0);
-    for (const Celula &c : m_celulas) {
-        bool perdeu = false;
-        QByteArray t = TextoWindows1252Substituto(c.texto, &perdeu);
-        // The record's length is 16 bits: a longer text is cut to fit.
-        if (t.size() > 0xFFFF - 8) {
-            t.truncate(0xFFFF - 8);
-            perdeu = true;
-        }
-        if (perdeu && alterados)
+    inicioBiff(b);
+    for (const Celula &c : m_celulas)
+        if (celulaBiff(b, c.linha, c.coluna, c.texto) && alterados)
             ++*alterados;
-        u16(b, 0x0204);
-        u16(b, static_cast<int>(t.size()) + 8);
-        u16(b, c.linha);
-        u16(b, c.coluna);
-        u16(b, 0);
-        u16(b, static_cast<int>(t.size()));
-        b.append(t);
-    }
-    u16(b, 0x000A);
-    u16(b, 0);
+    fimBiff(b);
     return b;
 }
 
 LinhasExportacao LinhasDoConjunto(Conjunto &c)
 {
-    c.buscarTudo();
     LinhasExportacao l;
-    l.quantidade = c.quantidadeBuscada();
-    l.valor = [&c](int linha, const QString &campo) { return c.valor(linha, c.indiceCampo(campo)); };
+    l.campos = c.campos();
+    for (const QString &campo : l.campos)
+        if (const int t = c.tamanho(campo))
+            l.tamanhos.insert(campo, t);
+    l.percorrer = [&c](const QStringList &lidos, const std::function<bool(const QVariantList &)> &linha) {
+        c.percorrer(linha, lidos);
+    };
     return l;
 }
 
-Planilha PlanilhaFuncoes(const LinhasExportacao &linhas, const QString &tipo, const Contexto &s)
+bool EscreverPlanilhaFuncoes(DestinoPlanilha &p, const LinhasExportacao &linhas, const QString &tipo,
+                             const Contexto &s, qint64 *linhasGravadas)
 {
     const bool dados = tipo == QLatin1String("DADOS");
     const bool melhoria = s.CategoriaCorrente == Vocabulario::Melhoria;
-    Planilha p;
-    p.reservar(static_cast<size_t>(linhas.quantidade) * 7 + 24);
-    cabecalho(p,
-              dados ? QStringLiteral("Funções do Tipo Dados") : QStringLiteral("Funções do Tipo Transação"),
-              linhas, s);
     QStringList titulos{QStringLiteral("Função"),
                         QStringLiteral("Descrição"),
                         dados ? QStringLiteral("Registros Lógicos") : QStringLiteral("Arquivos Lógicos"),
@@ -176,35 +543,18 @@ Planilha PlanilhaFuncoes(const LinhasExportacao &linhas, const QString &tipo, co
                        QStringLiteral("PONTOS_FUNCAO")};
     if (melhoria)
         campos << QStringLiteral("MELHORIA");
-    for (int c = 0; c < titulos.size(); ++c)
-        p.celula(7, c + 1, titulos[c]);
-    for (int i = 0; i < linhas.quantidade; ++i)
-        for (int c = 0; c < campos.size(); ++c)
-            p.celula(8 + i, c + 1, textoValor(linhas.valor(i, campos[c])));
-    return p;
+    p.congelarAte(8);
+    return cabecalho(p,
+                     dados ? QStringLiteral("Funções do Tipo Dados")
+                           : QStringLiteral("Funções do Tipo Transação"),
+                     linhas, s) &&
+           corpo(p, linhas, titulos, campos, linhasGravadas);
 }
 
-namespace
-{
-
-QStringList camposProcessos(bool desenvolvimento)
-{
-    if (desenvolvimento)
-        return {QStringLiteral("FUNCAO_T"), QStringLiteral("DESCRICAO_T"), QStringLiteral("FUNCAO_D"),
-                QStringLiteral("DESCRICAO_D"), QStringLiteral("OPERACAO")};
-    return {QStringLiteral("FUNCAO_T"), QStringLiteral("DESCRICAO_T"), QStringLiteral("MELHORIA_T"),
-            QStringLiteral("FUNCAO_D"), QStringLiteral("DESCRICAO_D"), QStringLiteral("MELHORIA_D"),
-            QStringLiteral("OPERACAO")};
-}
-
-} // namespace
-
-Planilha PlanilhaProcessos(const LinhasExportacao &linhas, const Contexto &s)
+bool EscreverPlanilhaProcessos(DestinoPlanilha &p, const LinhasExportacao &linhas, const Contexto &s,
+                               qint64 *linhasGravadas)
 {
     const bool desenvolvimento = s.CategoriaCorrente == Vocabulario::Desenvolvimento;
-    Planilha p;
-    p.reservar(static_cast<size_t>(linhas.quantidade) * 7 + 24);
-    cabecalho(p, QStringLiteral("Estrutura de Processos"), linhas, s);
     const QStringList titulos =
         desenvolvimento ? QStringList{QStringLiteral("Função Transação"), QStringLiteral("Descrição"),
                                       QStringLiteral("Função Dados"), QStringLiteral("Descrição"),
@@ -213,46 +563,49 @@ Planilha PlanilhaProcessos(const LinhasExportacao &linhas, const Contexto &s)
                                       QStringLiteral("Melhoria"),         QStringLiteral("Função Dados"),
                                       QStringLiteral("Descrição"),        QStringLiteral("Melhoria"),
                                       QStringLiteral("Operação")};
-    const QStringList campos = camposProcessos(desenvolvimento);
-    for (int c = 0; c < titulos.size(); ++c)
-        p.celula(7, c + 1, titulos[c]);
-    for (int i = 0; i < linhas.quantidade; ++i)
-        for (int c = 0; c < campos.size(); ++c)
-            p.celula(8 + i, c + 1, textoValor(linhas.valor(i, campos[c])));
+    p.congelarAte(8);
+    return cabecalho(p, QStringLiteral("Estrutura de Processos"), linhas, s) &&
+           corpo(p, linhas, titulos, camposProcessos(desenvolvimento), linhasGravadas);
+}
+
+Planilha PlanilhaFuncoes(const LinhasExportacao &linhas, const QString &tipo, const Contexto &s)
+{
+    Planilha p;
+    EscreverPlanilhaFuncoes(p, linhas, tipo, s);
+    return p;
+}
+
+Planilha PlanilhaProcessos(const LinhasExportacao &linhas, const Contexto &s)
+{
+    Planilha p;
+    EscreverPlanilhaProcessos(p, linhas, s);
     return p;
 }
 
 QByteArray CsvFuncoes(const LinhasExportacao &linhas, const QString &tipo)
 {
-    const QString contagem =
-        tipo == QLatin1String("DADOS") ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
-    QByteArray b("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
-    for (int i = 0; i < linhas.quantidade; ++i) {
-        b += campoCsv(textoValor(linhas.valor(i, QStringLiteral("FUNCAO"))));
-        b += ';';
-        b += campoCsv(textoValor(linhas.valor(i, QStringLiteral("DESCRICAO"))));
-        b += ';';
-        b += textoValor(linhas.valor(i, contagem)).toUtf8();
-        b += ';';
-        b += textoValor(linhas.valor(i, QStringLiteral("ITENS_DADOS"))).toUtf8();
-        b += '\n';
-    }
-    return b;
+    QByteArray csv;
+    escreverCsvFuncoes(
+        linhas, tipo,
+        [&](QByteArray &b) {
+            csv += b;
+            return true;
+        },
+        nullptr);
+    return csv;
 }
 
 QByteArray CsvProcessos(const LinhasExportacao &linhas, const Contexto &s)
 {
-    const QStringList campos = camposProcessos(s.CategoriaCorrente == Vocabulario::Desenvolvimento);
-    QByteArray b = campos.join(QLatin1Char(';')).toUtf8() + '\n';
-    for (int i = 0; i < linhas.quantidade; ++i) {
-        for (int c = 0; c < campos.size(); ++c) {
-            if (c)
-                b += ';';
-            b += campoCsv(textoValor(linhas.valor(i, campos[c])));
-        }
-        b += '\n';
-    }
-    return b;
+    QByteArray csv;
+    escreverCsvProcessos(
+        linhas, s,
+        [&](QByteArray &b) {
+            csv += b;
+            return true;
+        },
+        nullptr);
+    return csv;
 }
 
 FormatoPlanilha FormatoDoArquivo(const QString &arquivo)
@@ -275,55 +628,6 @@ bool GravarArquivoPlanilha(const QString &arquivo, const QByteArray &conteudo, Q
     return true;
 }
 
-bool GravarPlanilhaXlsx(const QString &arquivo, const Planilha &planilha, QString *erro)
-{
-    const QFileInfo info(arquivo);
-    if (!info.dir().exists()) {
-        if (erro)
-            *erro =
-                QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(info.absolutePath()));
-        return false;
-    }
-    // A name in the same folder, so that the rename replaces the file at once.
-    QTemporaryFile reserva(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!reserva.open()) {
-        if (erro)
-            *erro = reserva.errorString();
-        return false;
-    }
-    const QString temporario = reserva.fileName();
-    reserva.close();
-
-    const QByteArray nomeTemporario = QFile::encodeName(temporario);
-    lxw_workbook *livro = workbook_new(nomeTemporario.constData());
-    lxw_worksheet *folha = livro ? workbook_add_worksheet(livro, nullptr) : nullptr;
-    bool ok = folha != nullptr;
-    for (const Planilha::Celula &c : planilha.celulas()) {
-        if (!ok)
-            break;
-        const QByteArray t = c.texto.toUtf8();
-        ok = worksheet_write_string(folha, static_cast<lxw_row_t>(c.linha), static_cast<lxw_col_t>(c.coluna),
-                                    t.constData(), nullptr) == LXW_NO_ERROR;
-    }
-    const lxw_error fechado = livro ? workbook_close(livro) : LXW_ERROR_MEMORY_MALLOC_FAILED;
-    if (!ok || fechado != LXW_NO_ERROR) {
-        if (erro)
-            *erro = QString::fromUtf8(
-                lxw_strerror(fechado != LXW_NO_ERROR ? fechado : LXW_ERROR_MEMORY_MALLOC_FAILED));
-        QFile::remove(temporario);
-        return false;
-    }
-    if (std::rename(nomeTemporario.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) !=
-        0) {
-        if (erro)
-            *erro = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporario);
-        return false;
-    }
-    reserva.setAutoRemove(false);
-    return true;
-}
-
 QString AvisoXls(qint64 alterados)
 {
     if (alterados == 0)
@@ -334,26 +638,36 @@ QString AvisoXls(qint64 alterados)
         .arg(alterados == 1 ? QStringLiteral("texto perdeu") : QStringLiteral("textos perderam"));
 }
 
-bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, const QByteArray &csv, QString *erro,
-                    QString *aviso)
+bool GravarPlanilha(const QString &arquivo, const Planilha &planilha, QString *erro, QString *aviso)
 {
     if (aviso)
         aviso->clear();
-    switch (FormatoDoArquivo(arquivo)) {
-    case FormatoPlanilha::Xlsx:
-        return GravarPlanilhaXlsx(arquivo, planilha, erro);
-    case FormatoPlanilha::Csv:
-        if (!csv.isNull())
-            return GravarArquivoPlanilha(arquivo, csv, erro);
-        break;
-    case FormatoPlanilha::Xls:
-        break;
-    }
-    qint64 alterados = 0;
-    const QByteArray biff = planilha.biff(&alterados);
-    if (!GravarArquivoPlanilha(arquivo, biff, erro))
-        return false;
-    if (aviso)
-        *aviso = AvisoXls(alterados);
-    return true;
+    return gravarFormato(
+        arquivo,
+        [&](DestinoPlanilha &destino) {
+            for (const Planilha::Celula &c : planilha.celulas())
+                if (!destino.celula(c.linha, c.coluna, c.texto))
+                    return false;
+            return true;
+        },
+        {}, erro, aviso);
+}
+
+ResultadoExportacao ExportarLista(const QString &arquivo, const LinhasExportacao &linhas, const QString &tipo,
+                                  const Contexto &sessao)
+{
+    ResultadoExportacao r;
+    const bool funcoes = !tipo.isEmpty();
+    r.gravado = gravarFormato(
+        arquivo,
+        [&](DestinoPlanilha &destino) {
+            return funcoes ? EscreverPlanilhaFuncoes(destino, linhas, tipo, sessao, &r.linhas)
+                           : EscreverPlanilhaProcessos(destino, linhas, sessao, &r.linhas);
+        },
+        [&](const std::function<bool(QByteArray &)> &saida) {
+            return funcoes ? escreverCsvFuncoes(linhas, tipo, saida, &r.linhas)
+                           : escreverCsvProcessos(linhas, sessao, saida, &r.linhas);
+        },
+        &r.erro, &r.aviso);
+    return r;
 }

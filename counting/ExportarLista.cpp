@@ -11,15 +11,7 @@
 
 void ExportarListaTela(TfFormPadrao &janela, Conjunto &lista, const Contexto &sessao, const QString &tipo)
 {
-    LinhasExportacao linhas;
-    try {
-        linhas = LinhasDoConjunto(lista);
-    } catch (const ErroBanco &e) {
-        QApplication::beep();
-        Dialogo::mensagem(&janela, e.mensagem());
-        return;
-    }
-    if (linhas.quantidade == 0) {
+    if (lista.vazio() && !lista.podeBuscarMais() && !lista.podeBuscarAntes()) {
         Dialogo::mensagem(&janela, QStringLiteral("Não há dados para exportar!"));
         return;
     }
@@ -32,16 +24,18 @@ void ExportarListaTela(TfFormPadrao &janela, Conjunto &lista, const Contexto &se
     if (arquivo.isEmpty())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const Planilha planilha =
-        tipo.isEmpty() ? PlanilhaProcessos(linhas, sessao) : PlanilhaFuncoes(linhas, tipo, sessao);
-    QByteArray csv;
-    if (FormatoDoArquivo(arquivo) == FormatoPlanilha::Csv)
-        csv = tipo.isEmpty() ? CsvProcessos(linhas, sessao) : CsvFuncoes(linhas, tipo);
-    QString erro, aviso;
-    const bool gravado = GravarPlanilha(arquivo, planilha, csv, &erro, &aviso);
+    ResultadoExportacao r;
+    try {
+        r = ExportarLista(arquivo, LinhasDoConjunto(lista), tipo, sessao);
+    } catch (const ErroBanco &e) {
+        QApplication::restoreOverrideCursor();
+        QApplication::beep();
+        Dialogo::mensagem(&janela, e.mensagem());
+        return;
+    }
     QApplication::restoreOverrideCursor();
-    if (!gravado)
-        Dialogo::mensagem(&janela, QStringLiteral("Erro no Excel\n") + erro);
-    else if (!aviso.isEmpty())
-        Dialogo::mensagem(&janela, aviso);
+    if (!r.gravado)
+        Dialogo::mensagem(&janela, QStringLiteral("Erro no Excel\n") + r.erro);
+    else if (!r.aviso.isEmpty())
+        Dialogo::mensagem(&janela, r.aviso);
 }

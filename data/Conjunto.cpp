@@ -7,9 +7,12 @@
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -524,6 +527,137 @@ void Conjunto::buscarTudo()
     buscarRestantes();
     while (podeBuscarAntes())
         buscarAntes(qMax(m_pagina, 4096));
+}
+
+void Conjunto::percorrer(const std::function<bool(const QVariantList &)> &linha, const QStringList &somente)
+{
+    if (!aberto())
+        return;
+    if (PossuiPendencias() || m_estado != Estado::Navegacao) {
+        buscarTudo();
+        for (const Linha &l : m_linhas)
+            if (!linha(l.valores))
+                return;
+        return;
+    }
+    const int colunas = static_cast<int>(m_nomes.size());
+    std::vector<bool> ler(size_t(colunas), somente.isEmpty());
+    for (const QString &c : somente)
+        if (const int i = indiceCampo(c); i >= 0)
+            ler[size_t(i)] = true;
+    if (m_banco.motor() == Motor::SQLite && percorrerSQLite(linha, ler))
+        return;
+    const auto q = executarComando(comando());
+    QVariantList valores;
+    valores.reserve(colunas);
+    while (q->next()) {
+        valores.clear();
+        for (int i = 0; i < colunas; ++i)
+            valores.append(ler[size_t(i)] ? q->value(m_posicoes[size_t(i)]) : QVariant());
+        for (int i : m_colunasData)
+            valores[i] = dataDeTexto(valores.at(i));
+        if (!linha(valores)) {
+            q->finish();
+            return;
+        }
+    }
+    if (q->lastError().isValid())
+        throw ErroBanco::deQSqlError(q->lastError(), comando());
+}
+
+// The same walk on the connection's own SQLite handle: the columns asked for
+// are read straight into the values Qt's driver would give (integer, real,
+// text, blob, null), without the driver's copy of every column of the row.
+// False when the handle cannot be had (the caller walks through the driver).
+bool Conjunto::percorrerSQLite(const std::function<bool(const QVariantList &)> &linha,
+                               const std::vector<bool> &ler)
+{
+    const QSqlDatabase db = m_banco.db();
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(h.constData());
+    if (!handle)
+        return false;
+    const QString sql = comando();
+    const auto erro = [&](const QString &texto) {
+        const QString codigo = QString::number(sqlite3_extended_errcode(handle));
+        const QString mensagem = texto + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(handle));
+        return ErroBanco(ErroBanco::ocupado(codigo, mensagem) ? ErroBanco::Tipo::Ocupado
+                                                              : ErroBanco::classificar(codigo),
+                         mensagem, codigo, sql);
+    };
+    sqlite3_stmt *comandoPreparado = nullptr;
+    const QByteArray texto = sql.toUtf8();
+    if (sqlite3_prepare_v2(handle, texto.constData(), int(texto.size()), &comandoPreparado, nullptr) !=
+        SQLITE_OK)
+        throw erro(QStringLiteral("Unable to execute statement"));
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guarda(comandoPreparado, sqlite3_finalize);
+    for (int i = 0; i < m_valoresFiltro.size(); ++i) {
+        const QVariant &v = m_valoresFiltro.at(i);
+        int r;
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            r = sqlite3_bind_null(comandoPreparado, i + 1);
+            break;
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            r = sqlite3_bind_int64(comandoPreparado, i + 1, v.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            r = sqlite3_bind_double(comandoPreparado, i + 1, v.toDouble());
+            break;
+        default: {
+            const QByteArray t = v.toString().toUtf8();
+            r = sqlite3_bind_text(comandoPreparado, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+        if (r != SQLITE_OK)
+            throw erro(QStringLiteral("Unable to bind parameters"));
+    }
+    // The columns read; the others stay null in every row.
+    std::vector<int> lidas;
+    for (size_t i = 0; i < ler.size(); ++i)
+        if (ler[i])
+            lidas.push_back(int(i));
+    QVariantList valores(m_nomes.size());
+    for (;;) {
+        const int r = sqlite3_step(comandoPreparado);
+        if (r == SQLITE_DONE)
+            return true;
+        if (r != SQLITE_ROW)
+            throw erro(QStringLiteral("Unable to fetch row"));
+        for (int i : lidas) {
+            const int c = m_posicoes[size_t(i)];
+            QVariant &v = valores[i];
+            switch (sqlite3_column_type(comandoPreparado, c)) {
+            case SQLITE_INTEGER:
+                v = qlonglong(sqlite3_column_int64(comandoPreparado, c));
+                break;
+            case SQLITE_FLOAT:
+                v = sqlite3_column_double(comandoPreparado, c);
+                break;
+            case SQLITE_NULL:
+                v = QVariant(QMetaType::fromType<QString>());
+                break;
+            case SQLITE_BLOB:
+                v = QByteArray(static_cast<const char *>(sqlite3_column_blob(comandoPreparado, c)),
+                               sqlite3_column_bytes(comandoPreparado, c));
+                break;
+            default:
+                v = QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(comandoPreparado, c)),
+                    sqlite3_column_bytes(comandoPreparado, c));
+            }
+        }
+        for (int i : m_colunasData)
+            valores[i] = dataDeTexto(valores.at(i));
+        if (!linha(valores))
+            return true;
+    }
 }
 
 bool Conjunto::termosOrdem(std::vector<TermoOrdem> &termos) const

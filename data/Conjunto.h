@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,15 @@ public:
     int buscarAntes(int quantidade);
     // Number of rows (reads them all).
     int quantidade();
+    // Hands every row of the result, in order and as the dataset holds it,
+    // to `linha` until it returns false, keeping none: the statement runs
+    // again on a cursor of its own, so a result of any size costs one row of
+    // memory. With `somente` given, the other columns come null (SQLite
+    // then reads only those). With changes pending or a row in edit the
+    // rows held are handed instead (all read first). Nothing moves;
+    // ErroBanco when it fails.
+    void percorrer(const std::function<bool(const QVariantList &valores)> &linha,
+                   const QStringList &somente = {});
     bool vazio() const { return m_linhas.empty(); }
 
     // Navigation. inicio() and fim() tell whether the last move hit the first
@@ -219,6 +229,8 @@ private:
     std::unique_ptr<QSqlQuery> executarComando(const QString &sql);
     void retomar();
     QByteArray chaveLinha(const QVariantList &valores) const;
+    bool percorrerSQLite(const std::function<bool(const QVariantList &)> &linha,
+                         const std::vector<bool> &ler);
     void lerPagina(int quantidade, std::vector<Linha> &destino);
     QVariant nuloDe(int coluna) const;
     bool converter(int coluna, const QVariant &entrada, QVariant *saida, QString *erro) const;

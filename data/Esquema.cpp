@@ -22,7 +22,20 @@ QStringList L(std::initializer_list<const char *> nomes)
     return r;
 }
 
+std::vector<Tabela> montarTabelas();
+
 std::vector<Tabela> montar()
+{
+    std::vector<Tabela> t = montarTabelas();
+    // Firebird walks an index in one direction: the end of a function list
+    // in key order ("Último") reads a descending copy of the key.
+    for (Tabela &f : t)
+        if (f.nome.startsWith(QLatin1String("FUN_")))
+            f.desempenho.push_back({QStringLiteral("IDX_CHAVE_DESC"), f.primaria, false, true});
+    return t;
+}
+
+std::vector<Tabela> montarTabelas()
 {
     std::vector<Tabela> t;
     t.push_back({QStringLiteral("APLICATI"), QStringLiteral("Aplicati.db"),
@@ -323,6 +336,30 @@ const Tabela *tabela(const QString &nome)
     return nullptr;
 }
 
+QString scriptIndice(const Tabela &t, const Indice &i, Motor motor)
+{
+    if (i.decrescente)
+        return motor == Motor::Firebird
+                   ? QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")
+                         .arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")))
+                   : QString();
+    if (!i.semCaixa)
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+            .arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")));
+    if (motor == Motor::SQLite) {
+        QStringList cols;
+        for (const QString &c : i.colunas)
+            cols << c + QStringLiteral(" COLLATE ") + ColacaoSemCaixa;
+        return QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(t.nomeFisico(i), t.nome, cols.join(", "));
+    }
+    // Firebird folds case (accented letters too) with UPPER on UTF8 text.
+    QStringList cols;
+    for (const QString &c : i.colunas)
+        cols << QStringLiteral("UPPER(%1)").arg(c);
+    return QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)")
+        .arg(t.nomeFisico(i), t.nome, cols.join(QStringLiteral(" || '|' || ")));
+}
+
 QStringList scriptTabela(const Tabela &t, Motor motor)
 {
     QStringList definicoes;
@@ -340,22 +377,9 @@ QStringList scriptTabela(const Tabela &t, Motor motor)
     QStringList script{QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nome, definicoes.join(QStringLiteral(", ")))};
 
     auto criarIndice = [&](const Indice &i) {
-        if (!i.semCaixa) {
-            script << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(t.nomeFisico(i), t.nome, i.colunas.join(QStringLiteral(", ")));
-        } else if (motor == Motor::SQLite) {
-            QStringList cols;
-            for (const QString &c : i.colunas)
-                cols << c + QStringLiteral(" COLLATE ") + ColacaoSemCaixa;
-            script << QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(t.nomeFisico(i), t.nome, cols.join(", "));
-        } else {
-            // Firebird folds case (accented letters too) with UPPER on UTF8 text.
-            QStringList cols;
-            for (const QString &c : i.colunas)
-                cols << QStringLiteral("UPPER(%1)").arg(c);
-            script << QStringLiteral("CREATE INDEX %1 ON %2 COMPUTED BY (%3)")
-                          .arg(t.nomeFisico(i), t.nome, cols.join(QStringLiteral(" || '|' || ")));
-        }
+        const QString sql = scriptIndice(t, i, motor);
+        if (!sql.isEmpty())
+            script << sql;
     };
     if (t.linhaUnica) {
         // A unique index on a constant admits one row only: two stations

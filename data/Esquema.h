@@ -26,6 +26,9 @@ struct Indice {
     QString nome;        // logical name, as the reindexing tool shows it
     QStringList colunas; // in key order
     bool semCaixa = false; // case-insensitive, accented letters included
+    // Firebird only, which walks an index in one direction: the columns in
+    // descending order (the end of a list without reading what lies before).
+    bool decrescente = false;
 };
 
 struct Tabela {
@@ -49,6 +52,9 @@ const Tabela *tabela(const QString &nome);
 
 // Statements that create one table with its keys and indexes on `motor`.
 QStringList scriptTabela(const Tabela &tabela, Motor motor);
+// The statement that creates one index of `tabela`; empty when `motor` has
+// no use for it.
+QString scriptIndice(const Tabela &tabela, const Indice &indice, Motor motor);
 // Statements that create the whole database on `motor`.
 QStringList scriptCriacao(Motor motor);
 

@@ -84,6 +84,30 @@ void garantirCopiasPesquisa(Banco &banco)
     }
 }
 
+// Existing Firebird databases receive the indexes the schema gained after
+// they were made (the descending keys of the function lists), each in a
+// transaction of its own. Another station creating the same index at this
+// moment makes the statement fail, and the index is there; a user without
+// the right to create it still connects (the lists only read slower).
+void garantirIndices(Banco &banco)
+{
+    for (const Esquema::Tabela &t : Esquema::tabelas())
+        for (const Esquema::Indice &i : t.desempenho) {
+            if (!i.decrescente)
+                continue;
+            const auto existe = [&] {
+                return banco.existeLinha(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = ?"),
+                                         {t.nomeFisico(i)});
+            };
+            if (existe() || !banco.existeTabela(t.nome))
+                continue;
+            try {
+                banco.transacao([&] { banco.executar(Esquema::scriptIndice(t, i, banco.motor())); });
+            } catch (const ErroBanco &) {
+            }
+        }
+}
+
 } // namespace
 
 TfDMZor::TfDMZor(Configuracao &configuracao, Contexto &contexto, QObject *parent)
@@ -200,8 +224,10 @@ bool TfDMZor::abrir()
         }
         if (novo || !m_banco->existeTabela(QStringLiteral("PROJETO")))
             CriarEstrutura();
-        else if (!sqlite)
+        else if (!sqlite) {
             garantirCopiasPesquisa(*m_banco);
+            garantirIndices(*m_banco);
+        }
     } catch (const ErroBanco &e) {
         // Another station holding the database (a lock, or SQLite's exclusive
         // locking mode) gets the busy message, as every other operation does.

@@ -30,11 +30,12 @@ QString identificador(const QString &nome)
     return QLatin1Char('"') + n.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
-// The index name of a "CREATE [UNIQUE] INDEX name ON ..." statement.
+// The index name of a "CREATE [UNIQUE] [DESCENDING] INDEX name ON ..." statement.
 QString nomeIndice(const QString &sql)
 {
-    static const QRegularExpression re(QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+(\\S+)\\s"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(
+        QStringLiteral("^CREATE\\s+(?:UNIQUE\\s+)?(?:DESCENDING\\s+)?INDEX\\s+(\\S+)\\s"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     return m.hasMatch() ? m.captured(1) : QString();
 }

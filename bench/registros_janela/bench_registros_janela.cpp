@@ -139,7 +139,8 @@ void gerar(Banco &banco, int n)
     });
 }
 
-void medir(const char *motor, TfDMZor &dm, int repeticoes)
+// Every step, or with `soFim` only those that read the end of the list.
+void medir(const char *motor, TfDMZor &dm, int repeticoes, bool soFim = false)
 {
     std::vector<Medida> medidas;
     auto cronometrar = [&](const char *nome, const std::function<void(JanelaFuncoes &)> &preparar,
@@ -168,48 +169,50 @@ void medir(const char *motor, TfDMZor &dm, int repeticoes)
         return QStringLiteral("%1 linhas lidas").arg(j.grade()->model()->rowCount());
     };
 
-    cronometrar("abrir a janela até as primeiras linhas", nullptr, [&](JanelaFuncoes &j) {
-        j.show();
-        return linhas(j);
-    });
-    cronometrar("pesquisa \"media\" em Descrição (Enter)", nullptr, [&](JanelaFuncoes &j) {
-        j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media"));
-        return linhas(j);
-    });
-    cronometrar(
-        "refinar: + Complexidade \"complexa\"",
-        [](JanelaFuncoes &j) { j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media")); },
-        [&](JanelaFuncoes &j) {
-            j.pesquisar(QStringLiteral("COMPLEXIDADE"), QStringLiteral("complexa"));
-            return linhas(j) + QStringLiteral(", ") + QString::number(j.Filtro().condicoes().size()) +
-                   QStringLiteral(" condições");
+    if (!soFim) {
+        cronometrar("abrir a janela até as primeiras linhas", nullptr, [&](JanelaFuncoes &j) {
+            j.show();
+            return linhas(j);
         });
-    cronometrar(
-        "refinar de novo: + Itens Dados = 21",
-        [](JanelaFuncoes &j) {
+        cronometrar("pesquisa \"media\" em Descrição (Enter)", nullptr, [&](JanelaFuncoes &j) {
             j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media"));
-            j.pesquisar(QStringLiteral("COMPLEXIDADE"), QStringLiteral("complexa"));
-        },
-        [&](JanelaFuncoes &j) {
-            j.pesquisar(QStringLiteral("ITENS_DADOS"), QStringLiteral("21"));
             return linhas(j);
         });
-    cronometrar("pesquisa sem resultado em Descrição", nullptr, [&](JanelaFuncoes &j) {
-        j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("inexistente"));
-        return linhas(j);
-    });
-    cronometrar(
-        "ordenar por Descrição decrescente", [](JanelaFuncoes &) {},
-        [&](JanelaFuncoes &j) {
-            j.ordenar(QStringLiteral("DESCRICAO"), true);
-            return j.grade()->model()->index(0, 4).data().toString();
-        });
-    cronometrar(
-        "Atualiza dados", [](JanelaFuncoes &) {},
-        [&](JanelaFuncoes &j) {
-            j.atualizar();
+        cronometrar(
+            "refinar: + Complexidade \"complexa\"",
+            [](JanelaFuncoes &j) { j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media")); },
+            [&](JanelaFuncoes &j) {
+                j.pesquisar(QStringLiteral("COMPLEXIDADE"), QStringLiteral("complexa"));
+                return linhas(j) + QStringLiteral(", ") + QString::number(j.Filtro().condicoes().size()) +
+                       QStringLiteral(" condições");
+            });
+        cronometrar(
+            "refinar de novo: + Itens Dados = 21",
+            [](JanelaFuncoes &j) {
+                j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("media"));
+                j.pesquisar(QStringLiteral("COMPLEXIDADE"), QStringLiteral("complexa"));
+            },
+            [&](JanelaFuncoes &j) {
+                j.pesquisar(QStringLiteral("ITENS_DADOS"), QStringLiteral("21"));
+                return linhas(j);
+            });
+        cronometrar("pesquisa sem resultado em Descrição", nullptr, [&](JanelaFuncoes &j) {
+            j.pesquisar(QStringLiteral("DESCRICAO"), QStringLiteral("inexistente"));
             return linhas(j);
         });
+        cronometrar(
+            "ordenar por Descrição decrescente", [](JanelaFuncoes &) {},
+            [&](JanelaFuncoes &j) {
+                j.ordenar(QStringLiteral("DESCRICAO"), true);
+                return j.grade()->model()->index(0, 4).data().toString();
+            });
+        cronometrar(
+            "Atualiza dados", [](JanelaFuncoes &) {},
+            [&](JanelaFuncoes &j) {
+                j.atualizar();
+                return linhas(j);
+            });
+    }
     cronometrar(
         "Último", [](JanelaFuncoes &) {},
         [&](JanelaFuncoes &j) {
@@ -316,6 +319,11 @@ int main(int argc, char **argv)
                 std::printf("Firebird: estatísticas em %.1f s\n", t.elapsed() / 1000.0);
             }
             medir("Firebird (servidor local)", *dm, repeticoes);
+            // The baseline of the same run: the end of the list without the
+            // descending copy of the key, as databases had it before.
+            dm->banco().transacao(
+                [&] { dm->banco().executar(QStringLiteral("drop index FUN_TD_D_IDX_CHAVE_DESC")); });
+            medir("Firebird sem FUN_TD_D_IDX_CHAVE_DESC (antes)", *dm, repeticoes, true);
             dm.reset();
             delete cfg;
         } else {

@@ -614,8 +614,8 @@ void TestCli::umDesenvolvimentoPorAplicativoConcorrente()
 }
 
 // Stations opening a Firebird database of the previous version at the same
-// moment: each brings the search copies up to date or finds them done, and
-// none fails to connect.
+// moment: each brings the search copies and the descending keys of the
+// function tables up to date or finds them done, and none fails to connect.
 void TestCli::estacoesAtualizamBancoAnteriorJuntas()
 {
     QFETCH_GLOBAL(QString, motor);
@@ -628,6 +628,7 @@ void TestCli::estacoesAtualizamBancoAnteriorJuntas()
         if (t.endsWith("_M"))
             colunas << "MELHORIA";
         sql(QString("drop trigger %1_PESQUISA").arg(t));
+        sql(QString("drop index %1_IDX_CHAVE_DESC").arg(t));
         QString corpo;
         for (const QString &c : colunas) {
             sql(QString("alter table %1 drop %2_PESQ").arg(t, c));
@@ -662,6 +663,11 @@ void TestCli::estacoesAtualizamBancoAnteriorJuntas()
                    "escape '\\'").toInt(),
              0);
     QCOMPARE(valor("select DESCRICAO_PESQ from FUN_TD_D where DESCRICAO = 'Cliente'").toString(), QString("cliente"));
+    QCOMPARE(valor("select count(*) from RDB$INDICES where trim(RDB$INDEX_NAME) like "
+                   "'FUN\\_T%\\_IDX\\_CHAVE\\_DESC' "
+                   "escape '\\' and RDB$INDEX_TYPE = 1")
+                 .toInt(),
+             4);
 }
 
 void TestCli::scriptDeCriacao()

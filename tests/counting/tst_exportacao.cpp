@@ -6,8 +6,11 @@
 // command-line part on SQLite and on Firebird.
 #include "BancoFirebirdTeste.h"
 #include "cli/Cli.h"
+#include "core/Banco.h"
 #include "counting/ExportacaoPlanilha.h"
+#include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
+#include "settings/Configuracao.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,10 +31,21 @@ using Linha = std::map<QString, QVariant>;
 LinhasExportacao linhas(const QList<Linha> &dados)
 {
     LinhasExportacao l;
-    l.quantidade = static_cast<int>(dados.size());
-    l.valor = [dados](int i, const QString &campo) {
-        const auto it = dados.at(i).find(campo);
-        return it == dados.at(i).end() ? QVariant() : it->second;
+    for (const Linha &d : dados)
+        for (const auto &[campo, valor] : d)
+            if (!l.campos.contains(campo))
+                l.campos << campo;
+    l.percorrer = [dados, campos = l.campos](const QStringList &,
+                                             const std::function<bool(const QVariantList &)> &linha) {
+        for (const Linha &d : dados) {
+            QVariantList valores;
+            for (const QString &campo : campos) {
+                const auto it = d.find(campo);
+                valores << (it == d.end() ? QVariant() : it->second);
+            }
+            if (!linha(valores))
+                return;
+        }
     };
     return l;
 }
@@ -94,7 +108,8 @@ QMap<QString, QString> lerComPython(const QString &arquivo, bool xlsx)
     const QJsonArray a = QJsonDocument::fromJson(p.readAllStandardOutput()).array();
     for (const auto &v : a) {
         const QJsonArray c = v.toArray();
-        celulas.insert(QString("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()), c.at(2).toString());
+        celulas.insert(QString("%1,%2").arg(c.at(0).toInt()).arg(c.at(1).toInt()),
+                       c.at(2).toVariant().toString());
     }
     return celulas;
 }
@@ -116,6 +131,9 @@ private slots:
 
     void linhaDeComando_data();
     void linhaDeComando();
+    void xlsxLargurasCabecalhoNumeros();
+    void exportacoesComoAntes_data();
+    void exportacoesComoAntes();
 
 private:
     struct Resultado {
@@ -273,7 +291,7 @@ void TestExportacao::xlsxQueFalhaPreservaArquivo()
     p.celula(0, 0, "ok");
     p.celula(1, 0, QString(40000, 'x')); // longer than a cell holds
     QString erro;
-    QVERIFY(!GravarPlanilha(arquivo, p, {}, &erro));
+    QVERIFY(!GravarPlanilha(arquivo, p, &erro));
     QVERIFY(!erro.isEmpty());
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("planilha anterior"));
@@ -282,7 +300,7 @@ void TestExportacao::xlsxQueFalhaPreservaArquivo()
 
     Planilha boa;
     boa.celula(3, 2, "Função");
-    QVERIFY2(GravarPlanilha(arquivo, boa, {}, &erro), qPrintable(erro));
+    QVERIFY2(GravarPlanilha(arquivo, boa, &erro), qPrintable(erro));
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xlsx"});
     if (!temModulo("openpyxl"))
         QSKIP("python3-openpyxl is not installed (scripts/install-deps.sh)");
@@ -297,11 +315,11 @@ void TestExportacao::xlsFalhaSemArquivoParcial()
     Planilha p;
     p.celula(0, 0, "x");
     QString erro;
-    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xls"), p, {}, &erro));
+    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xls"), p, &erro));
     QVERIFY(!erro.isEmpty());
-    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xlsx"), p, {}, &erro));
+    QVERIFY(!GravarPlanilha(pasta.filePath("nao/existe/funcoes.xlsx"), p, &erro));
     QVERIFY(erro.contains("não existe"));
-    QVERIFY(GravarPlanilha(pasta.filePath("funcoes.xls"), p, {}, &erro));
+    QVERIFY(GravarPlanilha(pasta.filePath("funcoes.xls"), p, &erro));
     QCOMPARE(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"funcoes.xls"});
 }
 
@@ -406,6 +424,186 @@ void TestExportacao::linhaDeComando()
     // The structure of an application without one still writes the head.
     const QString est = QDir(home.path()).filePath("processos.xls");
     QVERIFY(ok({"structure", "export", "SIS", "P1", est}));
+}
+
+// The XLSX sheet: widths of the columns, the head frozen down to the
+// headings, numbers stored as numbers and texts as texts; the CSV and the
+// binary sheet of the same rows as before.
+void TestExportacao::xlsxLargurasCabecalhoNumeros()
+{
+    if (!temModulo("openpyxl"))
+        QSKIP("python3-openpyxl is not installed (scripts/install-deps.sh)");
+    LinhasExportacao l = linhas({{{"FUNCAO", "ALI"},
+                                  {"DESCRICAO", "=Cliente"},
+                                  {"REG_LOGICOS", 3},
+                                  {"ITENS_DADOS", qlonglong(25)},
+                                  {"COMPLEXIDADE", "Média"},
+                                  {"PONTOS_FUNCAO", 7.5}}});
+    l.tamanhos.insert("DESCRICAO", 50);
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("funcoes.xlsx");
+    const ResultadoExportacao r = ExportarLista(arquivo, l, "DADOS", sessao("DESENVOLVIMENTO"));
+    QVERIFY2(r.gravado, qPrintable(r.erro));
+    QCOMPARE(r.linhas, qint64(1));
+    QProcess p;
+    p.start(python(),
+            {"-c",
+             "import sys,openpyxl\n"
+             "ws=openpyxl.load_workbook(sys.argv[1]).active\n"
+             "print(ws.freeze_panes)\n"
+             "print(' '.join(str(int(ws.column_dimensions[c].width)) for c in 'BCDEFG'))\n"
+             "print(' '.join(ws.cell(9,c).data_type+':'+str(ws.cell(9,c).value) for c in range(2,8)))\n",
+             arquivo});
+    QVERIFY(p.waitForFinished(60000));
+    const QStringList saida = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split('\n');
+    QCOMPARE(saida.value(0), QString("A9"));
+    QCOMPARE(saida.value(1), QString("8 52 19 16 14 18"));
+    QCOMPARE(saida.value(2), QString("s:ALI s:=Cliente n:3 n:25 s:Média n:7.5"));
+
+    const QString csv = pasta.filePath("funcoes.csv");
+    QVERIFY(ExportarLista(csv, l, "DADOS", sessao("DESENVOLVIMENTO")).gravado);
+    QFile f(csv);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;'=Cliente;3;25\n"));
+    const QString xls = pasta.filePath("funcoes.xls");
+    QVERIFY(ExportarLista(xls, l, "DADOS", sessao("DESENVOLVIMENTO")).gravado);
+    QFile g(xls);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QCOMPARE(g.readAll().toHex(' '),
+             PlanilhaFuncoes(l, "DADOS", sessao("DESENVOLVIMENTO")).biff().toHex(' '));
+}
+
+void TestExportacao::exportacoesComoAntes_data()
+{
+    linhaDeComando_data();
+}
+
+// Every export of a development and of an enhancement project, functions of
+// both kinds and the process structure, byte for byte as the files kept
+// beside this test (ZOR_GRAVAR_EXPORTACOES=1 writes them anew), on both
+// engines; the XLSX holds the cells of the XLS, numbers as numbers.
+void TestExportacao::exportacoesComoAntes()
+{
+    QFETCH(QString, motor);
+    QTemporaryDir home;
+    if (motor == "firebird") {
+        if (!BancoFirebirdTeste::disponivel())
+            QSKIP(qPrintable(BancoFirebirdTeste::motivoIndisponivel()));
+        QString erro;
+        const QString fb = BancoFirebirdTeste::criar("tst_exportacao_antes", &erro);
+        QVERIFY2(!fb.isEmpty(), qPrintable(erro));
+        IniArquivo ini(QDir(home.path()).filePath("Zelmora.ini"));
+        BancoFirebirdTeste::configurar(ini, fb);
+        QVERIFY(ini.gravar());
+    }
+    const QStringList h{"--home", home.path()};
+    auto ok = [&](const QStringList &a) {
+        const Resultado r = cli(h + a);
+        if (r.status != 0)
+            qWarning() << a << r.erros;
+        return r.status == 0;
+    };
+    auto importar = [&](const QString &projeto, const QByteArray &csv) {
+        const QString entrada = QDir(home.path()).filePath("entrada.csv");
+        QFile f(entrada);
+        if (!f.open(QIODevice::WriteOnly))
+            return false;
+        f.write(csv);
+        f.close();
+        return ok({"functions", "import", "SIS", projeto, entrada});
+    };
+    // Texts a spreadsheet would take as formulas, separators, quotes,
+    // characters outside the binary sheet's code page, more rows than a page.
+    QByteArray csv("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
+    const QList<QByteArray> estranhas{"=SOMA(A1)",      "+1",       "-2", "@x", "a;b", "\"aspas\"\"\"",
+                                      "Veículo – € 日", " espaço ", "😀"};
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray e = estranhas.at(i % estranhas.size());
+        const QByteArray d = i % 4 == 0 || e.contains(';') || e.startsWith('"')
+                                 ? e
+                                 : "Item " + QByteArray::number(i) + " " + e;
+        csv += (i % 2 ? "ALI;" : "AIE;") + (d.startsWith('"') ? d : (d.contains(';') ? "\"" + d + "\"" : d)) +
+               ";" + QByteArray::number(i % 7) + ";" + QByteArray::number(i % 60) + "\n";
+        csv += (i % 3 == 0   ? "EE;"
+                : i % 3 == 1 ? "SE;"
+                             : "CE;") +
+               QByteArray("Processo ") + QByteArray::number(i) + ";" + QByteArray::number(i % 4) + ";" +
+               QByteArray::number(i % 30) + "\n";
+    }
+    QVERIFY(ok({"init"}));
+    QVERIFY(ok({"app", "add", "SIS", "Sistema Integrado", "Ana"}));
+    QVERIFY(ok({"project", "add", "SIS", "P1", "Base", "DESENVOLVIMENTO"}));
+    QVERIFY(importar("P1", csv));
+    auto estrutura = [&](const QString &sufixo, const QString &projeto) {
+        qputenv("ZELMORA_HOME", QDir(home.path()).absolutePath().toLocal8Bit());
+        Configuracao configuracao;
+        Contexto contexto;
+        TfDMZor dm(configuracao, contexto);
+        if (!dm.db_ZorBeforeConnect())
+            return false;
+        const QString colunasProjeto = projeto.isEmpty() ? QString() : QStringLiteral("CO_PROJETO, ");
+        const QString valorProjeto = projeto.isEmpty() ? QString() : QStringLiteral("tt.CO_PROJETO, ");
+        dm.banco().executar(
+            QStringLiteral("insert into ESTR_TT_%1 (ID_FTT, CO_APLICATIVO, %2ID_FTD, OPERACAO) "
+                           "select tt.ID_FTT, tt.CO_APLICATIVO, %3td.ID_FTD, ? from FUN_TT_%1 tt, "
+                           "FUN_TD_%1 td where tt.CO_APLICATIVO = td.CO_APLICATIVO and "
+                           "tt.CO_PROJETO = td.CO_PROJETO and mod(tt.ID_FTT * 7 + td.ID_FTD, 997) = 0")
+                .arg(sufixo, colunasProjeto, valorProjeto),
+            {QStringLiteral("Grava")});
+        return true;
+    };
+    QVERIFY(estrutura("D", {}));
+    QVERIFY(ok({"project", "finalize", "SIS", "P1"}));
+    QVERIFY(ok({"project", "add", "SIS", "M1", "Melhoria", "MELHORIA"}));
+    QByteArray novas("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n");
+    for (int i = 0; i < 40; ++i)
+        novas += "ALI;Nova " + QByteArray::number(i) + ";" + QByteArray::number(i % 5) + ";" +
+                 QByteArray::number(i % 50 + 1) + "\nEE;Nova " + QByteArray::number(i) + ";1;3\n";
+    QVERIFY(importar("M1", novas));
+    QVERIFY(estrutura("M", "M1"));
+
+    const QString pastaEsperada = QFileInfo(QFINDTESTDATA("exportacoes/LEIAME")).absolutePath();
+    const bool gravar = qEnvironmentVariableIntValue("ZOR_GRAVAR_EXPORTACOES") == 1 && motor == "sqlite";
+    struct Caso {
+        QStringList args;
+        QString nome;
+    };
+    const QList<Caso> casos{{{"functions", "export", "SIS", "P1", "DADOS"}, "p1_dados"},
+                            {{"functions", "export", "SIS", "P1", "TRANSACAO"}, "p1_transacao"},
+                            {{"structure", "export", "SIS", "P1"}, "p1_estrutura"},
+                            {{"functions", "export", "SIS", "M1", "DADOS"}, "m1_dados"},
+                            {{"functions", "export", "SIS", "M1", "TRANSACAO"}, "m1_transacao"},
+                            {{"structure", "export", "SIS", "M1"}, "m1_estrutura"}};
+    for (const Caso &caso : casos) {
+        for (const QString extensao : {".xls", ".csv"}) {
+            const QString arquivo = QDir(home.path()).filePath(caso.nome + extensao);
+            QVERIFY2(ok(caso.args + QStringList{arquivo}), qPrintable(caso.nome));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QFile esperado(QDir(pastaEsperada).filePath(caso.nome + extensao));
+            if (gravar) {
+                QVERIFY(esperado.open(QIODevice::WriteOnly));
+                esperado.write(bytes);
+                continue;
+            }
+            QVERIFY2(esperado.open(QIODevice::ReadOnly), qPrintable(esperado.fileName()));
+            QVERIFY2(bytes == esperado.readAll(), qPrintable(caso.nome + extensao));
+        }
+        if (!temModulo("xlrd") || !temModulo("openpyxl"))
+            continue;
+        const QString xlsx = QDir(home.path()).filePath(caso.nome + ".xlsx");
+        QVERIFY(ok(caso.args + QStringList{xlsx}));
+        const auto celulasXls = lerComPython(QDir(home.path()).filePath(caso.nome + ".xls"), false);
+        const auto celulasXlsx = lerComPython(xlsx, true);
+        QVERIFY(celulasXls.size() > 8);
+        for (auto it = celulasXls.begin(); it != celulasXls.end(); ++it) {
+            // Texts outside the code page are "?" in the binary sheet only.
+            if (it.value().contains('?'))
+                continue;
+            QCOMPARE(celulasXlsx.value(it.key()), it.value());
+        }
+    }
 }
 
 QTEST_MAIN(TestExportacao)

@@ -82,6 +82,11 @@ private slots:
         b->banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO) "
                                            "values ('A1', 'Um', 'Ana')"));
         b->banco().executar(QStringLiteral("DROP INDEX APLICATI_IDX_NO_USUARIO"));
+        const bool firebird = b->banco().motor() == Motor::Firebird;
+        // Firebird's descending key of a function table; SQLite has no use for it.
+        QCOMPARE(existeIndice(b->banco(), QStringLiteral("FUN_TT_M_IDX_CHAVE_DESC")), firebird);
+        if (firebird)
+            b->banco().executar(QStringLiteral("DROP INDEX FUN_TT_M_IDX_CHAVE_DESC"));
         const QStringList tabelas = r.Tabelas();
         QStringList esperado{QStringLiteral("Restauração iniciada...\r\n")};
         for (const QString &t : tabelas) {
@@ -93,6 +98,7 @@ private slots:
         esperado << QStringLiteral("\r\nRestauração concluída...");
         QCOMPARE(executar(r, true, tabelas), esperado);
         QVERIFY(existeIndice(b->banco(), QStringLiteral("APLICATI_IDX_NO_USUARIO")));
+        QCOMPARE(existeIndice(b->banco(), QStringLiteral("FUN_TT_M_IDX_CHAVE_DESC")), firebird);
         // Everything is there now: a second run changes nothing and says the same.
         QCOMPARE(executar(r, true, tabelas), esperado);
         QCOMPARE(b->banco().valor(QStringLiteral("select count(*) from APLICATI")).toInt(), 1);
