@@ -108,6 +108,14 @@ QMdiSubWindow *TfFormPadrao::subJanela() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+void TfFormPadrao::fecharJanela()
+{
+    if (QMdiSubWindow *sub = subJanela())
+        sub->close();
+    else
+        close();
+}
+
 QWidget *TfFormPadrao::moldura() const
 {
     if (QMdiSubWindow *sub = subJanela())
