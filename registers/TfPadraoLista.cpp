@@ -299,11 +299,6 @@ void TfPadraoLista::ajustarLarguras()
         const int titulo = fm.horizontalAdvance(m_modelo->titulo(c)) + 24;
         DBGrid->setColumnWidth(c, qMin(qMax(conteudo + 16, titulo), 360));
     }
-    QHeaderView *titulos = DBGrid->horizontalHeader();
-    const int elastica = m_colunaElastica.isEmpty() ? -1 : m_modelo->colunaDoCampo(m_colunaElastica);
-    titulos->setStretchLastSection(elastica < 0);
-    if (elastica >= 0)
-        titulos->setSectionResizeMode(elastica, QHeaderView::Stretch);
 }
 
 void TfPadraoLista::definirFiltro(const QString &clausula, const QVariantList &valores)
@@ -405,6 +400,13 @@ void TfPadraoLista::aplicarColunasOcultas()
         const int p = static_cast<int>(grade.indexOf(c));
         DBGrid->setColumnHidden(c, p < 0 || ocultas.contains(p));
     }
+    // The spare width goes to the elastic column (a reload re-creates the
+    // header's sections, so this follows every load).
+    QHeaderView *titulos = DBGrid->horizontalHeader();
+    const int elastica = m_colunaElastica.isEmpty() ? -1 : m_modelo->colunaDoCampo(m_colunaElastica);
+    titulos->setStretchLastSection(elastica < 0);
+    if (elastica >= 0)
+        titulos->setSectionResizeMode(elastica, QHeaderView::Stretch);
 }
 
 void TfPadraoLista::atualizarMapaColunas()

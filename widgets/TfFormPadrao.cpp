@@ -175,9 +175,15 @@ void TfFormPadrao::aplicarPosicaoLida()
 {
     const LayoutPrincipal l = layoutPrincipal();
     QWidget *m = moldura();
-    // A multi-document frame starts at the window's design size.
-    if (QMdiSubWindow *sub = subJanela())
-        sub->resize(size() + (sub->sizeHint() - sizeHint()));
+    // A multi-document frame starts at the window's design size, grown to
+    // what its content asks for (no text cut), within the usable area.
+    if (QMdiSubWindow *sub = subJanela()) {
+        const QSize moldura = sub->sizeHint() - sizeHint();
+        QSize inicial = size().expandedTo(sizeHint());
+        if (l.LarguraTela > 0 && l.AlturaUtil > 0)
+            inicial = inicial.boundedTo(QSize(l.LarguraTela, l.AlturaUtil) - moldura);
+        sub->resize(inicial + moldura);
+    }
     QStringList p = LerPosicao();
     if (m_dm.configuracao().valor(Configuracao::WindowState) == QLatin1String("2")) {
         p[0] = QStringLiteral("2");
