@@ -106,6 +106,8 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
         QStringLiteral("fFuncaoTipo%1%2Registrar").arg(dados ? "Dados" : "Transacao", melhoria ? "M" : "D"));
     setWindowTitle(dados ? QStringLiteral("Funções Tipo Dados") : QStringLiteral("Funções Tipo Transação"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Wide enough for a description of 50 characters beside the counts.
+    resize(1000, 560);
     m_colunaId = OperacoesFuncao::ColunaId(grupo);
     m_colunaContagem = OperacoesFuncao::ColunaContagem1(grupo);
 
