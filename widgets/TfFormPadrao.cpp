@@ -228,7 +228,10 @@ void TfFormPadrao::AjustarPosicao()
             m->move(0, 0);
     } else if (!(m->windowState() & Qt::WindowMinimized)) {
         const int topo = (subJanela() || !m->isWindow()) ? 0 : l.TopoSecundaria;
-        const int esquerda = m->width() >= l.LarguraTela - 4 ? 0 : m->x();
+        int esquerda = m->width() >= l.LarguraTela - 4 ? 0 : m->x();
+        // A window placed past the right edge comes back so that all of it shows.
+        if (l.LarguraTela > 0 && esquerda + m->width() > l.LarguraTela)
+            esquerda = qMax(0, l.LarguraTela - m->width());
         if (m->pos() != QPoint(esquerda, topo))
             m->move(esquerda, topo);
     }

@@ -65,6 +65,7 @@ private slots:
     void modalEscEncerrar();
     void posicaoNoRegistro();
     void aberturaCabeOConteudo();
+    void foraDaBordaDireitaVolta();
 
 private:
     // Opens a test window as a child of the multi-document area.
@@ -193,6 +194,17 @@ void TestFormPadrao::aberturaCabeOConteudo()
     sub->show();
     QVERIFY(janela->width() >= qMin(texto->sizeHint().width(), m_layout.LarguraTela - 40));
     QVERIFY(sub->width() <= m_layout.LarguraTela);
+}
+
+void TestFormPadrao::foraDaBordaDireitaVolta()
+{
+    TfJanelaTeste *janela = abrirFilha();
+    QMdiSubWindow *sub = janela->subJanela();
+    // Placed by the area past the right edge of the usable width (1000).
+    sub->move(900, 0);
+    janela->AjustarPosicao();
+    QCOMPARE(sub->x() + sub->width(), 1000);
+    QCOMPARE(sub->y(), 0);
 }
 
 void TestFormPadrao::arquivoIlegivelMantemDesenho()
