@@ -8,7 +8,9 @@
 #include "core/Vocabulario.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <array>
 #include <cstring>
@@ -283,6 +285,27 @@ struct LinhaGuardada {
     qint64 contagem1 = 0;
     qint64 contagem2 = 0;
 };
+
+// Marks the lines whose kind and description repeat a function of the
+// project or an earlier line of the file.
+void marcarRepetidas(Banco &banco, const ProjetoAlvo &alvo, bool melhoria, QList<LinhaImportada> &linhas)
+{
+    QSet<QString> vistas;
+    for (GrupoFuncao g : {GrupoFuncao::Dados, GrupoFuncao::Transacao}) {
+        QSqlQuery q = banco.executar(
+            QStringLiteral("select FUNCAO, DESCRICAO from %1 where CO_APLICATIVO = ? and CO_PROJETO = ?")
+                .arg(OperacoesFuncao::Tabela(g, melhoria)),
+            {alvo.aplicativo, alvo.projeto});
+        while (q.next())
+            vistas.insert(q.value(0).toString().trimmed() + QLatin1Char('\t') +
+                          OperacoesFuncao::ChaveDescricao(q.value(1).toString()));
+    }
+    for (LinhaImportada &l : linhas) {
+        const QString chave = l.funcao + QLatin1Char('\t') + OperacoesFuncao::ChaveDescricao(l.descricao);
+        l.repetida = vistas.contains(chave);
+        vistas.insert(chave);
+    }
+}
 
 LinhaImportada paraPrevia(const LinhaLida &l)
 {
@@ -717,8 +740,10 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         [&](qint64 lidos) { avisar(EtapaImportacao::Validando, lidos); });
     if (!cabecalho)
         throw Recusa(QStringLiteral("O arquivo está vazio."));
-    if (opcoes.somenteValidar)
+    if (opcoes.somenteValidar) {
+        marcarRepetidas(m_banco, alvo, melhoria, r.previa);
         return r;
+    }
     if (!r.aceito())
         throw Recusa(MensagemRecusa(r));
     if (r.linhas == 0)

@@ -48,6 +48,9 @@ struct LinhaImportada {
     qint64 contagem2 = 0;
     QString complexidade;
     double pontos = 0;
+    // Another function of the kind has the same description, in the project
+    // or on an earlier line of the file (OperacoesFuncao::ChaveDescricao).
+    bool repetida = false;
 };
 
 struct LinhaRecusada {

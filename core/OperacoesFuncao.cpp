@@ -4,6 +4,8 @@
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 
+#include <QSqlQuery>
+
 namespace
 {
 
@@ -157,6 +159,50 @@ void OperacoesFuncao::gravar(const ProjetoAlvo &alvo, GrupoFuncao grupo, bool me
     m_banco.executar(QStringLiteral("update %1 set %2 where %3 = ? and CO_APLICATIVO = ? and CO_PROJETO = ?")
                          .arg(tabela, atribuicoes, ColunaId(grupo)),
                      valores);
+}
+
+QString OperacoesFuncao::ChaveDescricao(const QString &descricao)
+{
+    const QString decomposta = descricao.simplified().normalized(QString::NormalizationForm_KD);
+    QString chave;
+    chave.reserve(decomposta.size());
+    for (const QChar c : decomposta)
+        if (c.category() != QChar::Mark_NonSpacing)
+            chave += c;
+    return chave.toCaseFolded();
+}
+
+std::optional<qint64> OperacoesFuncao::DescricaoRepetida(const ProjetoAlvo &alvo, GrupoFuncao grupo,
+                                                         const QString &funcao, const QString &descricao,
+                                                         qint64 id)
+{
+    const QString chave = ChaveDescricao(descricao);
+    if (chave.isEmpty())
+        return std::nullopt;
+    const bool melhoria = m_banco
+                              .valor(QStringLiteral("select CATEGORIA from PROJETO where CO_APLICATIVO = ? "
+                                                    "and CO_PROJETO = ?"),
+                                     {alvo.aplicativo, alvo.projeto})
+                              .toString()
+                              .trimmed() == Vocabulario::Melhoria;
+    // An enhancement stores a conversion input as "EE" (marked "CONVERSÃO").
+    QString tipo = funcao.trimmed().toUpper();
+    if (melhoria && tipo == QLatin1String("EEC"))
+        tipo = QStringLiteral("EE");
+    QSqlQuery q = m_banco.executar(QStringLiteral("select %1, DESCRICAO from %2 where CO_APLICATIVO = ? and "
+                                                  "CO_PROJETO = ? and FUNCAO = ?")
+                                       .arg(ColunaId(grupo), Tabela(grupo, melhoria)),
+                                   {alvo.aplicativo, alvo.projeto, tipo});
+    while (q.next())
+        if (q.value(0).toLongLong() != id && ChaveDescricao(q.value(1).toString()) == chave)
+            return q.value(0).toLongLong();
+    return std::nullopt;
+}
+
+QString OperacoesFuncao::PerguntaDescricaoRepetida(const QString &funcao)
+{
+    return QStringLiteral("Já existe uma função %1 com esta descrição. Incluir assim mesmo?")
+        .arg(funcao.trimmed().toUpper());
 }
 
 FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo, const EntradaFuncao &e)

@@ -118,6 +118,17 @@ public:
     // What the user reads when that baseline row is gone.
     static QString MensagemSemDadosOriginais(qint64 id);
 
+    // A description as compared for repetitions: blanks at the ends dropped,
+    // inner runs of blanks made one, case and accents ignored.
+    static QString ChaveDescricao(const QString &descricao);
+    // Another function of `alvo` of the same kind (as it would be stored)
+    // whose description has the same ChaveDescricao; its id, or none. The
+    // function `id` itself (one being changed) does not count.
+    std::optional<qint64> DescricaoRepetida(const ProjetoAlvo &alvo, GrupoFuncao grupo, const QString &funcao,
+                                            const QString &descricao, qint64 id = 0);
+    // The question a window asks before saving a new function so described.
+    static QString PerguntaDescricaoRepetida(const QString &funcao);
+
     // Checks of one typed function, without the database; throws Recusa.
     static void Validar(GrupoFuncao grupo, const EntradaFuncao &entrada);
     // The group a kind belongs to; none for an unknown kind.

@@ -2,6 +2,8 @@
 
 #include "core/Banco.h"
 #include "core/CicloProjeto.h"
+#include "core/Contagem.h"
+#include "core/FormatoNumero.h"
 #include "core/PontosProjeto.h"
 #include "core/Recusa.h"
 #include "core/Texto.h"
@@ -257,4 +259,61 @@ void OperacoesProjeto::ExcluirAplicativo(const QString &a)
             1)
             throw Recusa(QStringLiteral("Aplicativo não registrado!"));
     });
+}
+
+QString OperacoesProjeto::ResumoFinalizacao(const QString &aplicativo, const QString &projeto)
+{
+    const Projeto p = LerProjeto(aplicativo, projeto);
+    const auto n = [](const std::optional<double> &v) { return FormatoNumero::numero(v.value_or(0), 2); };
+    QStringList linhas;
+    linhas << QStringLiteral("Projeto %1 / %2 (%3)").arg(aplicativo, projeto, p.categoria);
+    if (!p.melhoria()) {
+        const ResultadoContagem r = Contagem(m_banco).DetalhadaD(aplicativo, projeto);
+        linhas << QStringLiteral("ALI: %1   AIE: %2   EE: %3   SE: %4   CE: %5   EEC: %6")
+                      .arg(n(r.pontosALI), n(r.pontosAIE), n(r.pontosEE), n(r.pontosSE), n(r.pontosCE),
+                           n(r.pontosEEC))
+               << QStringLiteral("Pontos não ajustados: %1").arg(n(r.naoAjustados))
+               << QStringLiteral("Fator de ajuste: %1").arg(n(r.fatorAjuste))
+               << QStringLiteral("Pontos ajustados: %1").arg(n(r.ajustados));
+        const int conversoes =
+            m_banco
+                .valor(QStringLiteral("select count(*) from FUN_TT_D where CO_APLICATIVO = ? and CO_PROJETO = ? "
+                                      "and FUNCAO = ?"),
+                       {aplicativo, projeto, QStringLiteral("EEC")})
+                .toInt();
+        if (conversoes > 0)
+            linhas << QStringLiteral("As %1 funções de conversão (EEC) serão excluídas.").arg(conversoes);
+        return linhas.join(QLatin1Char('\n'));
+    }
+    // The enhancement's marks, data and transaction functions together.
+    const auto marcadas = [&](const QString &marca) {
+        int total = 0;
+        for (const char *tabela : {"FUN_TD_M", "FUN_TT_M"})
+            total += m_banco
+                         .valor(QStringLiteral("select count(*) from %1 where CO_APLICATIVO = ? and CO_PROJETO = ? "
+                                               "and MELHORIA = ?")
+                                    .arg(QLatin1String(tabela)),
+                                {aplicativo, projeto, marca})
+                         .toInt();
+        return total;
+    };
+    const int incluidas = marcadas(Vocabulario::Inclusao), alteradas = marcadas(Vocabulario::Alteracao),
+              excluidas = marcadas(Vocabulario::Exclusao), convertidas = marcadas(Vocabulario::Conversao);
+    linhas << QStringLiteral("Funções incluídas: %1   alteradas: %2   excluídas: %3   de conversão: %4")
+                  .arg(incluidas)
+                  .arg(alteradas)
+                  .arg(excluidas)
+                  .arg(convertidas);
+    const ResultadoContagem r = Contagem(m_banco).DetalhadaM(aplicativo, projeto);
+    linhas << QStringLiteral("Pontos ajustados da melhoria: %1").arg(n(r.ajustados));
+    int base = 0;
+    for (const char *tabela : {"FUN_TD_D", "FUN_TT_D"})
+        base += m_banco
+                    .valor(QStringLiteral("select count(*) from %1 where CO_APLICATIVO = ?").arg(QLatin1String(tabela)),
+                           {aplicativo})
+                    .toInt();
+    linhas << QStringLiteral("A base do aplicativo passa de %1 para %2 funções.")
+                  .arg(base)
+                  .arg(base + incluidas - excluidas);
+    return linhas.join(QLatin1Char('\n'));
 }

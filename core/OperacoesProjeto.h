@@ -69,6 +69,12 @@ public:
     // when there is none). Returns the new situation.
     QString MudarSituacao(const QString &aplicativo, const QString &projeto, Acao acao,
                           const Progresso &progresso = {});
+    // What finalizing the project will do, for the user to read before he
+    // confirms: a development project's points by kind, unadjusted, factor
+    // and adjusted (and the conversions that go); for an enhancement the
+    // functions added, changed and deleted and the baseline's size before and
+    // after. The point totals are recomputed as the count windows do.
+    QString ResumoFinalizacao(const QString &aplicativo, const QString &projeto);
 
     // Cascades with the project's or application's own row, in one
     // transaction; refuses when the row is no longer there.

@@ -263,6 +263,52 @@ int AvaliacaoCaracteristicas::grau(int c) const
     return std::min(soma, 5);
 }
 
+void AvaliacaoCaracteristicas::definirGrau(int c, int g)
+{
+    if (c < 0 || c >= 14 || g < 0 || g > 5)
+        return;
+    std::vector<bool> *l = listaConst(c) ? &lista(c) : nullptr;
+    if (!l) {
+        m_escolhas[c] = g;
+        return;
+    }
+    // Facilidade Operacional at 0 means "Nenhuma condição especial...".
+    if (grau(c) == g && !(c == Interface && g >= 3 && m_adicional != g - 2) &&
+        !(c == Operacional && g == 0 && !(*l)[0]))
+        return;
+    std::fill(l->begin(), l->end(), false);
+    if (c == Interface) {
+        // 0 items, 1 item, 4 items, then 6 items with the additional statement.
+        const int itens = g == 0 ? 0 : g == 1 ? 1 : g == 2 ? 4 : 6;
+        std::fill(l->begin(), l->begin() + itens, true);
+        m_adicional = g >= 3 ? g - 2 : 0;
+        return;
+    }
+    if (c == Operacional && g == 0) {
+        (*l)[0] = true;
+        return;
+    }
+    const std::vector<int> &pesos = TextosCaracteristicas()[c].pesos;
+    const int n = static_cast<int>(l->size());
+    int melhor = -1, menos = n + 1;
+    for (int mascara = 0; mascara < (1 << n); ++mascara) {
+        int soma = 0, marcas = 0;
+        bool valido = true;
+        for (int i = 0; i < n; ++i)
+            if (mascara & (1 << i)) {
+                valido = valido && pesos[i] > 0;
+                soma += pesos[i];
+                ++marcas;
+            }
+        if (valido && soma == g && marcas < menos) {
+            melhor = mascara;
+            menos = marcas;
+        }
+    }
+    for (int i = 0; melhor > 0 && i < n; ++i)
+        (*l)[i] = (melhor & (1 << i)) != 0;
+}
+
 int AvaliacaoCaracteristicas::total() const
 {
     int t = 0;

@@ -53,6 +53,13 @@ public:
     // ticking another unticks it. Interface items at five or fewer clear
     // the additional statement.
     void marcar(int caracteristica, int posicao, bool marcado);
+    // Sets a characteristic to a degree (0 to 5, others ignored): a
+    // single choice takes that statement; a tick list that does not give
+    // that degree yet gets the fewest, earliest ticks that give it (for
+    // Interface com o Usuário up to six items and the additional statement
+    // of degrees 3 to 5; for Facilidade Operacional degree 0 ticks "Nenhuma
+    // condição especial..."). Ticks that already give the degree stay.
+    void definirGrau(int caracteristica, int grau);
     int adicional() const { return m_adicional; }
     void escolherAdicional(int adicional) { m_adicional = adicional; }
 

@@ -171,8 +171,8 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
 
 QString TfContagemBase::legendaTela() const
 {
-    return m_tipo == ResultadoContagem::Tipo::DetalhadaM ? QStringLiteral("Exibir na tela")
-                                                         : QStringLiteral("Mostrar na tela");
+    // One caption for the same command in every count window.
+    return QStringLiteral("Mostrar na tela");
 }
 
 bool TfContagemBase::temGrafico() const
@@ -203,12 +203,24 @@ void TfContagemBase::showEvent(QShowEvent *evento)
     QPalette p = palette();
     p.setColor(QPalette::Window, dm().configuracao().CorCadastro());
     setPalette(p);
+    // The figures are there when the window opens; Calcular stays for later changes.
+    if (!m_calculouAoAbrir) {
+        m_calculouAoAbrir = true;
+        recalcular(false);
+    }
 }
 
 void TfContagemBase::changeEvent(QEvent *evento)
 {
     TfFormPadrao::changeEvent(evento);
+    if (evento->type() == QEvent::ActivationChange && !isActiveWindow())
+        m_desativada = true;
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // Back from another window (where functions or characteristics may
+        // have changed): the figures are counted again.
+        if (m_desativada && m_calculouAoAbrir)
+            recalcular(false);
+        m_desativada = false;
         // The caption is set on every activation.
         const QString caption =
             m_tipo == ResultadoContagem::Tipo::Estimada     ? QStringLiteral("Contagem Estimada")
@@ -237,6 +249,11 @@ ResultadoContagem TfContagemBase::calcular()
 
 void TfContagemBase::btnCalcularClick()
 {
+    recalcular(true);
+}
+
+void TfContagemBase::recalcular(bool avisar)
+{
     try {
         const ResultadoContagem r = calcular();
         m_figuras = FigurasContagem::de(r);
@@ -260,7 +277,8 @@ void TfContagemBase::btnCalcularClick()
         m_calculado = {};
         m_pontosGrafico.clear();
         mostrar();
-        Dialogo::mensagem(this, e.mensagem());
+        if (avisar)
+            Dialogo::mensagem(this, e.mensagem());
     }
 }
 
@@ -285,8 +303,20 @@ void TfContagemBase::atualizarGrafico()
         m_barras->append(v);
         maximo = std::max(maximo, v);
     }
-    if (const auto eixos = m_grafico->chart()->axes(Qt::Vertical); !eixos.isEmpty())
-        eixos.first()->setRange(0, maximo > 0 ? std::ceil(maximo * 1.1) : 1);
+    // Ticks at whole numbers: a step of 1, 2 or 5 times a power of ten, at
+    // most six ticks, with room above the highest bar for its value.
+    double passo = 1;
+    for (double base = 1; passo * 5 < maximo * 1.1; base *= 10)
+        for (double f : {1.0, 2.0, 5.0, 10.0})
+            if ((passo = f * base) * 5 >= maximo * 1.1)
+                break;
+    const int passos = maximo > 0 ? static_cast<int>(std::ceil(maximo * 1.1 / passo)) : 5;
+    if (const auto eixos = m_grafico->chart()->axes(Qt::Vertical); !eixos.isEmpty()) {
+        if (auto *eixo = qobject_cast<QValueAxis *>(eixos.first())) {
+            eixo->setRange(0, passo * passos);
+            eixo->setTickCount(passos + 1);
+        }
+    }
 }
 
 QMap<QString, double> TfContagemBase::pontosGrafico() const

@@ -51,6 +51,9 @@ private:
     bool desenvolvimento() const { return m_tipo != ResultadoContagem::Tipo::DetalhadaM; }
     bool temGrafico() const;
     ResultadoContagem calcular();
+    // Fills the labels from a new count; `avisar` shows a failure (Calcular),
+    // otherwise the labels just keep their placeholders.
+    void recalcular(bool avisar);
     QGroupBox *grupo(const QString &titulo, const QStringList &legendas, const QStringList &nomes);
     void mostrar();
     void atualizarGrafico();
@@ -65,4 +68,6 @@ private:
     QChartView *m_grafico = nullptr;
     QBarSet *m_barras = nullptr;
     QMap<QString, double> m_pontosGrafico;
+    bool m_calculouAoAbrir = false;
+    bool m_desativada = false;
 };

@@ -15,6 +15,7 @@
 #include "registers/ControleCampo.h"
 #include "registers/ModeloLista.h"
 #include "widgets/Dialogo.h"
+#include "widgets/EscolhasUsuario.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,8 +48,6 @@ public:
             setReadOnly(true);
             setFocusPolicy(Qt::NoFocus);
         }
-        // Enter moves on, as in the count boxes of a paper form.
-        connect(this, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     }
     QWidget *widget() override { return this; }
     Conjunto *conjunto() const override { return nullptr; }
@@ -107,6 +106,8 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
         QStringLiteral("fFuncaoTipo%1%2Registrar").arg(dados ? "Dados" : "Transacao", melhoria ? "M" : "D"));
     setWindowTitle(dados ? QStringLiteral("Funções Tipo Dados") : QStringLiteral("Funções Tipo Transação"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Wide enough for a description of 50 characters beside the counts.
+    resize(1000, 560);
     m_colunaId = OperacoesFuncao::ColunaId(grupo);
     m_colunaContagem = OperacoesFuncao::ColunaContagem1(grupo);
 
@@ -115,10 +116,9 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     c->definirAtualizacao({}); // writes go through the operations
     definirConjunto(c);
     const QString contagem = m_colunaContagem;
-    QList<QPair<QString, QString>> colunas{
-        {m_colunaId, QStringLiteral("Identificador")},
-        {QStringLiteral("CO_APLICATIVO"), QStringLiteral("Cód. Aplicativo")},
-        {QStringLiteral("CO_PROJETO"), QStringLiteral("Cód. Projeto")}};
+    // The application and project, the same on every row, stay in the query but not in the list.
+    QList<QPair<QString, QString>> colunas{{m_colunaId, QStringLiteral("Identificador")}};
+    definirColunaElastica(QStringLiteral("DESCRICAO"));
     if (melhoria)
         colunas << qMakePair(QStringLiteral("CO_PROJETO_D"), QStringLiteral("Projeto Desenv."));
     colunas << qMakePair(QStringLiteral("FUNCAO"), QStringLiteral("Função"))
@@ -173,8 +173,8 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     }
     boxInclusao = new QCheckBox(QStringLiteral("Permanecer em inclusão"), pnlCadastre);
     boxInclusao->setObjectName(QStringLiteral("boxInclusao"));
-    // The development transaction screen opens ready for typing one after the other.
-    boxInclusao->setChecked(!dados && !melhoria);
+    // Unticked the first time in every function window; then as the user left it there.
+    EscolhasUsuario::lembrar(boxInclusao, objectName(), false);
     for (QLineEdit *e :
          {static_cast<QLineEdit *>(edtIdentificador), static_cast<QLineEdit *>(edtCodAplicativo),
           static_cast<QLineEdit *>(edtCodProjeto), static_cast<QLineEdit *>(edtComplexidade),
@@ -481,6 +481,13 @@ bool TfFuncaoRegistrar::btnSaveClick()
     try {
         e.contagem1 = LerInteiroOuRecusar(edtContagem1->text(), m_colunaContagem);
         e.contagem2 = LerInteiroOuRecusar(edtItensDados->text(), QStringLiteral("ITENS_DADOS"));
+        // A second function of the kind with the same description is most
+        // likely typed twice: the user decides.
+        if (nova && operacoes().DescricaoRepetida(alvo(), m_grupo, e.funcao, e.descricao) &&
+            !Dialogo::Confirmar(this, OperacoesFuncao::PerguntaDescricaoRepetida(e.funcao))) {
+            edtDescricao->setFocus();
+            return false;
+        }
         f = operacoes().Salvar(alvo(), m_grupo, e);
     } catch (const Recusa &r) {
         QApplication::beep();
@@ -512,6 +519,14 @@ bool TfFuncaoRegistrar::btnSaveClick()
 void TfFuncaoRegistrar::btnCancelClick()
 {
     ModoNavegacao();
+    // The function saved last (an inclusion may have opened right after
+    // it) is the current one: the list is read again to show it.
+    if (m_listaDesatualizada) {
+        const qint64 id = m_idMostrar;
+        CarregarLista();
+        if (id > 0)
+            conjunto()->localizar({m_colunaId}, {id});
+    }
     mostrarRegistro();
 }
 

@@ -3,6 +3,7 @@
 #include "data/Conjunto.h"
 #include "registers/ModeloLista.h"
 
+#include <QColor>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -51,8 +52,15 @@ TfImportarFuncoes::TfImportarFuncoes(const QString &arquivo, const ResultadoImpo
                                   l.complexidade,
                                   ModeloLista::textoValor(l.pontos),
                                   l.melhoria};
-        for (int c = 0; c < celulas.size(); ++c)
-            grdPrevia->setItem(i, c, new QTableWidgetItem(celulas[c]));
+        for (int c = 0; c < celulas.size(); ++c) {
+            auto *item = new QTableWidgetItem(celulas[c]);
+            // A likely double entry: the line shows it before anything is saved.
+            if (l.repetida) {
+                item->setBackground(QColor(255, 236, 179));
+                item->setToolTip(QStringLiteral("Já existe uma função deste tipo com esta descrição."));
+            }
+            grdPrevia->setItem(i, c, item);
+        }
     }
     grdPrevia->resizeColumnsToContents();
 

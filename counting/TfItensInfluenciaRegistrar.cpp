@@ -13,7 +13,12 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
@@ -25,6 +30,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace
 {
@@ -63,7 +70,9 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     barra->addSeparator();
     btnExit = botao("btnExit", QStringLiteral("Sair"), QStyle::SP_DialogCloseButton);
     connect(btnSave, &QToolButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QToolButton::clicked, this, [this] { close(); });
+    btnSave->setToolTip(QStringLiteral("Salvar (F5)"));
+    // The window closes its multi-document frame, as every other window does.
+    connect(btnExit, &QToolButton::clicked, this, [this] { fecharJanela(); });
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
@@ -91,6 +100,10 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
         if (t.marcas()) {
             auto *lista = new QListWidget(caixa);
             lista->setObjectName(t.controle + QStringLiteral("Lista"));
+            // Long statements wrap within the list's width instead of scrolling sideways.
+            lista->setWordWrap(true);
+            lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            lista->setResizeMode(QListView::Adjust);
             for (const QString &a : t.afirmacoes) {
                 auto *item = new QListWidgetItem(a, lista);
                 item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
@@ -153,7 +166,29 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     sair->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     sair->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(sair);
-    connect(sair, &QAction::triggered, this, [this] { close(); });
+    connect(sair, &QAction::triggered, this, [this] { fecharJanela(); });
+
+    tabResumo = criarResumo();
+    PageControl->addTab(tabResumo, QStringLiteral("Resumo"));
+    connect(PageControl, &QTabWidget::currentChanged, this, [this] { focarPagina(); });
+
+    // The keyboard: pages with Ctrl+Tab / Ctrl+PgDn (and back), a degree by
+    // its digit on a characteristic's page, F5 saves.
+    auto atalho = [this](const QKeySequence &tecla, const std::function<void()> &acao) {
+        auto *a = new QShortcut(tecla, this);
+        a->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QShortcut::activated, this, acao);
+    };
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { mudarPagina(1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { mudarPagina(1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { mudarPagina(-1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { mudarPagina(-1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { mudarPagina(-1); });
+    atalho(QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
+    for (int g = 0; g <= 5; ++g) {
+        atalho(QKeySequence(Qt::Key(Qt::Key_0 + g)), [this, g] { definirGrauDaPagina(g); });
+        atalho(QKeySequence(QKeyCombination(Qt::KeypadModifier, Qt::Key(Qt::Key_0 + g))), [this, g] { definirGrauDaPagina(g); });
+    }
 
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
@@ -174,6 +209,92 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     mostrar();
 }
 
+QWidget *TfItensInfluenciaRegistrar::criarResumo()
+{
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("tabResumo"));
+    auto *grade = new QGridLayout(pagina);
+    grade->setColumnStretch(2, 1);
+    auto *dica = new QLabel(QStringLiteral("Digite o grau de influência (0 a 5) de cada característica."), pagina);
+    dica->setWordWrap(true);
+    grade->addWidget(dica, 0, 0, 1, 3);
+    const auto &textos = TextosCaracteristicas();
+    for (int c = 0; c < 14; ++c) {
+        auto *digito = new QLineEdit(pagina);
+        digito->setObjectName(QStringLiteral("edtGrau") + textos[c].controle.mid(3));
+        digito->setMaxLength(2);
+        digito->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-5]{0,2}")), digito));
+        digito->setAlignment(Qt::AlignCenter);
+        digito->setFixedWidth(digito->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
+        auto *nome = new QLabel(QStringLiteral("%1. %2").arg(c + 1).arg(textos[c].menu), pagina);
+        nome->setBuddy(digito);
+        grade->addWidget(nome, c + 1, 0);
+        grade->addWidget(digito, c + 1, 1);
+        m_digitos[c] = digito;
+        // The digit just typed counts, whatever the box held.
+        connect(digito, &QLineEdit::textEdited, this, [this, c, digito](const QString &t) {
+            const int cursor = digito->cursorPosition();
+            grauDigitado(c, cursor > 0 ? t.mid(cursor - 1, 1) : t.left(1));
+        });
+    }
+    grade->setRowStretch(15, 1);
+    return pagina;
+}
+
+void TfItensInfluenciaRegistrar::grauDigitado(int caracteristica, const QString &texto)
+{
+    if (texto.size() != 1 || texto[0] < QLatin1Char('0') || texto[0] > QLatin1Char('5'))
+        return;
+    m_avaliacao.definirGrau(caracteristica, texto.toInt());
+    marcarModificado();
+    mostrar();
+    if (caracteristica + 1 < 14)
+        m_digitos[caracteristica + 1]->setFocus(Qt::TabFocusReason);
+}
+
+void TfItensInfluenciaRegistrar::definirGrauDaPagina(int grau)
+{
+    const int c = PageControl->currentIndex();
+    if (c < 0 || c >= 14)
+        return;
+    m_avaliacao.definirGrau(c, grau);
+    marcarModificado();
+    mostrar();
+}
+
+void TfItensInfluenciaRegistrar::mudarPagina(int passo)
+{
+    const int n = PageControl->count();
+    PageControl->setCurrentIndex((PageControl->currentIndex() + passo + n) % n);
+}
+
+void TfItensInfluenciaRegistrar::focarPagina()
+{
+    // The keys go on working on the page just shown: its rating control takes the focus.
+    const int c = PageControl->currentIndex();
+    if (c == 14) {
+        m_digitos[0]->setFocus(Qt::TabFocusReason);
+    } else if (c >= 0 && c < 14 && m_escolhas[c]) {
+        if (QAbstractButton *b = m_escolhas[c]->checkedButton())
+            b->setFocus(Qt::TabFocusReason);
+    } else if (c >= 0 && c < 14 && m_listas[c]) {
+        m_listas[c]->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void TfItensInfluenciaRegistrar::keyPressEvent(QKeyEvent *evento)
+{
+    if (evento->key() == Qt::Key_Escape && evento->modifiers() == Qt::NoModifier) {
+        if (m_modificado)
+            carregar();
+        else
+            fecharJanela();
+        return;
+    }
+    TfFormPadrao::keyPressEvent(evento);
+}
+
 void TfItensInfluenciaRegistrar::showEvent(QShowEvent *evento)
 {
     TfFormPadrao::showEvent(evento);
@@ -181,6 +302,7 @@ void TfItensInfluenciaRegistrar::showEvent(QShowEvent *evento)
         m_carregado = true;
         PageControl->setCurrentIndex(0);
         carregar();
+        focarPagina();
     }
 }
 
@@ -222,8 +344,10 @@ void TfItensInfluenciaRegistrar::mostrar()
 void TfItensInfluenciaRegistrar::atualizarGraus()
 {
     boxItensAdicionais->setVisible(m_avaliacao.adicionaisVisiveis());
-    for (int c = 0; c < 14; ++c)
+    for (int c = 0; c < 14; ++c) {
         m_graus[c]->setText(textoGrau(m_avaliacao.grau(c)));
+        m_digitos[c]->setText(QString::number(m_avaliacao.grau(c)));
+    }
     const int total = m_avaliacao.total();
     const QLocale local;
     lblTotal->setText(QStringLiteral("Total de influência: %1").arg(total));

@@ -8,6 +8,7 @@
 
 class QButtonGroup;
 class QGroupBox;
+class QLineEdit;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -47,6 +48,9 @@ public:
 protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
+    // Esc drops the ratings not yet saved (the stored ones come back); with
+    // nothing to drop it closes the window.
+    void keyPressEvent(QKeyEvent *evento) override;
 
 private:
     void mostrar();
@@ -54,6 +58,14 @@ private:
     void marcaAlterada(int caracteristica, QListWidgetItem *item);
     void adicionalEscolhido(int adicional);
     void atualizarGraus();
+    // The last page: the fourteen degrees as digits, each typed digit sets
+    // its characteristic and goes on to the next box.
+    QWidget *criarResumo();
+    void grauDigitado(int caracteristica, const QString &texto);
+    // A digit 0 to 5 typed on a characteristic's page sets its degree.
+    void definirGrauDaPagina(int grau);
+    void mudarPagina(int passo);
+    void focarPagina();
     void marcarModificado();
     // Whether the project, as it is now, takes a save.
     bool podeGravar();
@@ -67,6 +79,8 @@ private:
     std::array<QButtonGroup *, 14> m_escolhas{};
     std::array<QListWidget *, 14> m_listas{};
     std::array<QLabel *, 14> m_graus{};
+    std::array<QLineEdit *, 14> m_digitos{};
+    QWidget *tabResumo;
     QGroupBox *boxItensAdicionais;
     QButtonGroup *m_adicionais;
     QLabel *lblTotal;

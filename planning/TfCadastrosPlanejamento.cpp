@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QRegularExpressionValidator>
 
 TfCadastroPlanejamento::TfCadastroPlanejamento(TfDMZor &dm, const QString &consulta, const QString &tabela,
                                                const QString &chave, QWidget *parent)
@@ -126,6 +127,8 @@ TfAmbienteRegistrar::TfAmbienteRegistrar(TfDMZor &dm, QWidget *parent)
                                     QStringLiteral("ESFORCO"), QStringLiteral("PRODUTIVIDADE")});
     m_codigo = campo("edtCodAmbiente", "CO_AMBIENTE", QStringLiteral("Código"));
     m_codigo->setEnabled(false);
+    // The code is a number: the box takes digits only.
+    m_codigo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_codigo));
     m_descricao = campo("edtDescricao", "DESCRICAO", QStringLiteral("Descrição"));
     edtEsforco = campo("edtEsforco", "ESFORCO", QStringLiteral("Esforço (h/pf)"));
     edtProdutividade =

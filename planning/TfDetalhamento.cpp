@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -108,6 +111,47 @@ QTableWidget *TfDetalhamento::grade(const char *nome, const QStringList &titulos
     g->horizontalHeader()->setSectionResizeMode(colunaLarga, QHeaderView::Stretch);
     connect(g, &QTableWidget::cellDoubleClicked, this, [this] { btnAlterarClick(); });
     return g;
+}
+
+QWidget *TfDetalhamento::comNavegador(QTableWidget *grade)
+{
+    auto *quadro = new QWidget(this);
+    auto *v = new QVBoxLayout(quadro);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(2);
+    v->addWidget(grade, 1);
+    auto *barra = new QHBoxLayout;
+    barra->setSpacing(1);
+    const struct {
+        const char *nome;
+        const char *dica;
+        QStyle::StandardPixmap icone;
+        int destino; // -2 first, -1 prior, 1 next, 2 last
+    } botoes[] = {{"btnPrimeiro", "Primeiro registro", QStyle::SP_MediaSkipBackward, -2},
+                  {"btnAnterior", "Registro anterior", QStyle::SP_ArrowBack, -1},
+                  {"btnProximo", "Próximo registro", QStyle::SP_ArrowForward, 1},
+                  {"btnUltimo", "Último registro", QStyle::SP_MediaSkipForward, 2}};
+    for (const auto &b : botoes) {
+        auto *botao = new QToolButton(quadro);
+        botao->setObjectName(QString::fromLatin1(b.nome));
+        botao->setToolTip(QString::fromUtf8(b.dica));
+        botao->setIcon(style()->standardIcon(b.icone));
+        botao->setAutoRaise(true);
+        barra->addWidget(botao);
+        const int destino = b.destino;
+        connect(botao, &QToolButton::clicked, grade, [grade, destino] {
+            const int n = grade->rowCount();
+            if (n == 0)
+                return;
+            const int atual = qMax(0, grade->currentRow());
+            const int linha = destino == -2 ? 0 : destino == 2 ? n - 1 : qBound(0, atual + destino, n - 1);
+            grade->selectRow(linha);
+            grade->setCurrentCell(linha, qMax(0, grade->currentColumn()));
+        });
+    }
+    barra->addStretch(1);
+    v->addLayout(barra);
+    return quadro;
 }
 
 QLineEdit *TfDetalhamento::caixa(const char *nome, int largura, const QString &dica)

@@ -48,6 +48,8 @@ protected:
                 const QList<QPair<QString, QWidget *>> &campos);
     // A read-only list of whole rows; a double click alters the row.
     QTableWidget *grade(const char *nome, const QStringList &titulos, int colunaLarga);
+    // The grid with its navigator below (first, prior, next and last row).
+    QWidget *comNavegador(QTableWidget *grade);
     QLineEdit *caixa(const char *nome, int largura, const QString &dica = {});
     // A phase number box with its search button.
     QLineEdit *caixaFase(const char *nome, const std::function<void()> &pesquisar);

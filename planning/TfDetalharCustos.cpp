@@ -70,7 +70,7 @@ TfDetalharCustos::TfDetalharCustos(TfDMZor &dm, const Contexto &sessao, QWidget 
     m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setMinimumWidth(300);
     auto *divisao = new QSplitter(this);
-    divisao->addWidget(grdCustos);
+    divisao->addWidget(comNavegador(grdCustos));
     divisao->addWidget(m_chart);
     divisao->setStretchFactor(0, 3);
     divisao->setStretchFactor(1, 2);

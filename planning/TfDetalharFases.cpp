@@ -25,7 +25,7 @@ TfDetalharFases::TfDetalharFases(TfDMZor &dm, const Contexto &sessao, QWidget *p
     lblAvisos->setObjectName(QStringLiteral("lblAvisos"));
     lblAvisos->setStyleSheet(QStringLiteral("color: #a04000;"));
     lblAvisos->setWordWrap(true);
-    ll->addWidget(grdFases, 1);
+    ll->addWidget(comNavegador(grdFases), 1);
     ll->addWidget(lblAvisos);
 
     edPercentual = caixa("edPercentual", 110);
@@ -86,7 +86,7 @@ void TfDetalharFases::btnAlterarClick()
     const FaseProjeto &f = m_fases.at(linha);
     edNuFase->setText(QString::number(f.fase));
     edDescricao->setText(f.descricao);
-    edPercentual->setText(FormatoNumero::geral(f.percentual));
+    edPercentual->setText(FormatoNumero::numero(f.percentual, 2));
     edDtInicioPrevista->setText(data(f.inicio));
     edDtFimPrevista->setText(data(f.fim));
     edDtInicioEfetiva->setText(data(f.inicioEfetivo));

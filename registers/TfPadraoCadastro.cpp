@@ -11,7 +11,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -420,6 +426,48 @@ bool TfPadraoCadastro::resolverPendencias()
         return false;
     }
     return true;
+}
+
+QWidget *TfPadraoCadastro::proximaCaixa(QWidget *caixa) const
+{
+    const auto ehCaixa = [this](QWidget *w) {
+        if (!pnlCadastre->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(pnlCadastre) ||
+            !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || qobject_cast<QAbstractButton *>(w))
+            return false;
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            return !e->isReadOnly();
+        return qobject_cast<QComboBox *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w);
+    };
+    // The page's boxes in tab order, from the page's start (the focus chain is a ring).
+    bool depois = false;
+    for (QWidget *w = pnlCadastre->nextInFocusChain(); w && w != pnlCadastre; w = w->nextInFocusChain()) {
+        if (w == caixa)
+            depois = true;
+        else if (depois && ehCaixa(w))
+            return w;
+    }
+    return nullptr;
+}
+
+void TfPadraoCadastro::keyPressEvent(QKeyEvent *evento)
+{
+    const Qt::KeyboardModifiers modificadores = evento->modifiers() & ~Qt::KeypadModifier;
+    const bool editando = btnSave->isEnabled();
+    if (evento->key() == Qt::Key_Escape && modificadores == Qt::NoModifier && editando) {
+        if (btnCancel->isEnabled())
+            btnCancelClick();
+        return;
+    }
+    QWidget *foco = QApplication::focusWidget();
+    if ((evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) &&
+        modificadores == Qt::NoModifier && editando && foco && pnlCadastre->isAncestorOf(foco)) {
+        if (QWidget *proxima = proximaCaixa(foco))
+            proxima->setFocus(Qt::TabFocusReason);
+        else
+            btnSaveClick();
+        return;
+    }
+    TfPadraoLista::keyPressEvent(evento);
 }
 
 void TfPadraoCadastro::closeEvent(QCloseEvent *evento)

@@ -84,6 +84,9 @@ protected:
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
     void changeEvent(QEvent *evento) override;
+    // Keys of the record page: Enter goes to the next box and saves on the
+    // last one; Esc cancels an edit (the window closes on Esc only in browse).
+    void keyPressEvent(QKeyEvent *evento) override;
 
     QToolButton *btnInclude;
     QToolButton *btnChange;
@@ -104,6 +107,10 @@ protected:
 
 private:
     QList<ControleCampo *> controles() const;
+    // The box after `caixa` in the tab order of the record page that takes
+    // typing (enabled, shown, not read-only; check boxes and buttons are
+    // passed over); null when `caixa` is the last one.
+    QWidget *proximaCaixa(QWidget *caixa) const;
     bool gravarControles();
     // Pending changes at close: asks, then saves or drops them. False keeps the window open.
     bool resolverPendencias();

@@ -36,6 +36,7 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar->setIconSize(QSize(20, 20));
     ToolBar->setMovable(false);
+    ToolBar->layout()->setSpacing(1);
     // Clicking a button leaves the focus where it was, so a box is not
     // "left" by pressing Salvar or Cancelar.
     ToolBar->setFocusPolicy(Qt::NoFocus);
@@ -164,6 +165,7 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     // drag and drop is off (which also refuses drops on its viewport), so
     // the viewport accepts drops again afterwards.
     DBGrid->setDragDropMode(QAbstractItemView::NoDragDrop);
+    DBGrid->installEventFilter(this);
     for (QWidget *w :
          {static_cast<QWidget *>(lblSearchField), static_cast<QWidget *>(lblHiddenColumns),
           static_cast<QWidget *>(ComboBox), static_cast<QWidget *>(edtSearchText), DBGrid->viewport()}) {
@@ -186,7 +188,12 @@ QToolButton *TfPadraoLista::criarBotao(const char *nome, const QString &texto, c
     b->setIcon(Icones::padrao(static_cast<QStyle::StandardPixmap>(icone), style()));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setMinimumWidth(58);
+    // As wide as the caption needs, so that the whole bar fits the window's
+    // opening size; buttons without a caption show their icon alone.
+    if (texto.isEmpty())
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    else
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Sair")) + 16);
     return b;
 }
 
@@ -285,7 +292,8 @@ void TfPadraoLista::ajustarLarguras()
             conteudo = fm.horizontalAdvance(QStringLiteral("00/00/0000"));
             break;
         default:
-            conteudo = fm.horizontalAdvance(QStringLiteral("0000000000"));
+            // Counts, codes and amounts: as wide as their digits need.
+            conteudo = fm.horizontalAdvance(QStringLiteral("00000000"));
             break;
         }
         const int titulo = fm.horizontalAdvance(m_modelo->titulo(c)) + 24;
@@ -392,6 +400,13 @@ void TfPadraoLista::aplicarColunasOcultas()
         const int p = static_cast<int>(grade.indexOf(c));
         DBGrid->setColumnHidden(c, p < 0 || ocultas.contains(p));
     }
+    // The spare width goes to the elastic column (a reload re-creates the
+    // header's sections, so this follows every load).
+    QHeaderView *titulos = DBGrid->horizontalHeader();
+    const int elastica = m_colunaElastica.isEmpty() ? -1 : m_modelo->colunaDoCampo(m_colunaElastica);
+    titulos->setStretchLastSection(elastica < 0);
+    if (elastica >= 0)
+        titulos->setSectionResizeMode(elastica, QHeaderView::Stretch);
 }
 
 void TfPadraoLista::atualizarMapaColunas()
@@ -404,14 +419,6 @@ void TfPadraoLista::atualizarMapaColunas()
 bool TfPadraoLista::listaVisivel() const
 {
     return PageControl->currentWidget() == tabList;
-}
-
-void TfPadraoLista::fecharJanela()
-{
-    if (QMdiSubWindow *sub = subJanela())
-        sub->close();
-    else
-        close();
 }
 
 void TfPadraoLista::acompanharLinha(int linha)
@@ -747,6 +754,16 @@ void TfPadraoLista::iniciarArrasto(Origem origem, QWidget *fonte)
 
 bool TfPadraoLista::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // Enter on a row of the grid does what a double click does (only a key
+    // pressed on the grid: the search text's Enter moves the focus there).
+    if (objeto == DBGrid && evento->type() == QEvent::KeyPress) {
+        auto *e = static_cast<QKeyEvent *>(evento);
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+            (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && DBGrid->currentIndex().isValid()) {
+            DBGridDblClick();
+            return true;
+        }
+    }
     auto *w = qobject_cast<QWidget *>(objeto);
     if (!w)
         return TfFormPadrao::eventFilter(objeto, evento);

@@ -50,6 +50,9 @@ public:
     // The grid's columns under the dataset's own field titles.
     void definirColunasGrade(const QStringList &campos);
     ModeloLista *modelo() const { return m_modelo; }
+    // The column that takes the grid's spare width (a description); the
+    // others keep the width of their content and title.
+    void definirColunaElastica(const QString &campo) { m_colunaElastica = campo; }
 
     void definirSelectBase(const QString &select) { m_selectBase = select; }
     const QString &SelectBase() const { return m_selectBase; }
@@ -105,8 +108,6 @@ protected:
     virtual void aoNavegar() {}
     // True when the list page is the one shown.
     bool listaVisivel() const;
-    // Closes the window: its multi-document frame when it has one.
-    void fecharJanela();
     // Marks the title of the column at `posicao` (-1: none).
     void marcarColuna(int posicao);
     void definirColunaPesquisa(int posicao);
@@ -167,6 +168,7 @@ private:
     FiltroLista m_filtroBase;
     QString m_ordem;
     QString m_ordemPadrao;
+    QString m_colunaElastica;
     QStringList m_mapaColunas;
     int m_colunaPesquisa = 0;
     QString m_campoPesquisa;

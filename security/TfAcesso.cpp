@@ -83,6 +83,7 @@ TfAcesso::TfAcesso(TfDMZor &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 
     edCoUsuario->installEventFilter(this);
     edSenha->installEventFilter(this);
+    btnEntra->installEventFilter(this);
     connect(edSenha, &QLineEdit::textEdited, this, [this] { m_senhaDigitada = true; });
     connect(edCoUsuario, &QLineEdit::textEdited, this, [this] {
         // Another code: the check and the new password belong to the code checked.
@@ -146,6 +147,12 @@ bool TfAcesso::eventFilter(QObject *objeto, QEvent *evento)
     const bool enter =
         evento->type() == QEvent::KeyPress && (static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Return ||
                                                static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Enter);
+    if (objeto == btnEntra && enter) {
+        // Enter on a focused "Entra" enters, as a click does.
+        if (btnEntra->isEnabled())
+            btnEntra->click();
+        return true;
+    }
     if (objeto == edCoUsuario && (saida || enter)) {
         edCoUsuarioExit();
         if (enter) {
@@ -153,9 +160,11 @@ bool TfAcesso::eventFilter(QObject *objeto, QEvent *evento)
             return true;
         }
     } else if (objeto == edSenha && (saida || enter)) {
-        // Leaving towards "Cancela" or "Sai" is not an attempt.
+        // Clicking "Cancela" or "Sai" is not an attempt; Tab, which lands on
+        // "Cancela" while "Entra" is still disabled, is one, as Enter is.
         const QWidget *destino = QApplication::focusWidget();
-        if (saida && (destino == btnCancela || destino == btnSai))
+        if (saida && static_cast<QFocusEvent *>(evento)->reason() != Qt::TabFocusReason &&
+            (destino == btnCancela || destino == btnSai))
             return QDialog::eventFilter(objeto, evento);
         // One leave of the box, however signalled, is one attempt.
         if (m_senhaDigitada || edSenha->text().trimmed().isEmpty() || m_novaSenha) {

@@ -869,6 +869,8 @@ void TfMain::MontarMenuFerramentas()
     QList<QPair<int, QString>> ferramentas;
     if (!LerFerramentas(ferramentas))
         return;
+    // The separator after "Configurar..." shows even when no tool follows it.
+    m_menuFerramentas->setSeparatorsCollapsible(false);
     m_menuFerramentas->addSeparator();
     for (const auto &[slot, legenda] : std::as_const(ferramentas)) {
         QAction *item = m_menuFerramentas->addAction(legenda);

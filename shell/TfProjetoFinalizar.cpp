@@ -142,6 +142,22 @@ void TfProjetoFinalizar::btnConfirmaClick()
         dm().GravarContexto();
         return;
     }
+    if (acao == Acao::Finalizar) {
+        // What finalizing will do, read before it is done: it cannot be undone.
+        QString resumo;
+        try {
+            resumo = OperacoesProjeto(dm().banco()).ResumoFinalizacao(aplicativo, projeto);
+        } catch (const Recusa &r) {
+            Dialogo::mensagem(this, r.mensagem());
+            return;
+        } catch (const ErroBanco &e) {
+            // The summary only informs: the question is still asked, and the
+            // finalization reports its own failure.
+            resumo = QStringLiteral("Não foi possível resumir o projeto: %1").arg(e.mensagem());
+        }
+        if (!Dialogo::Confirmar(this, resumo + QStringLiteral("\n\nFinalizar o projeto?")))
+            return;
+    }
     QString situacao;
     try {
         situacao = OperacoesProjeto(dm().banco())

@@ -220,8 +220,8 @@ TfLicenca::TfLicenca(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, parent)
     memo->setObjectName(QStringLiteral("memoLicenca"));
     memo->setReadOnly(true);
     raiz->addWidget(memo);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
+    auto *ok = new QPushButton(QStringLiteral("Sai&r"), this);
+    ok->setObjectName(QStringLiteral("btnSai"));
     raiz->addWidget(ok, 0, Qt::AlignRight);
     connect(ok, &QPushButton::clicked, this, [this] { encerrar(1); });
     resize(560, 400);
@@ -254,8 +254,8 @@ TfHistoricoVersao::TfHistoricoVersao(TfDMZor &dm, QWidget *parent) : TfFormPadra
     auto *linha = new QHBoxLayout;
     auto *imprimirBotao = new QPushButton(QStringLiteral("Imprimir"), this);
     imprimirBotao->setObjectName(QStringLiteral("btnImprimir"));
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
+    auto *ok = new QPushButton(QStringLiteral("Sai&r"), this);
+    ok->setObjectName(QStringLiteral("btnSai"));
     linha->addStretch();
     linha->addWidget(imprimirBotao);
     linha->addWidget(ok);

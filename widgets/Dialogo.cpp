@@ -1,11 +1,16 @@
 #include "widgets/Dialogo.h"
 
+#include "widgets/EscolhasUsuario.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace
 {
@@ -49,8 +54,9 @@ void Dialogo::Respostas::responderJanela(std::function<void(QWidget &)> acao)
     m_janelas.append(std::move(acao));
 }
 
-QString Dialogo::Respostas::caminho(const QString &titulo)
+QString Dialogo::Respostas::caminho(const QString &titulo, const QString &pasta)
 {
+    m_pastas.append(pasta);
     if (m_caminhos.isEmpty()) {
         m_semResposta.append(titulo);
         return {};
@@ -113,20 +119,67 @@ QString Dialogo::SelecionarPasta(QWidget *pai, const QString &titulo)
     return QFileDialog::getExistingDirectory(pai, titulo);
 }
 
+namespace
+{
+
+const QString JanelaArquivos = QStringLiteral("Arquivos");
+
+// The kind of file a dialog is for: the extensions of its filter ("Pasta_csv_xlsx").
+QString tipoArquivo(const QString &titulo, const QString &filtro)
+{
+    QStringList extensoes;
+    static const QRegularExpression padrao(QStringLiteral("\\*\\.(\\w+)"));
+    for (auto i = padrao.globalMatch(filtro); i.hasNext();) {
+        const QString e = i.next().captured(1).toLower();
+        if (!extensoes.contains(e))
+            extensoes << e;
+    }
+    QString chave = extensoes.join(QLatin1Char('_'));
+    if (extensoes.isEmpty())
+        for (const QChar c : titulo)
+            if (c.isLetterOrNumber())
+                chave += c.toLower();
+    return QStringLiteral("Pasta_") + chave;
+}
+
+QString pastaOferecida(const QString &tipo, const QString &pasta)
+{
+    const QString lembrada = EscolhasUsuario::ler(JanelaArquivos, tipo);
+    if (lembrada.isEmpty() || !QFileInfo(lembrada).isDir())
+        return pasta;
+    if (pasta.isEmpty() || QFileInfo(pasta).isDir())
+        return lembrada;
+    // A suggested file name goes on in the remembered folder.
+    return QDir(lembrada).filePath(QFileInfo(pasta).fileName());
+}
+
+QString lembrarPasta(const QString &tipo, const QString &escolhido)
+{
+    if (!escolhido.isEmpty())
+        EscolhasUsuario::gravar(JanelaArquivos, tipo, QFileInfo(escolhido).absolutePath());
+    return escolhido;
+}
+
+} // namespace
+
 QString Dialogo::abrirArquivo(QWidget *pai, const QString &titulo, const QString &pasta,
                               const QString &filtro)
 {
+    const QString tipo = tipoArquivo(titulo, filtro);
+    const QString inicio = pastaOferecida(tipo, pasta);
     if (respostasArmadas)
-        return respostasArmadas->caminho(titulo);
-    return QFileDialog::getOpenFileName(pai, titulo, pasta, filtro);
+        return lembrarPasta(tipo, respostasArmadas->caminho(titulo, inicio));
+    return lembrarPasta(tipo, QFileDialog::getOpenFileName(pai, titulo, inicio, filtro));
 }
 
 QString Dialogo::salvarArquivo(QWidget *pai, const QString &titulo, const QString &pasta,
                                const QString &filtro)
 {
+    const QString tipo = tipoArquivo(titulo, filtro);
+    const QString inicio = pastaOferecida(tipo, pasta);
     if (respostasArmadas)
-        return respostasArmadas->caminho(titulo);
-    return QFileDialog::getSaveFileName(pai, titulo, pasta, filtro);
+        return lembrarPasta(tipo, respostasArmadas->caminho(titulo, inicio));
+    return lembrarPasta(tipo, QFileDialog::getSaveFileName(pai, titulo, inicio, filtro));
 }
 
 bool Dialogo::janelaRespondida(QWidget &janela)

@@ -29,7 +29,10 @@ public:
     // The folder browser; the chosen folder, or empty when cancelled.
     static QString SelecionarPasta(QWidget *pai, const QString &titulo);
     // File dialogs; the chosen file, or empty when cancelled. `filtro` as
-    // QFileDialog takes it ("Planilhas (*.xls)").
+    // QFileDialog takes it ("Planilhas (*.xls)"). They open in the folder
+    // where the user last chose a file of the same kind (the filter's
+    // patterns), remembered per user; `pasta` serves until there is one, and
+    // a file name in it is kept.
     static QString abrirArquivo(QWidget *pai, const QString &titulo, const QString &pasta = {},
                                 const QString &filtro = {});
     static QString salvarArquivo(QWidget *pai, const QString &titulo, const QString &pasta = {},
@@ -69,19 +72,22 @@ public:
         // question then counted as No, the dialog as cancelled, the window
         // was not shown).
         QStringList semResposta() const { return m_semResposta; }
+        // The folder (or suggested path) each file dialog opened at, in order.
+        QStringList pastasOferecidas() const { return m_pastas; }
         // Answers queued but never used.
         int respostasPendentes() const;
         void limparMensagens() { m_mostradas.clear(); }
 
     private:
         friend class Dialogo;
-        QString caminho(const QString &titulo);
+        QString caminho(const QString &titulo, const QString &pasta = {});
         QList<bool> m_sim;
         QStringList m_caminhos;
         QList<std::function<void(QWidget &)>> m_janelas;
         QStringList m_mostradas;
         QStringList m_perguntas;
         QStringList m_semResposta;
+        QStringList m_pastas;
         Respostas *m_anterior = nullptr;
     };
 };

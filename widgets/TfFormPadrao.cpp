@@ -108,6 +108,14 @@ QMdiSubWindow *TfFormPadrao::subJanela() const
     return qobject_cast<QMdiSubWindow *>(parentWidget());
 }
 
+void TfFormPadrao::fecharJanela()
+{
+    if (QMdiSubWindow *sub = subJanela())
+        sub->close();
+    else
+        close();
+}
+
 QWidget *TfFormPadrao::moldura() const
 {
     if (QMdiSubWindow *sub = subJanela())
@@ -167,9 +175,15 @@ void TfFormPadrao::aplicarPosicaoLida()
 {
     const LayoutPrincipal l = layoutPrincipal();
     QWidget *m = moldura();
-    // A multi-document frame starts at the window's design size.
-    if (QMdiSubWindow *sub = subJanela())
-        sub->resize(size() + (sub->sizeHint() - sizeHint()));
+    // A multi-document frame starts at the window's design size, grown to
+    // what its content asks for (no text cut), within the usable area.
+    if (QMdiSubWindow *sub = subJanela()) {
+        const QSize moldura = sub->sizeHint() - sizeHint();
+        QSize inicial = size().expandedTo(sizeHint());
+        if (l.LarguraTela > 0 && l.AlturaUtil > 0)
+            inicial = inicial.boundedTo(QSize(l.LarguraTela, l.AlturaUtil) - moldura);
+        sub->resize(inicial + moldura);
+    }
     QStringList p = LerPosicao();
     if (m_dm.configuracao().valor(Configuracao::WindowState) == QLatin1String("2")) {
         p[0] = QStringLiteral("2");
@@ -214,7 +228,10 @@ void TfFormPadrao::AjustarPosicao()
             m->move(0, 0);
     } else if (!(m->windowState() & Qt::WindowMinimized)) {
         const int topo = (subJanela() || !m->isWindow()) ? 0 : l.TopoSecundaria;
-        const int esquerda = m->width() >= l.LarguraTela - 4 ? 0 : m->x();
+        int esquerda = m->width() >= l.LarguraTela - 4 ? 0 : m->x();
+        // A window placed past the right edge comes back so that all of it shows.
+        if (l.LarguraTela > 0 && esquerda + m->width() > l.LarguraTela)
+            esquerda = qMax(0, l.LarguraTela - m->width());
         if (m->pos() != QPoint(esquerda, topo))
             m->move(esquerda, topo);
     }

@@ -73,6 +73,9 @@ public:
     void salvarColunasOcultas(const QStringList &itens) const;
     QStringList lerColunasOcultas() const;
 
+    // Closes the window: its multi-document frame when it has one.
+    void fecharJanela();
+
     // Shows the window modally and waits until it closes; returns the result
     // given to encerrar() (0 when it was closed otherwise, or with Esc).
     int exibirModal();

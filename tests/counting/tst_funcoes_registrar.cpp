@@ -12,12 +12,15 @@
 #include "core/RegrasContagem.h"
 #include "counting/TfFuncaoRegistrar.h"
 #include "data/TfDMZor.h"
+#include "platform/RegistroSistema.h"
 #include "widgets/Dialogo.h"
+#include "widgets/EscolhasUsuario.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -25,9 +28,11 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -48,6 +53,10 @@ private slots:
     void fecharAposOutraEstacao();
     void dadosOriginaisAusentes();
     void permanecerEmInclusao();
+    void caminhoDoTeclado();
+    void colunasDaLista();
+    void descricaoRepetida_data();
+    void descricaoRepetida();
     void eecNoDesenvolvimento();
     void marcasDaMelhoria();
     void conversaoContinuaConversao();
@@ -99,6 +108,8 @@ void TestFuncoesRegistrar::init()
         m_motor = motor;
     }
     m_ambiente.limpar();
+    // Choices remembered by earlier runs are forgotten.
+    RegistroSistema(RegistroSistema::Raiz::UsuarioAtual).apagarChave(EscolhasUsuario::chave({}));
     m_ambiente.aplicativo("SIS");
     m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
     m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
@@ -361,7 +372,13 @@ void TestFuncoesRegistrar::permanecerEmInclusao()
 {
     m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
     auto *j = abrir<TfFuncaoTipoTransacaoDRegistrar>("P1", "DESENVOLVIMENTO");
-    QVERIFY(j->findChild<QCheckBox *>("boxInclusao")->isChecked());
+    // Unticked the first time, as in every function window; the user ticks it.
+    auto *caixa = j->findChild<QCheckBox *>("boxInclusao");
+    QVERIFY(!caixa->isChecked());
+    Gestos::clicar(*j, "btnInclude");
+    QTest::mouseClick(caixa, Qt::LeftButton, {}, QPoint(6, caixa->height() / 2));
+    QVERIFY(caixa->isChecked());
+    Gestos::clicar(*j, "btnCancel");
     incluir("SE", "Relatório de vendas", "2", "10");
     QVERIFY(m_respostas->mensagensMostradas().isEmpty());
     QCOMPARE(m_ambiente.contar("FUN_TT_D"), 2);
@@ -377,6 +394,9 @@ void TestFuncoesRegistrar::permanecerEmInclusao()
     QCOMPARE(Gestos::texto(*j, "edtArqLogicos"), QString("3"));
     QCOMPARE(m_ambiente.contar("FUN_TT_D"), 2);
     Gestos::clicar(*j, "btnCancel");
+    // Cancelling the inclusion shows the function saved last again.
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), QString("Relatório de vendas"));
+    QCOMPARE(Gestos::texto(*j, "edtArqLogicos"), QString("2"));
     // A change does not open a new record.
     selecionarId(20);
     Gestos::clicar(*j, "btnChange");
@@ -385,6 +405,139 @@ void TestFuncoesRegistrar::permanecerEmInclusao()
     QVERIFY(!j->editando());
     QCOMPARE(linha("FUN_TT_D", 20, "P1").value(1), QString("Inclui cliente novo"));
     QCOMPARE(m_ambiente.contar("FUN_TT_D"), 2);
+
+    // The choice is remembered for that window only.
+    j->close();
+    QTRY_VERIFY(!m_janela);
+    j = abrir<TfFuncaoTipoTransacaoDRegistrar>("P1", "DESENVOLVIMENTO");
+    QVERIFY(j->findChild<QCheckBox *>("boxInclusao")->isChecked());
+    j->close();
+    QTRY_VERIFY(!m_janela);
+    auto *dados = abrir<TfFuncaoTipoDadosDRegistrar>("P1", "DESENVOLVIMENTO");
+    QVERIFY(!dados->findChild<QCheckBox *>("boxInclusao")->isChecked());
+}
+
+void TestFuncoesRegistrar::descricaoRepetida_data()
+{
+    QTest::addColumn<QString>("funcao");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<bool>("pergunta");
+    QTest::newRow("mesma descrição") << "ALI" << "Cliente" << true;
+    QTest::newRow("maiúsculas, acentos e brancos") << "ALI" << "  CLÍENTE " << true;
+    QTest::newRow("outro tipo") << "AIE" << "Cliente" << false;
+    QTest::newRow("outra descrição") << "ALI" << "Clientes" << false;
+}
+
+void TestFuncoesRegistrar::descricaoRepetida()
+{
+    QFETCH(QString, funcao);
+    QFETCH(QString, descricao);
+    QFETCH(bool, pergunta);
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    auto *j = abrir<TfFuncaoTipoDadosDRegistrar>("P1", "DESENVOLVIMENTO");
+    if (pergunta)
+        m_respostas->responderNao();
+    incluir(funcao, descricao, "1", "5");
+    if (!pergunta) {
+        QVERIFY(m_respostas->perguntas().isEmpty());
+        QCOMPARE(m_ambiente.contar("FUN_TD_D"), 2);
+        return;
+    }
+    // "Não": nothing saved, the typing stays to be corrected.
+    QCOMPARE(m_respostas->perguntas(),
+             QStringList{"Já existe uma função ALI com esta descrição. Incluir assim mesmo?"});
+    QCOMPARE(m_ambiente.contar("FUN_TD_D"), 1);
+    QVERIFY(j->editando());
+    QCOMPARE(Gestos::texto(*j, "edtDescricao"), descricao);
+    // "Sim": saved as typed.
+    m_respostas->responderSim();
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->perguntas().size(), 2);
+    QCOMPARE(m_ambiente.contar("FUN_TD_D"), 2);
+    QVERIFY(!j->editando());
+    // A change of the function itself is no repetition.
+    Gestos::clicar(*j, "btnChange");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->perguntas().size(), 2);
+}
+
+void TestFuncoesRegistrar::colunasDaLista()
+{
+    auto *j = abrir<TfFuncaoTipoDadosMRegistrar>("M1", "MELHORIA");
+    QApplication::processEvents();
+    // At the opening size the whole toolbar shows: nothing hides behind "››".
+    auto *mais = j->findChild<QToolButton *>("qt_toolbar_ext_button");
+    QVERIFY(!mais || !mais->isVisible());
+    QVERIFY(j->findChild<QToolButton *>("btnExit")->isVisible());
+    j->resize(1000, 500);
+    QApplication::processEvents();
+    // The application and project, the same on every row, are not shown.
+    QCOMPARE(Gestos::titulosVisiveis(*j), (QStringList{"Identificador", "Projeto Desenv.", "Função", "Descrição",
+                                                       "Reg. Lógicos", "Itens Dados", "Complexidade",
+                                                       "Pontos Função", "Melhoria"}));
+    // Descrição takes the spare width; the numbers keep the width of their titles.
+    QTableView *g = Gestos::grade(*j);
+    QHeaderView *t = g->horizontalHeader();
+    const auto coluna = [g](const QString &titulo) {
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            if (!g->isColumnHidden(c) && g->model()->headerData(c, Qt::Horizontal).toString() == titulo)
+                return c;
+        return -1;
+    };
+    const int descricao = coluna("Descrição");
+    QCOMPARE(t->sectionResizeMode(descricao), QHeaderView::Stretch);
+    QVERIFY(!t->stretchLastSection());
+    const int pontos = coluna("Pontos Função");
+    QVERIFY(t->sectionSize(pontos) < t->fontMetrics().horizontalAdvance("Pontos Função") + 60);
+    QVERIFY(t->sectionSize(descricao) > t->sectionSize(pontos));
+    // Every column fits in the window at this size.
+    int largura = 0;
+    for (int c = 0; c < t->count(); ++c)
+        largura += t->isSectionHidden(c) ? 0 : t->sectionSize(c);
+    QVERIFY(largura <= g->viewport()->width());
+}
+
+void TestFuncoesRegistrar::caminhoDoTeclado()
+{
+    m_ambiente.banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    auto *j = abrir<TfFuncaoTipoDadosDRegistrar>("P1", "DESENVOLVIMENTO");
+    const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    const auto digitar = [](const QString &texto) { QTest::keyClicks(QApplication::focusWidget(), texto); };
+    Gestos::grade(*j)->setFocus();
+    tecla(Qt::Key_F2);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtFuncao"));
+    // Enter goes from box to box in the order of the page...
+    tecla(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtDescricao"));
+    digitar("Fornecedor");
+    tecla(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtRegLogicos"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    digitar("2");
+    tecla(Qt::Key_Enter);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtItensDados"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    digitar("25");
+    QCOMPARE(m_ambiente.contar("FUN_TD_D"), 1);
+    // ...and saves on the last one.
+    tecla(Qt::Key_Return);
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QCOMPARE(m_ambiente.contar("FUN_TD_D"), 2);
+    QVERIFY(!j->editando());
+    QCOMPARE(m_ambiente.contar("FUN_TD_D", "DESCRICAO = ? and COMPLEXIDADE = ?", {"Fornecedor", "Média"}), 1);
+
+    // Esc cancels an edit, a second Esc closes the window.
+    Gestos::grade(*j)->setFocus();
+    tecla(Qt::Key_F3);
+    QVERIFY(j->editando());
+    Gestos::digitar(*j, "edtDescricao", "Descartado");
+    tecla(Qt::Key_Escape);
+    QVERIFY(!j->editando());
+    QVERIFY(j->isVisible());
+    QCOMPARE(m_ambiente.contar("FUN_TD_D", "DESCRICAO = ?", {"Descartado"}), 0);
+    tecla(Qt::Key_Escape);
+    QTRY_VERIFY(!m_janela);
+    QVERIFY(m_respostas->perguntas().isEmpty());
 }
 
 void TestFuncoesRegistrar::eecNoDesenvolvimento()
@@ -627,6 +780,21 @@ void TestFuncoesRegistrar::importarComPrevia()
     QCOMPARE(m_ambiente.contar("FUN_TT_M", "CO_PROJETO = 'M1' and MELHORIA = ?", {"CONVERSÃO"}), 1);
     QCOMPARE(Gestos::linhas(*j), 3);
     QVERIFY(j->textoTotais().contains("(3 funções)"));
+
+    // Lines repeating a description of the kind, in the project or in the file, are marked.
+    m_respostas->responderArquivo(escrever(
+        "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nAIE;tabela de cep;1;5\nALI;Outro;1;1\nALI;OUTRO;1;1\n"));
+    QStringList marcas;
+    m_respostas->responderJanela([&](QWidget &w) {
+        auto *g = w.findChild<QTableWidget *>("grdPrevia");
+        for (int i = 0; i < g->rowCount(); ++i)
+            marcas << g->item(i, 2)->toolTip();
+        QTest::mouseClick(w.findChild<QPushButton *>("btnCancelar"), Qt::LeftButton);
+    });
+    Gestos::clicar(*j, "btnImportar");
+    const QString repetida = "Já existe uma função deste tipo com esta descrição.";
+    QCOMPARE(marcas, (QStringList{repetida, QString(), repetida}));
+    QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 3);
 }
 
 void TestFuncoesRegistrar::importarPlanilhaXlsx()

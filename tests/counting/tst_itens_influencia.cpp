@@ -18,6 +18,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
@@ -57,6 +60,11 @@ private slots:
     void falhaAoFecharMantemJanela();
     void ficaNoProjetoAberto();
     void menuRegistro();
+    void grauDigitadoNaPagina_data();
+    void grauDigitadoNaPagina();
+    void catorzeGrausPeloResumo();
+    void escDescartaDepoisFecha();
+    void sairFechaAMoldura();
 
 private:
     TfItensInfluenciaRegistrar *abrir(const QString &projeto = QStringLiteral("P1"),
@@ -579,7 +587,141 @@ void TestItensInfluencia::menuRegistro()
         titulos << paginas->tabText(i);
     QCOMPARE(titulos, (QStringList{"Comunicação", "Funções", "Performance", "Equipamento", "Volume",
                                    "On-Line", "Interface", "Atualizações", "Processamento", "Reusabilidade",
-                                   "Implantação", "Operacional", "Locais", "Mudanças"}));
+                                   "Implantação", "Operacional", "Locais", "Mudanças", "Resumo"}));
+}
+
+// What a person does with the keyboard alone: each key goes to the focused widget.
+static void tecla(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), k, m);
+}
+
+static void ativar(QWidget *j)
+{
+    j->activateWindow();
+    if (!QTest::qWaitForWindowActive(j))
+        qWarning("the window did not become active");
+}
+
+void TestItensInfluencia::grauDigitadoNaPagina_data()
+{
+    QTest::addColumn<int>("pagina");
+    QTest::addColumn<int>("grau");
+    QTest::addColumn<QString>("controle");
+    QTest::addColumn<QString>("marcas"); // ticks of the page's list after the digit
+    QTest::newRow("escolha única") << 2 << 4 << "boxPerformance" << "";
+    QTest::newRow("interface 1") << 6 << 1 << "boxInterfaceUsuario" << "1000000000000000";
+    QTest::newRow("interface 2") << 6 << 2 << "boxInterfaceUsuario" << "1111000000000000";
+    QTest::newRow("interface 5") << 6 << 5 << "boxInterfaceUsuario" << "1111110000000000";
+    QTest::newRow("processamento 3") << 8 << 3 << "boxProcessamentoComplexo" << "11100";
+    QTest::newRow("operacional 0") << 11 << 0 << "boxFacilidadeOperacional" << "100000";
+    QTest::newRow("operacional 3") << 11 << 3 << "boxFacilidadeOperacional" << "011000";
+    QTest::newRow("mudanças 5") << 13 << 5 << "boxFacilidadeMudancas" << "01100";
+}
+
+void TestItensInfluencia::grauDigitadoNaPagina()
+{
+    QFETCH(int, pagina);
+    QFETCH(int, grau);
+    QFETCH(QString, controle);
+    QFETCH(QString, marcas);
+    auto *j = abrir();
+    ativar(j);
+    auto *paginas = j->findChild<QTabWidget *>("PageControl");
+    // Ctrl+PgDn and Ctrl+Tab go forward page by page.
+    for (int i = 0; i < pagina; ++i)
+        tecla(i % 2 ? Qt::Key_PageDown : Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(paginas->currentIndex(), pagina);
+    tecla(Qt::Key(Qt::Key_0 + grau));
+    QCOMPARE(this->grau(qPrintable(controle)), QString("Grau de influência: %1").arg(grau));
+    QVERIFY(j->modificado());
+    if (marcas.isEmpty()) {
+        QVERIFY(j->findChild<QRadioButton *>(controle + QString::number(grau))->isChecked());
+    } else {
+        QString ticks;
+        for (int i = 0; i < lista(qPrintable(controle))->count(); ++i)
+            ticks += lista(qPrintable(controle))->item(i)->checkState() == Qt::Checked ? "1" : "0";
+        QCOMPARE(ticks, marcas);
+    }
+    // The ticks can still be refined by hand; the same digit again keeps them.
+    tecla(Qt::Key(Qt::Key_0 + grau));
+    QCOMPARE(this->grau(qPrintable(controle)), QString("Grau de influência: %1").arg(grau));
+    // Ctrl+PgUp goes back, from the first page round to the last.
+    tecla(Qt::Key_PageUp, Qt::ControlModifier);
+    QCOMPARE(paginas->currentIndex(), pagina - 1);
+}
+
+void TestItensInfluencia::catorzeGrausPeloResumo()
+{
+    auto *j = abrir();
+    ativar(j);
+    int acoes = 0;
+    // From the first page, back round to the summary page.
+    tecla(Qt::Key_PageUp, Qt::ControlModifier);
+    ++acoes;
+    QCOMPARE(j->findChild<QTabWidget *>("PageControl")->currentWidget()->objectName(), QString("tabResumo"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtGrauComunicacaoDados"));
+    const QString graus = "31245233521405";
+    for (QChar g : graus) {
+        QTest::keyClicks(QApplication::focusWidget(), QString(g));
+        ++acoes;
+    }
+    // Total and factor follow the digits.
+    QCOMPARE(j->findChild<QLabel *>("lblTotal")->text(), QString("Total de influência: 40"));
+    QCOMPARE(j->findChild<QLabel *>("lblFator")->text(), QString("Fator de ajuste: 1,05"));
+    QCOMPARE(grau("boxInterfaceUsuario"), QString("Grau de influência: 3"));
+    tecla(Qt::Key_F5);
+    ++acoes;
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QVERIFY(!j->modificado());
+    QCOMPARE(linhaGravada().value(0), graus);
+    QCOMPARE(m_ambiente.banco().valor("select FATOR_AJUSTE from PONTOS_D where CO_PROJETO = 'P1'").toDouble(),
+             1.05);
+    QVERIFY(acoes <= 20);
+    // A digit typed again replaces the one in its box.
+    j->findChild<QLineEdit *>("edtGrauPerformance")->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(QApplication::focusWidget(), "1");
+    QCOMPARE(grau("boxPerformance"), QString("Grau de influência: 1"));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("edtGrauUtilizacaoEquipamento"));
+}
+
+void TestItensInfluencia::escDescartaDepoisFecha()
+{
+    auto *j = abrir();
+    ativar(j);
+    tecla(Qt::Key_4);
+    QVERIFY(j->modificado());
+    // The first Esc drops what was not saved, the second closes.
+    tecla(Qt::Key_Escape);
+    QVERIFY(!j->modificado());
+    QCOMPARE(grau("boxComunicacaoDados"), QString("Grau de influência: 0"));
+    QVERIFY(j->isVisible());
+    tecla(Qt::Key_Escape);
+    QTRY_VERIFY(!m_janela);
+    QVERIFY(m_respostas->perguntas().isEmpty());
+    QVERIFY(linhaGravada().isEmpty());
+}
+
+void TestItensInfluencia::sairFechaAMoldura()
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    Contexto sessao;
+    sessao.AplicativoCorrente = "SIS";
+    sessao.ProjetoCorrente = "P1";
+    sessao.CategoriaCorrente = "DESENVOLVIMENTO";
+    sessao.SituacaoCorrente = "A";
+    auto *j = new TfItensInfluenciaRegistrar(m_ambiente.dm(), sessao);
+    m_janela = j;
+    QMdiSubWindow *moldura = area.addSubWindow(j);
+    moldura->setAttribute(Qt::WA_DeleteOnClose);
+    moldura->show();
+    QCOMPARE(area.subWindowList().size(), 1);
+    QTest::mouseClick(j->findChild<QToolButton *>("btnExit"), Qt::LeftButton);
+    // No empty frame stays behind.
+    QTRY_COMPARE(area.subWindowList().size(), 0);
+    QTRY_VERIFY(!m_janela);
 }
 
 QTEST_MAIN(TestItensInfluencia)

@@ -334,6 +334,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&historico));
         QVERIFY(historico.memo()->toPlainText().contains(QStringLiteral("Versão")));
         capturar(historico, QStringLiteral("historico"));
+        // Both close with "Sai&r", which ends them.
+        for (QWidget *janela : {static_cast<QWidget *>(&licenca), static_cast<QWidget *>(&historico)}) {
+            auto *sai = janela->findChild<QPushButton *>(QStringLiteral("btnSai"));
+            QVERIFY(sai);
+            QCOMPARE(sai->text(), QStringLiteral("Sai&r"));
+            QTest::mouseClick(sai, Qt::LeftButton);
+            QCOMPARE(static_cast<TfFormPadrao *>(janela)->resultado(), 1);
+        }
         QTemporaryDir pasta;
         QPrinter impressora;
         impressora.setOutputFormat(QPrinter::PdfFormat);

@@ -357,7 +357,9 @@ void TestPlanejamentoJanelas::cadastroAmbiente()
     j->show();
     Dialogo::Respostas r;
     Gestos::clicar(*j, "btnInclude");
-    Gestos::digitar(*j, "edtCodAmbiente", "3");
+    // The code box takes digits only.
+    Gestos::digitar(*j, "edtCodAmbiente", "a3-,");
+    QCOMPARE(Gestos::texto(*j, "edtCodAmbiente"), QStringLiteral("3"));
     Gestos::digitar(*j, "edtDescricao", "Cobol");
     Gestos::digitar(*j, "edtEsforco", "8");
     QCOMPARE(Gestos::texto(*j, "edtProdutividade"), QStringLiteral("0,125"));
@@ -430,9 +432,21 @@ void TestPlanejamentoJanelas::detalharFases()
     QCOMPARE(grade->item(2, 2)->text(), QStringLiteral("30,00"));
     QVERIFY(w.findChild<QLabel *>("lblAvisos")->isHidden());
     Dialogo::Respostas r;
-    grade->selectRow(2);
+    // The navigator under the list.
+    grade->selectRow(1);
+    clicar(&w, "btnUltimo");
+    QCOMPARE(grade->currentRow(), 5);
+    clicar(&w, "btnPrimeiro");
+    QCOMPARE(grade->currentRow(), 0);
+    clicar(&w, "btnProximo");
+    clicar(&w, "btnProximo");
+    clicar(&w, "btnProximo");
+    clicar(&w, "btnAnterior");
+    QCOMPARE(grade->currentRow(), 2);
     clicar(&w, "btnAlterar");
     QCOMPARE(texto<QLabel>(&w, "lbOperacao"), QStringLiteral("ALTERAR"));
+    // The percentage with its two decimals.
+    QCOMPARE(texto(&w, "edPercentual"), QStringLiteral("30,00"));
     digitar(&w, "edPercentual", "0,5");
     clicar(&w, "btnConfirma");
     QCOMPARE(r.mensagensMostradas(), QStringList{"O percentual deve estar entre 1 e 100!"});

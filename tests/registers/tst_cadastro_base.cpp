@@ -137,6 +137,8 @@ private slots:
     void textoSoltoNaGradeOrdenaEPesquisa();
     void gradeSoltaNoTextoFocaPesquisa();
     void cliqueNaCelulaEscolheColunaDePesquisa();
+    void enterDeCaixaEmCaixaSalvaNaUltima();
+    void escCancelaEdicaoDepoisFecha();
     void navegacao();
     void ultimoEmListaLongaLeSoOFim();
     void duploCliqueMostraCadastro();
@@ -959,6 +961,64 @@ void TestCadastroBase::escFechaJanela()
     QVERIFY(!j->isVisible());
     QCOMPARE(j->TeclaSaida(), 27);
     QTRY_VERIFY(!m_janela);
+}
+
+void TestCadastroBase::enterDeCaixaEmCaixaSalvaNaUltima()
+{
+    auto *j = abrir<TfAplicativoRegistrar>();
+    const auto tecla = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+    const auto foco = [] { return QApplication::focusWidget()->objectName(); };
+    // Enter on a row of the list shows its record, as a double click.
+    Gestos::grade(*j)->setFocus();
+    tecla(Qt::Key_Return);
+    QCOMPARE(Gestos::paginaAtual(*j), QString("tabCadastre"));
+    QVERIFY(j->TextoStatus().isEmpty());
+    tecla(Qt::Key_F2);
+    QCOMPARE(foco(), QString("edtCodAplicativo"));
+    QTest::keyClicks(QApplication::focusWidget(), "NOV");
+    tecla(Qt::Key_Return);
+    QCOMPARE(foco(), QString("edtNomeAplicativo"));
+    QTest::keyClicks(QApplication::focusWidget(), "Novo Sistema");
+    tecla(Qt::Key_Enter);
+    QCOMPARE(foco(), QString("edtNomeUsuario"));
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    // The read-only registration date is passed over: E-mail is the last box.
+    QCOMPARE(foco(), QString("edtEmail"));
+    // Saving from the last box runs the register's checks.
+    tecla(Qt::Key_Return);
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"O campo deve conter valor"});
+    QCOMPARE(foco(), QString("edtNomeUsuario"));
+    QTest::keyClicks(QApplication::focusWidget(), "Ana");
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    QCOMPARE(m_ambiente.contar("APLICATI"), 3);
+    tecla(Qt::Key_Return);
+    QCOMPARE(m_ambiente.contar("APLICATI"), 4);
+    QCOMPARE(nomeAplicativo("NOV"), QString("Novo Sistema"));
+    QVERIFY(Gestos::listaVisivel(*j));
+    QVERIFY(j->TextoStatus().isEmpty());
+}
+
+void TestCadastroBase::escCancelaEdicaoDepoisFecha()
+{
+    auto *j = abrir<TfAplicativoRegistrar>();
+    Gestos::clicarCelula(*j, 0, 0);
+    Gestos::grade(*j)->setFocus();
+    QTest::keyClick(Gestos::grade(*j), Qt::Key_F3);
+    Gestos::digitar(*j, "edtNomeAplicativo", "Descartado");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // The edit is cancelled, the window stays, no question.
+    QVERIFY(j->isVisible());
+    QVERIFY(j->TextoStatus().isEmpty());
+    QVERIFY(Gestos::listaVisivel(*j));
+    QCOMPARE(Gestos::texto(*j, "edtNomeAplicativo"), QString("Gestão Financeira"));
+    QCOMPARE(j->TeclaSaida(), 41);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : j, Qt::Key_Escape);
+    QCOMPARE(j->TeclaSaida(), 27);
+    QTRY_VERIFY(!m_janela);
+    QVERIFY(m_respostas->perguntas().isEmpty());
+    QCOMPARE(nomeAplicativo("FIN"), QString("Gestão Financeira"));
 }
 
 void TestCadastroBase::teclasDeFuncao()

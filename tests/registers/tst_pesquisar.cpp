@@ -112,6 +112,7 @@ void TestPesquisar::selecao_data()
     QTest::addColumn<QString>("gesto");
     QTest::addColumn<bool>("selecionado");
     QTest::newRow("duplo clique na grade") << "duplo" << true;
+    QTest::newRow("Enter na grade") << "enter" << true;
     QTest::newRow("botão Sair") << "sair" << true;
     QTest::newRow("caixa de fechar da janela") << "fechar" << true;
     QTest::newRow("tecla Esc") << "esc" << false;
@@ -129,6 +130,9 @@ void TestPesquisar::selecao()
         if (gesto == "duplo") {
             const QPoint centro = g->visualRect(g->model()->index(1, 1)).center();
             QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centro);
+        } else if (gesto == "enter") {
+            g->setFocus();
+            QTest::keyClick(g, Qt::Key_Return);
         } else if (gesto == "sair") {
             Gestos::clicar(w, "btnExit");
         } else if (gesto == "fechar") {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QSqlDatabase>
 #include <QTest>
+#include <QValueAxis>
 
 // The count windows: their buttons, labels, messages and the report they send
 // to the preview, over both engines.
@@ -29,6 +30,7 @@ private slots:
     void indicativaMantemMarcadoresNoRelatorio();
     void erroDeBancoVoltaAosMarcadores();
     void relatorioUsaOProjetoDoUltimoCalcular();
+    void contaAoAbrirEAoVoltar();
 
 private:
     Contexto sessao(const QString &p, const QString &categoria)
@@ -91,10 +93,17 @@ void TestContagensJanelas::marcadoresAntesDeCalcularERecusaImprimir()
     TfContagemDetalhadaD w(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
     w.show();
     QCOMPARE(w.windowTitle(), QStringLiteral("Contagem Detalhada"));
-    QCOMPARE(w.findChild<QLabel *>("lblALI")->text(), QStringLiteral(".........."));
-    QCOMPARE(w.findChild<QLabel *>("lblPontosBrutos")->text(), QStringLiteral("...................."));
-    QCOMPARE(w.findChild<QLabel *>("lblItem07")->text(), QStringLiteral("....."));
-    QCOMPARE(w.findChild<QLabel *>("lblTotal")->text(), QStringLiteral("....."));
+    {
+        // Before any figure the axis still ticks at whole numbers, 0 to 5.
+        auto *eixo = qobject_cast<QValueAxis *>(
+            w.findChild<QChartView *>("grfPontos")->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(eixo);
+        QCOMPARE(eixo->max(), 5.0);
+        QCOMPARE(eixo->tickCount(), 6);
+    }
+    // The window counts when it opens: a project without functions has 0 points and no size.
+    QCOMPARE(texto(&w, "lblAjustados"), QStringLiteral("0,00"));
+    QCOMPARE(texto(&w, "lblTotal"), QStringLiteral("0"));
     QCOMPARE(texto(&w, "lblTamanhoApl"), QStringLiteral("Sem definição"));
     QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Mostrar na tela"));
     Dialogo::Respostas r;
@@ -129,6 +138,12 @@ void TestContagensJanelas::detalhadaDExemplo()
     QVERIFY(w.findChild<QChartView *>("grfPontos"));
     QCOMPARE(w.pontosGrafico().value("ALI"), 14.0);
     QCOMPARE(w.pontosGrafico().value("EEC"), 4.0);
+    // The axis ticks at whole numbers: 0, 5, 10, 15, 20.
+    auto *eixo = qobject_cast<QValueAxis *>(
+        w.findChild<QChartView *>("grfPontos")->chart()->axes(Qt::Vertical).value(0));
+    QVERIFY(eixo);
+    QCOMPARE(eixo->max(), 20.0);
+    QCOMPARE(eixo->tickCount(), 5);
     // ZOR_PASTA_TELAS keeps a picture of the window for a look.
     if (qEnvironmentVariableIsSet("ZOR_PASTA_TELAS")) {
         w.resize(1000, 560);
@@ -160,7 +175,7 @@ void TestContagensJanelas::detalhadaMExemplo()
     m_base.funcao(false, 3, "SIS", "M1", "EE", 8, "Exc", "EXCLUSÃO", true);
     TfContagemDetalhadaM w(m_base.dm(), sessao("M1", "MELHORIA"));
     w.show();
-    QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Exibir na tela"));
+    QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Mostrar na tela"));
     clicar(&w, "btnCalcular");
     QCOMPARE(texto(&w, "lblInc"), QStringLiteral("10"));
     QCOMPARE(texto(&w, "lblExc"), QStringLiteral("8"));
@@ -238,6 +253,28 @@ void TestContagensJanelas::relatorioUsaOProjetoDoUltimoCalcular()
     const PaginaRelatorio &pg = TfQRPreview::instancia()->documento()->paginas.first();
     QCOMPARE(pg.elemento("lblProjeto")->texto, QStringLiteral("D1"));
     QCOMPARE(pg.elemento("lblALI")->texto.trimmed(), QStringLiteral("14"));
+}
+
+void TestContagensJanelas::contaAoAbrirEAoVoltar()
+{
+    exemploD("D1");
+    TfContagemDetalhadaD w(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Counted on opening, without Calcular.
+    QCOMPARE(texto(&w, "lblALI"), QStringLiteral("14"));
+    // The analyst goes to another window and records a function there...
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&outra));
+    m_base.funcao(true, 5, "SIS", "D1", "ALI", 7);
+    QCOMPARE(texto(&w, "lblALI"), QStringLiteral("14"));
+    // ...and coming back finds it counted.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(texto(&w, "lblALI"), QStringLiteral("21"));
 }
 
 QTEST_MAIN(TestContagensJanelas)

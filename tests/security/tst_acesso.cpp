@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSqlQuery>
@@ -40,6 +41,8 @@ private slots:
     void semIdentificacaoEncerra_data();
     void semIdentificacaoEncerra();
     void codigoNaoNumericoOuDesconhecido();
+    void caminhoDoTeclado_data();
+    void caminhoDoTeclado();
     void novoAcessoCanceladoMantemUsuario_data();
     void novoAcessoCanceladoMantemUsuario();
     void novoAcessoTrocaUsuarioEFechaJanelas();
@@ -339,6 +342,46 @@ void TestAcesso::codigoNaoNumericoOuDesconhecido()
     abrirPrincipal();
     QCOMPARE(m_respostas->mensagensMostradas(),
              (QStringList{"Usuário não registrado!", "Usuário não registrado!", "Acesso não autorizado!"}));
+}
+
+void TestAcesso::caminhoDoTeclado_data()
+{
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<QStringList>("mensagens");
+    QTest::newRow("senha certa, Tab e Enter em Entra") << "tec5" << QStringList{};
+    QTest::newRow("senha errada, Tab confere") << "nada" << QStringList{"Usuário não registrado!"};
+    QTest::newRow("sem senha, Tab confere") << "" << QStringList{"Forneça a senha!"};
+}
+
+void TestAcesso::caminhoDoTeclado()
+{
+    QFETCH(QString, senha);
+    QFETCH(QStringList, mensagens);
+    const bool certa = senha == "tec5";
+    responderAcesso([=](QWidget &d) {
+        // The keys go where the focus is: the dialog has the keyboard.
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto *codigo = d.findChild<QLineEdit *>("edCoUsuario");
+        codigo->setFocus();
+        QTest::keyClicks(codigo, "5");
+        QTest::keyClick(codigo, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("edSenha"));
+        QTest::keyClicks(QApplication::focusWidget(), senha);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(AcessoTeste::habilitado(d, "btnEntra"), certa);
+        if (certa) {
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("btnEntra"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!d.isVisible());
+        } else {
+            AcessoTeste::clicar(d, "btnSai");
+        }
+    });
+    abrirPrincipal();
+    QCOMPARE(m_respostas->mensagensMostradas(), mensagens);
+    QCOMPARE(m_ambiente.contexto().CodigoUsuario, certa ? QString("5") : QString());
 }
 
 void TestAcesso::novoAcessoCanceladoMantemUsuario_data()

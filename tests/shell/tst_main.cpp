@@ -336,6 +336,13 @@ void TestMain::menus()
             obtidos << a->text() + '\t' + a->shortcut().toString();
     }
     QCOMPARE(obtidos, itens);
+    if (menu == "mnuFerramentas") {
+        // The separator after "Configurar..." is drawn though no tool follows it.
+        m->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(m));
+        QVERIFY(m->actionGeometry(m->actions().last()).height() > 0);
+        m->hide();
+    }
 }
 
 void TestMain::barraPrincipal()
@@ -791,6 +798,8 @@ void TestMain::suspenderReativarFinalizar()
     m_inst->contexto().SituacaoCorrente = "S";
     Visto finalizar;
     operar(finalizar);
+    // Finalizing asks first, with what it will do.
+    m_respostas->responderSim();
     acao("mnuProjetoFinalizar")->trigger();
     QCOMPARE(finalizar.habilitados, QStringList{"btnFinalizar"});
     QCOMPARE(finalizar.log,

@@ -36,7 +36,29 @@ private slots:
 private:
     std::unique_ptr<TfProjetoFinalizar> abrir(const QString &projeto, const QString &categoria,
                                               TfProjetoFinalizar::Modo modo);
-    void confirmar() { QTest::mouseClick(m_janela->findChild<QPushButton *>("btnConfirma"), Qt::LeftButton); }
+    // Clicks Confirma; finalizing first asks with its summary, answered Yes
+    // (on `respostas` when the test watches its own).
+    void confirmar(Dialogo::Respostas *respostas = nullptr)
+    {
+        std::unique_ptr<Dialogo::Respostas> proprias;
+        if (!respostas) {
+            proprias = std::make_unique<Dialogo::Respostas>();
+            respostas = proprias.get();
+        }
+        if (m_janela->findChild<QRadioButton *>("btnFinalizar")->isChecked())
+            respostas->responderSim();
+        QTest::mouseClick(m_janela->findChild<QPushButton *>("btnConfirma"), Qt::LeftButton);
+        m_perguntas = respostas->perguntas();
+    }
+    QStringList m_perguntas;
+    // What a test's own answers saw, the question before finalizing left out.
+    static QStringList mensagens(const Dialogo::Respostas &r)
+    {
+        QStringList m = r.mensagensMostradas();
+        for (const QString &p : r.perguntas())
+            m.removeOne(p);
+        return m;
+    }
     QString log() const { return m_janela->findChild<QPlainTextEdit *>("Memo")->toPlainText(); }
     bool confirmaHabilitado() const { return m_janela->findChild<QPushButton *>("btnConfirma")->isEnabled(); }
     QVariant valor(const QString &sql, const QVariantList &v = {})
@@ -121,6 +143,14 @@ void TestProjetoFinalizar::finalizarDesenvolvimentoRemoveConversoes()
     QVERIFY(m_janela);
     QCOMPARE(m_janela->windowTitle(), QString("ZOR"));
     confirmar();
+    // The summary came first: the points, and the conversions that go.
+    QCOMPARE(m_perguntas.size(), 1);
+    QVERIFY2(m_perguntas.first().startsWith("Projeto SIS / P1 (DESENVOLVIMENTO)\nALI: 0,00   AIE: 0,00   EE: 6,00"),
+             qPrintable(m_perguntas.first()));
+    QVERIFY2(m_perguntas.first().contains("EEC: 7,00") &&
+                 m_perguntas.first().contains("As 2 funções de conversão (EEC) serão excluídas.") &&
+                 m_perguntas.first().endsWith("\n\nFinalizar o projeto?"),
+             qPrintable(m_perguntas.first()));
     QCOMPARE(log(),
              QString("Atualizando Pontos de Conversão...\nFinalizando projeto...\nProjeto finalizado!"));
     QCOMPARE(valor("select count(*) from FUN_TT_D where FUNCAO = 'EEC'").toInt(), 0);
@@ -148,6 +178,20 @@ void TestProjetoFinalizar::finalizarMelhoriaIncorporaNaBase()
     funcaoDados("FUN_TD_M", 15, "M1", "Fornecedores", "EXCLUSÃO");
     m_janela = abrir("M1", "MELHORIA", TfProjetoFinalizar::Modo::Finalizar);
     QVERIFY(m_janela);
+    // Answered No: nothing changes.
+    {
+        Dialogo::Respostas nao;
+        nao.responderNao();
+        QTest::mouseClick(m_janela->findChild<QPushButton *>("btnConfirma"), Qt::LeftButton);
+        QCOMPARE(nao.perguntas().size(), 1);
+        QVERIFY2(nao.perguntas().first().contains(
+                     "Funções incluídas: 1   alteradas: 1   excluídas: 1   de conversão: 0\n") &&
+                     nao.perguntas().first().contains("A base do aplicativo passa de 2 para 2 funções."),
+                 qPrintable(nao.perguntas().first()));
+        QCOMPARE(log(), QString());
+        QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QString("A"));
+        QVERIFY(confirmaHabilitado());
+    }
     confirmar();
     QCOMPARE(log(), QString("Atualizando Projeto de Desenvolvimento...\nAtualizando Projeto de Melhoria...\n"
                             "Projeto finalizado!"));
@@ -186,8 +230,8 @@ void TestProjetoFinalizar::falhaNaoAlteraNadaEMantemConfirma()
     m_janela = abrir("M1", "MELHORIA", TfProjetoFinalizar::Modo(modo));
     QVERIFY(m_janela);
     Dialogo::Respostas respostas;
-    confirmar();
-    QCOMPARE(respostas.mensagensMostradas().size(), 1);
+    confirmar(&respostas);
+    QCOMPARE(mensagens(respostas).size(), 1);
     QCOMPARE(log(), logEsperado);
     QVERIFY(confirmaHabilitado());
     QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
@@ -217,8 +261,8 @@ void TestProjetoFinalizar::melhoriaSemDesenvolvimentoRecusada()
     m_janela = abrir("M1", "MELHORIA", TfProjetoFinalizar::Modo::Finalizar);
     QVERIFY(m_janela);
     Dialogo::Respostas respostas;
-    confirmar();
-    QCOMPARE(respostas.mensagensMostradas(), QStringList{"Não existe projeto de desenvolvimento para o aplicativo!"});
+    confirmar(&respostas);
+    QCOMPARE(mensagens(respostas), QStringList{"Não existe projeto de desenvolvimento para o aplicativo!"});
     QCOMPARE(valor("select count(*) from FUN_TD_D").toInt(), 0);
     QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QString("A"));
     QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
@@ -234,8 +278,8 @@ void TestProjetoFinalizar::situacaoMudadaPorOutraEstacao()
     QVERIFY(m_janela);
     executar("update PROJETO set SITUACAO = 'F' where CO_PROJETO = 'P1'");
     Dialogo::Respostas respostas;
-    confirmar();
-    QCOMPARE(respostas.mensagensMostradas(), QStringList{"O projeto já foi finalizado!"});
+    confirmar(&respostas);
+    QCOMPARE(mensagens(respostas), QStringList{"O projeto já foi finalizado!"});
     QCOMPARE(valor("select SITUACAO from PROJETO where CO_PROJETO = 'P1'").toString(), QString("F"));
     QCOMPARE(m_inst->contexto().SituacaoCorrente, QString("A"));
 }

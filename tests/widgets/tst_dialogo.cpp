@@ -1,10 +1,14 @@
+#include "platform/RegistroSistema.h"
 #include "widgets/Dialogo.h"
+#include "widgets/EscolhasUsuario.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -21,6 +25,7 @@ private slots:
     void mensagensRegistradas();
     void arquivosEPastas_data();
     void arquivosEPastas();
+    void pastaLembradaPorTipo();
     void janelaModalRespondida();
     void janelaSemRespostaNaoAbre();
     void respostasAninhadas();
@@ -105,6 +110,29 @@ void TestDialogo::arquivosEPastas()
     QVERIFY(r.semResposta().isEmpty());
     QCOMPARE(Dialogo::SelecionarPasta(nullptr, "Sem resposta"), QString());
     QCOMPARE(r.semResposta(), QStringList{"Sem resposta"});
+}
+
+void TestDialogo::pastaLembradaPorTipo()
+{
+    RegistroSistema(RegistroSistema::Raiz::UsuarioAtual).apagarChave(EscolhasUsuario::chave("Arquivos"));
+    QTemporaryDir usada, sugerida;
+    Dialogo::Respostas r;
+    const QString csv = "Funções (*.csv *.xlsx);;Funções separadas por ponto e vírgula (*.csv)";
+    r.responderArquivo(usada.filePath("funcoes.csv"));
+    Dialogo::abrirArquivo(nullptr, "Importar Funções", sugerida.path(), csv);
+    // A cancelled dialog remembers nothing.
+    r.responderArquivo(QString());
+    Dialogo::abrirArquivo(nullptr, "Importar Funções", sugerida.path(), csv);
+    r.responderArquivo(QString());
+    Dialogo::abrirArquivo(nullptr, "Importar Funções", sugerida.path(), csv);
+    // Another kind of file keeps its own folder; a suggested name is kept.
+    r.responderArquivo(usada.filePath("lista.xls"));
+    Dialogo::salvarArquivo(nullptr, "Exportar", sugerida.filePath("Funcoes.xls"), "Planilhas (*.xls)");
+    r.responderArquivo(QString());
+    Dialogo::salvarArquivo(nullptr, "Exportar", sugerida.filePath("Funcoes.xls"), "Planilhas (*.xls)");
+    QCOMPARE(r.pastasOferecidas(),
+             (QStringList{sugerida.path(), usada.path(), usada.path(), sugerida.filePath("Funcoes.xls"),
+                          QDir(usada.path()).filePath("Funcoes.xls")}));
 }
 
 void TestDialogo::janelaModalRespondida()

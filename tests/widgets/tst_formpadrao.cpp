@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -63,6 +64,8 @@ private slots:
     void modalEscEncerrar_data();
     void modalEscEncerrar();
     void posicaoNoRegistro();
+    void aberturaCabeOConteudo();
+    void foraDaBordaDireitaVolta();
 
 private:
     // Opens a test window as a child of the multi-document area.
@@ -174,6 +177,34 @@ void TestFormPadrao::arquivoIlegivelMantemDesenho_data()
     QTest::newRow("estado com letras") << QStringList{"normal", "300", "10", "0", "500"};
     QTest::newRow("arquivo vazio") << QStringList{};
     QTest::newRow("estado em branco") << QStringList{"", "300", "10", "0", "500"};
+}
+
+void TestFormPadrao::aberturaCabeOConteudo()
+{
+    // A window whose content asks for more than its design size opens at
+    // what the content asks for, so no text is cut.
+    auto *janela = new TfJanelaTeste(m_inst->dm());
+    janela->setAttribute(Qt::WA_DeleteOnClose);
+    janela->definirLayoutPrincipal(m_layout);
+    auto *texto = new QLabel(QString(120, QLatin1Char('M')), janela);
+    janela->layout()->addWidget(texto);
+    QVERIFY(texto->sizeHint().width() > 400);
+    QMdiSubWindow *sub = m_area->addSubWindow(janela);
+    janela->AplicarPosicao();
+    sub->show();
+    QVERIFY(janela->width() >= qMin(texto->sizeHint().width(), m_layout.LarguraTela - 40));
+    QVERIFY(sub->width() <= m_layout.LarguraTela);
+}
+
+void TestFormPadrao::foraDaBordaDireitaVolta()
+{
+    TfJanelaTeste *janela = abrirFilha();
+    QMdiSubWindow *sub = janela->subJanela();
+    // Placed by the area past the right edge of the usable width (1000).
+    sub->move(900, 0);
+    janela->AjustarPosicao();
+    QCOMPARE(sub->x() + sub->width(), 1000);
+    QCOMPARE(sub->y(), 0);
 }
 
 void TestFormPadrao::arquivoIlegivelMantemDesenho()
