@@ -4,6 +4,7 @@
 #include "counting/TfEstruturaProcessos.h"
 #include "counting/TfFuncaoRegistrar.h"
 #include "counting/TfItensInfluenciaRegistrar.h"
+#include "counting/TfItensNaoMensuraveisRegistrar.h"
 
 CatalogoJanelas JanelasContagem()
 {
@@ -27,6 +28,12 @@ CatalogoJanelas JanelasContagem()
          R::Projeto,
          false,
          [](TfDMZor &dm, const Contexto &s) { return new TfItensInfluenciaRegistrar(dm, s); }},
+        {QStringLiteral("mnuItensNaoMensuraveis"),
+         {},
+         QStringLiteral("TfItensNaoMensuraveisRegistrar"),
+         R::Projeto,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfItensNaoMensuraveisRegistrar(dm, s); }},
         {QStringLiteral("mnuEstruturarProcessos"), d, QStringLiteral("TfEstruturaProcessosD"), R::Projeto,
          false, [](TfDMZor &dm, const Contexto &s) { return new TfEstruturaProcessosD(dm, s); }},
         {QStringLiteral("mnuEstruturarProcessos"), m, QStringLiteral("TfEstruturaProcessosM"), R::Projeto,

@@ -262,6 +262,8 @@ void TestMain::menus_data()
                                             "Contagem Indicativa\tCtrl+I",
                                             "Contagem Estimada\tCtrl+E",
                                             "Contagem Detalhada\tCtrl+D",
+                                            "Contagem para Contrato",
+                                            "Itens Não Mensuráveis",
                                             "-",
                                             "Estimar Custo de Projetos\tCtrl+P",
                                             "Detalhar Fases",
@@ -271,7 +273,8 @@ void TestMain::menus_data()
                               << QStringList{"Selecionar", "Suspender", "Reativar", "Finalizar"};
     QTest::newRow("Relatórios") << "mnuRelatorios"
                                 << "&Relatórios"
-                                << QStringList{"Funções Tipo Dados", "Funções Tipo Transação", "Processos"};
+                                << QStringList{"Funções Tipo Dados", "Funções Tipo Transação", "Processos",
+                                               "Contagem para Contrato"};
     QTest::newRow("Ferramentas sem ferramentas no registro")
         << "mnuFerramentas"
         << "&Ferramentas"
