@@ -515,8 +515,8 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
         for (int i = 0; certo && i < c.quantidade; ++i)
             certo = aparar(c.valor[i]).compare(QByteArrayView(nomes[i]), Qt::CaseInsensitive) == 0;
         if (!certo) {
-            recusar(numero, QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2, "
-                                           "seguido ou não de ;MELHORIA e ;FATOR_IMPACTO."));
+            // The optional MELHORIA and FATOR_IMPACTO are told by the usage text and the manual.
+            recusar(numero, QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2."));
             return false;
         }
         ctx.colunas = c.quantidade;

@@ -3,6 +3,7 @@
 #include "core/Vocabulario.h"
 #include "counting/TfEstruturaProcessos.h"
 #include "counting/TfFuncaoRegistrar.h"
+#include "counting/TfGuiasMetricas.h"
 #include "counting/TfItensInfluenciaRegistrar.h"
 #include "counting/TfItensNaoMensuraveisRegistrar.h"
 
@@ -28,6 +29,12 @@ CatalogoJanelas JanelasContagem()
          R::Projeto,
          false,
          [](TfDMZor &dm, const Contexto &s) { return new TfItensInfluenciaRegistrar(dm, s); }},
+        {QStringLiteral("mnuGuiasMetricas"),
+         {},
+         QStringLiteral("TfGuiasMetricas"),
+         R::Nenhum,
+         false,
+         [](TfDMZor &dm, const Contexto &) { return new TfGuiasMetricas(dm); }},
         {QStringLiteral("mnuItensNaoMensuraveis"),
          {},
          QStringLiteral("TfItensNaoMensuraveisRegistrar"),

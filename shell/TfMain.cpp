@@ -285,6 +285,13 @@ void TfMain::criarComandos()
              {"mnuRelContagemContrato", "Contagem para Contrato", nullptr, nullptr, nullptr, nullptr, -1,
               R::Projeto, nullptr, 0},
          }},
+        {"mnuTabelas",
+         "&Tabelas",
+         CorRelatorios,
+         {
+             {"mnuGuiasMetricas", "Guias de Métricas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr,
+              0},
+         }},
         {"mnuFerramentas",
          "&Ferramentas",
          CorFerramentas,
@@ -856,6 +863,8 @@ void TfMain::AplicarNivelAcesso()
              "mnuProjetoFinalizar"},
             !tecnico);
     definir({"mnuFase", "mnuUsuario", "mnuGrupo"}, supervisao);
+    // The metric guides that price contracts: supervisor and manager levels.
+    definir({"mnuGuiasMetricas"}, !tecnico);
     if (m_contexto.CodigoUsuario != QLatin1String("0"))
         definirHabilitado(QStringLiteral("mnuProjetoFinalizar"),
                           m_contexto.PapelProjeto.startsWith(QLatin1Char('L')));

@@ -260,5 +260,5 @@ void TestCliContrato::erroDeUso()
     QVERIFY(r.erros.contains("Uso: zelmora-cli"));
 }
 
-QTEST_GUILESS_MAIN(TestCliContrato)
+QTEST_MAIN(TestCliContrato)
 #include "tst_cli_contrato.moc"

@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "Gestos.h"
 #include "counting/TfContagemContrato.h"
+#include "counting/TfGuiasMetricas.h"
 #include "counting/TfItensNaoMensuraveisRegistrar.h"
 #include "core/GuiasMetricas.h"
 #include "data/TfDMZor.h"
@@ -12,6 +13,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -32,6 +36,7 @@ private slots:
     void mesmosNumerosDaLinhaDeComando();
     void projetoSemGuia();
     void guiaNoRegistroDoProjeto();
+    void registroDeGuias();
 
 private:
     QJsonObject cli(const QStringList &args);
@@ -232,6 +237,53 @@ void TestJanelaContrato::guiaNoRegistroDoProjeto()
     Gestos::clicar(*j, "btnSave");
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"O projeto já foi finalizado!"});
     QCOMPARE(guias.GuiaDoProjeto("SIS", "P1"), QStringLiteral("IFPUG"));
+}
+
+// Clicks a push button of a window.
+static void apertar(QWidget &janela, const char *botao)
+{
+    auto *b = janela.findChild<QPushButton *>(botao);
+    QVERIFY2(b, botao);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+void TestJanelaContrato::registroDeGuias()
+{
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    m_main = std::make_unique<TfMain>(m_inst->dm());
+    m_main->show();
+    m_main->comando("mnuGuiasMetricas")->trigger();
+    auto *j = qobject_cast<TfGuiasMetricas *>(m_main->areaJanelas()->activeSubWindow()->widget());
+    QVERIFY(j);
+    auto *lista = j->findChild<QComboBox *>("cbGuia");
+    QCOMPARE(lista->count(), 3);
+    escolher(*j, "cbGuia", "SISP 2.1");
+    QCOMPARE(j->findChild<QLineEdit *>("edtExclusao")->text(), QStringLiteral("30"));
+    QCOMPARE(j->findChild<QTableWidget *>("grdItens")->rowCount(), 3);
+    // The program's guide is read-only.
+    apertar(*j, "btnSalvar");
+    QCOMPARE(m_respostas->mensagensMostradas(),
+             QStringList{"O guia SISP 2.1 é do programa e não pode ser alterado: copie-o."});
+    // A copy with a price and another deletion percentage.
+    Gestos::digitar(*j, "edtNome", "Órgão X");
+    Gestos::digitar(*j, "edtPreco", "612,50");
+    Gestos::digitar(*j, "edtExclusao", "35");
+    apertar(*j, "btnSalvarNovo");
+    QCOMPARE(m_respostas->mensagensMostradas().size(), 1);
+    GuiasMetricas guias(m_inst->dm().banco());
+    const Guia g = guias.Ler("Órgão X");
+    QCOMPARE(g.preco.value_or(0), 612.5);
+    QCOMPARE(g.exclusao, 35.0);
+    QCOMPARE(g.fatores.size(), 3);
+    QCOMPARE(j->guiaAtual(), QStringLiteral("Órgão X"));
+    // Once a finalized project uses it, it does not change.
+    m_inst->dm().banco().executar("update PROJETO set NO_GUIA = ? where CO_PROJETO = 'P1'", {"Órgão X"});
+    Gestos::digitar(*j, "edtExclusao", "10");
+    apertar(*j, "btnSalvar");
+    QCOMPARE(m_respostas->mensagensMostradas().last(),
+             QStringLiteral("O guia Órgão X é usado por um projeto finalizado e não pode ser alterado: copie-o."));
+    QCOMPARE(guias.Ler("Órgão X").exclusao, 35.0);
 }
 
 QTEST_MAIN(TestJanelaContrato)

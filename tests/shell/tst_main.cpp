@@ -275,6 +275,9 @@ void TestMain::menus_data()
                                 << "&Relatórios"
                                 << QStringList{"Funções Tipo Dados", "Funções Tipo Transação", "Processos",
                                                "Contagem para Contrato"};
+    QTest::newRow("Tabelas") << "mnuTabelas"
+                             << "&Tabelas"
+                             << QStringList{"Guias de Métricas"};
     QTest::newRow("Ferramentas sem ferramentas no registro")
         << "mnuFerramentas"
         << "&Ferramentas"
@@ -320,7 +323,7 @@ void TestMain::menus()
     QStringList ordem;
     for (QAction *a : m_main->menuBar()->actions())
         ordem << a->menu()->objectName();
-    QCOMPARE(ordem, QStringList({"mnuArquivos", "mnuAnalise", "mnuProjetos", "mnuRelatorios",
+    QCOMPARE(ordem, QStringList({"mnuArquivos", "mnuAnalise", "mnuProjetos", "mnuRelatorios", "mnuTabelas",
                                  "mnuFerramentas", "mnuVisualizar", "mnuAjuda"}));
     auto *m = m_main->menuBar()->findChild<QMenu *>(menu);
     QVERIFY(m);
@@ -480,6 +483,8 @@ void TestMain::niveisDeAcesso()
     QVERIFY(!acao("mnuNivelSeguranca")->isEnabled());
     QVERIFY(acao("mnuNovoAcesso")->isEnabled());
     QVERIFY(acao("mnuAmbiente")->isEnabled());
+    // The metric guides: supervisor and manager levels.
+    QCOMPARE(acao("mnuGuiasMetricas")->isEnabled(), nivel != "Técnico");
 }
 
 void TestMain::projetoExigidoAbreSelecao_data()
