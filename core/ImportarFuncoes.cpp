@@ -586,7 +586,7 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
     l.marca.clear();
     l.id = 0;
     l.fator.reset();
-    if (!marcaDaLinha(numero, c, tipo, QString::fromUtf8(l.descricao), ctx, l, recusar))
+    if (c.quantidade > 4 && !marcaDaLinha(numero, c, tipo, QString::fromUtf8(l.descricao), ctx, l, recusar))
         return true;
     l.numero = numero;
     l.avaliacao = &avaliacoes.de(tipo, contagens[0], contagens[1]);

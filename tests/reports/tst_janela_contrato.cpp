@@ -4,6 +4,7 @@
 #include "counting/TfContagemContrato.h"
 #include "counting/TfGuiasMetricas.h"
 #include "counting/TfItensNaoMensuraveisRegistrar.h"
+#include "core/ContagemContrato.h"
 #include "core/GuiasMetricas.h"
 #include "data/TfDMZor.h"
 #include "registers/TfProjetoRegistrar.h"
@@ -37,6 +38,7 @@ private slots:
     void projetoSemGuia();
     void guiaNoRegistroDoProjeto();
     void registroDeGuias();
+    void fatorDeImpactoNoRegistroDeFuncoes();
 
 private:
     QJsonObject cli(const QStringList &args);
@@ -284,6 +286,46 @@ void TestJanelaContrato::registroDeGuias()
     QCOMPARE(m_respostas->mensagensMostradas().last(),
              QStringLiteral("O guia Órgão X é usado por um projeto finalizado e não pode ser alterado: copie-o."));
     QCOMPARE(guias.Ler("Órgão X").exclusao, 35.0);
+}
+
+void TestJanelaContrato::fatorDeImpactoNoRegistroDeFuncoes()
+{
+    const QString arquivo = QDir(m_inst->pasta()).filePath("funcoes.csv");
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\nALI;Cliente;1;10\nALI;Produto;1;19\n");
+    }
+    cli({"app", "add", "SIS", "Sistema", "Ana"});
+    cli({"project", "add", "SIS", "P1", "Desenvolvimento", "DESENVOLVIMENTO"});
+    cli({"functions", "import", "SIS", "P1", arquivo});
+    cli({"project", "guide", "SIS", "P1", "SISP 2.1"});
+    cli({"project", "finalize", "SIS", "P1"});
+    cli({"project", "add", "SIS", "M1", "Melhoria", "MELHORIA"});
+    QVERIFY(m_inst->dm().db_ZorBeforeConnect());
+    m_inst->lembrarProjeto("SIS", "M1", "MELHORIA");
+    m_main = std::make_unique<TfMain>(m_inst->dm());
+    m_main->show();
+    m_main->comando("mnuFuncoesTipoDados")->trigger();
+    QWidget *j = m_main->areaJanelas()->activeSubWindow()->widget();
+    auto *fator = j->findChild<QComboBox *>("edtFatorImpacto");
+    QVERIFY(fator);
+    // Cliente, taken over unchanged: no factor shown until it is altered.
+    Gestos::clicarCelula(*j, 0, 0);
+    QVERIFY(fator->isHidden());
+    Gestos::clicar(*j, "btnChange");
+    QVERIFY(!fator->isHidden());
+    QCOMPARE(fator->currentText(), QStringLiteral("50,00 %")); // the guide's default
+    Gestos::digitar(*j, "edtRegLogicos", "2");
+    Gestos::digitar(*j, "edtItensDados", "20");
+    escolher(*j, "edtFatorImpacto", "75,00 %");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList());
+    Banco &b = m_inst->dm().banco();
+    QCOMPARE(b.valor("select FATOR_IMPACTO from FUN_TD_M where CO_PROJETO = 'M1' and DESCRICAO = 'Cliente'")
+                 .toDouble(),
+             75.0);
+    QCOMPARE(ContagemContrato(b).Calcular("SIS", "M1").alteracao.contrato, 7.5);
 }
 
 QTEST_MAIN(TestJanelaContrato)
