@@ -3,6 +3,7 @@
 
 #include "cli/ComandoEstimativa.h"
 #include "cli/ComandoRelatorio.h"
+#include "cli/ComandosContrato.h"
 
 #include "core/Contagem.h"
 #include "core/OperacoesProjeto.h"
@@ -43,8 +44,13 @@ const char *const TextoUso =
     "  project add APLICATIVO CODIGO TITULO DESENVOLVIMENTO|MELHORIA\n"
     "  project finalize|suspend|reactivate|delete APLICATIVO CODIGO\n"
     "  functions import APLICATIVO PROJETO ARQUIVO.csv|ARQUIVO.xlsx\n"
+    "    (colunas: FUNCAO;DESCRICAO;CONTAGEM1;ITENS_DADOS[;MELHORIA[;FATOR_IMPACTO]])\n"
     "  gsc set APLICATIVO PROJETO G1,G2,...,G14\n"
     "  count APLICATIVO PROJETO [--estimated|--indicative] [--json]\n"
+    "  count APLICATIVO PROJETO --contract [--json]\n"
+    "  guide list | guide show NOME\n"
+    "  project guide APLICATIVO PROJETO NOME|--none\n"
+    "  inm add APLICATIVO PROJETO ITEM QUANTIDADE [DESCRICAO] | inm list APLICATIVO PROJETO\n"
     "  report --list | NOME APLICATIVO PROJETO --pdf ARQUIVO | all APLICATIVO PROJETO --dir PASTA\n"
     "  estimate APLICATIVO PROJETO --environment CODIGO [...] (--people N | --months M | --team)\n"
     "  environment|resource|team add ...; apportion APLICATIVO PROJETO VALOR [--replace]\n"
@@ -146,6 +152,10 @@ int Cli::executar(QStringList a)
         return uso();
     const QString comando = a.takeFirst();
     try {
+        if (ehComandoContrato(comando, a)) {
+            m_saida.flush();
+            return executarComandoContrato(comando, a, m_saida, m_erros);
+        }
         if (comando == QLatin1String("init") && a.isEmpty())
             return init();
         if (comando == QLatin1String("app"))

@@ -195,7 +195,7 @@ void CicloProjeto::ExcluirProjeto(const QString &a, const QString &p)
 {
     m_banco.transacao([&] {
         const QVariant categoria = m_banco.valor(QStringLiteral("select CATEGORIA from PROJETO") + CondicaoProjeto, {a, p});
-        for (const char *tabela : {"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M", "ITEM_INF", "PONTOS_D", "PONTOS_M",
+        for (const char *tabela : {"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M", "ITEM_INF", "PONTOS_D", "PONTOS_M", "ITEM_INM",
                                    "ESTR_TT_M"})
             m_banco.executar(QStringLiteral("delete from ") + QLatin1String(tabela) + CondicaoProjeto, {a, p});
         // The baseline's structure has no project column: it belongs to the
@@ -208,7 +208,7 @@ void CicloProjeto::ExcluirProjeto(const QString &a, const QString &p)
 void CicloProjeto::ExcluirAplicativo(const QString &a)
 {
     m_banco.transacao([&] {
-        for (const char *tabela : {"PROJETO", "FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M", "ITEM_INF", "PONTOS_D",
+        for (const char *tabela : {"PROJETO", "FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M", "ITEM_INF", "PONTOS_D", "ITEM_INM",
                                    "PONTOS_M", "ESTR_TT_D", "ESTR_TT_M"})
             m_banco.executar(QStringLiteral("delete from ") + QLatin1String(tabela) +
                                  QStringLiteral(" where CO_APLICATIVO = ?"),

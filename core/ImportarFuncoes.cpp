@@ -3,10 +3,14 @@
 #include "core/Banco.h"
 #include "core/ErroBanco.h"
 #include "core/Estatisticas.h"
+#include "core/FormatoNumero.h"
+#include "core/GuiasMetricas.h"
+#include "core/LeituraNumero.h"
 #include "core/PlanilhaXlsx.h"
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QSet>
 #include <QSqlError>
@@ -108,10 +112,14 @@ QByteArrayView aparar(QByteArrayView v)
     return v;
 }
 
+// The four fields of every line and, in an enhancement project's file, the
+// optional MELHORIA and FATOR_IMPACTO.
+constexpr int CamposMaximos = 6;
+
 struct Campos {
     int quantidade = 0;
-    QByteArrayView valor[4];
-    QByteArray copia[4]; // a quoted field with doubled quotes, undoubled
+    QByteArrayView valor[CamposMaximos];
+    QByteArray copia[CamposMaximos]; // a quoted field with doubled quotes, undoubled
 };
 
 // Splits a line on ";"; returns the reason when the quotes are wrong.
@@ -143,7 +151,7 @@ QString separar(QByteArrayView linha, Campos &c)
                 break;
             }
             valor = linha.sliced(inicio, p - inicio);
-            if (dobradas && k < 4) {
+            if (dobradas && k < CamposMaximos) {
                 c.copia[k] = valor.toByteArray().replace("\"\"", "\"");
                 valor = c.copia[k];
             }
@@ -162,7 +170,7 @@ QString separar(QByteArrayView linha, Campos &c)
                     .arg(k + 1);
             i = fim;
         }
-        if (k < 4)
+        if (k < CamposMaximos)
             c.valor[k] = valor;
         if (i >= n)
             return {};
@@ -274,7 +282,30 @@ struct LinhaLida {
     qint64 contagem1 = 0;
     qint64 contagem2 = 0;
     const QString *celula = nullptr; // in a workbook, the description's cell as read
+    // A line that alters or deletes a function of the baseline: its mark,
+    // the function's id and the impact factor typed (none: the default).
+    QString marca;
+    qint64 id = 0;
+    std::optional<double> fator;
 };
+
+// What the import reads beside the lines: the columns of the header and,
+// in an enhancement project, the functions of its baseline by kind and
+// description, and those already named by a line.
+struct ContextoLeitura {
+    bool melhoria = false;
+    int colunas = 4;
+    std::optional<Guia> guia;
+    QHash<QString, QList<qint64>> base; // "D|ALI|chave" -> ids
+    QHash<QString, qint64> usadas;      // "D|id" -> the line that named it
+    void limparUsadas() { usadas.clear(); }
+};
+
+QString chaveBase(GrupoFuncao grupo, const QString &funcao, const QString &descricao)
+{
+    return (grupo == GrupoFuncao::Dados ? QStringLiteral("D|") : QStringLiteral("T|")) + funcao + QLatin1Char('|') +
+           ChaveSemAcento(descricao);
+}
 
 // A valid line of a workbook kept from the reading to the inserts. The
 // description is the cell as read: a shared string stays shared with the
@@ -284,6 +315,9 @@ struct LinhaGuardada {
     QString celula;
     qint64 contagem1 = 0;
     qint64 contagem2 = 0;
+    QString marca;
+    qint64 id = 0;
+    std::optional<double> fator;
 };
 
 // Marks the lines whose kind and description repeat a function of the
@@ -313,7 +347,7 @@ LinhaImportada paraPrevia(const LinhaLida &l)
     r.numero = l.numero;
     r.grupo = l.avaliacao->grupo;
     r.funcao = l.avaliacao->funcao;
-    r.melhoria = l.avaliacao->melhoria;
+    r.melhoria = l.marca.isEmpty() ? l.avaliacao->melhoria : l.marca;
     r.descricao = QString::fromUtf8(l.descricao);
     r.contagem1 = l.contagem1;
     r.contagem2 = l.contagem2;
@@ -405,6 +439,86 @@ bool descricaoValida(QByteArrayView v, QByteArrayView &saida)
     return true;
 }
 
+// The MELHORIA and FATOR_IMPACTO fields of a line: an empty mark or
+// "INCLUSÃO" adds the function; "ALTERAÇÃO" and "EXCLUSÃO" name one
+// function of the enhancement project's baseline by kind and description
+// (case and accents ignored), which `l` gets with the mark and the factor.
+// False when the line was refused.
+template <typename Recusar>
+bool marcaDaLinha(qint64 numero, const Campos &c, int tipo, const QString &descricao, ContextoLeitura &ctx,
+                  LinhaLida &l, Recusar &recusar)
+{
+    const QString marca = c.quantidade > 4 ? QString::fromUtf8(aparar(c.valor[4])) : QString();
+    const QString fator = c.quantidade > 5 ? QString::fromUtf8(aparar(c.valor[5])) : QString();
+    if (marca.isEmpty() && fator.isEmpty())
+        return true;
+    const QString chave = ChaveSemAcento(marca);
+    QString lida;
+    for (const QString &m : {Vocabulario::Inclusao, Vocabulario::Alteracao, Vocabulario::Exclusao})
+        if (chave == ChaveSemAcento(m))
+            lida = m;
+    if (!marca.isEmpty() && lida.isEmpty()) {
+        recusar(numero, QStringLiteral("MELHORIA \"%1\" desconhecida (use INCLUSÃO, ALTERAÇÃO ou EXCLUSÃO).")
+                            .arg(mostrar(marca)));
+        return false;
+    }
+    if (!fator.isEmpty() && lida != Vocabulario::Alteracao) {
+        recusar(numero, QStringLiteral("FATOR_IMPACTO vale só para uma linha de ALTERAÇÃO."));
+        return false;
+    }
+    if (lida.isEmpty() || lida == Vocabulario::Inclusao)
+        return true;
+    if (!ctx.melhoria) {
+        recusar(numero, QStringLiteral("%1 vale só num projeto de melhoria.").arg(lida));
+        return false;
+    }
+    if (!fator.isEmpty()) {
+        QString texto = fator;
+        if (texto.endsWith(QLatin1Char('%')))
+            texto = texto.chopped(1).trimmed();
+        const std::optional<double> v = LerDecimal(texto);
+        if (!v) {
+            recusar(numero, QStringLiteral("FATOR_IMPACTO deve ser um percentual: \"%1\".").arg(mostrar(fator)));
+            return false;
+        }
+        if (!ctx.guia) {
+            recusar(numero, QStringLiteral("o projeto não tem guia de métricas para o FATOR_IMPACTO."));
+            return false;
+        }
+        if (!ctx.guia->temFator(*v)) {
+            recusar(numero, QStringLiteral("o fator de impacto %1 % não está na lista do guia %2.")
+                                .arg(FormatoNumero::numero(*v, 2), ctx.guia->nome));
+            return false;
+        }
+        l.fator = *v;
+    }
+    const QString &funcao = Vocabulario::TiposFuncao[size_t(tipo)];
+    const GrupoFuncao grupo = *OperacoesFuncao::GrupoDe(funcao);
+    const QList<qint64> ids = ctx.base.value(chaveBase(grupo, funcao, descricao));
+    if (ids.isEmpty()) {
+        recusar(numero, QStringLiteral("nenhuma função %1 \"%2\" na base do projeto.").arg(funcao, mostrar(descricao)));
+        return false;
+    }
+    if (ids.size() > 1) {
+        recusar(numero, QStringLiteral("%1 funções %2 \"%3\" na base do projeto: a linha não diz qual.")
+                            .arg(ids.size())
+                            .arg(funcao, mostrar(descricao)));
+        return false;
+    }
+    const QString usada = (grupo == GrupoFuncao::Dados ? QStringLiteral("D|") : QStringLiteral("T|")) +
+                          QString::number(ids.first());
+    if (const qint64 anterior = ctx.usadas.value(usada); anterior > 0 && anterior != numero) {
+        recusar(numero, QStringLiteral("a função %1 \"%2\" já foi indicada na linha %3.")
+                            .arg(funcao, mostrar(descricao))
+                            .arg(anterior));
+        return false;
+    }
+    ctx.usadas.insert(usada, numero);
+    l.marca = lida;
+    l.id = ids.first();
+    return true;
+}
+
 // Checks the fields of one line (the header while `cabecalho` is false):
 // `aceitar` gets a valid function line, `recusar` a refused one. Returns
 // false when a wrong header ends the reading. The common line is checked on
@@ -413,27 +527,31 @@ bool descricaoValida(QByteArrayView v, QByteArrayView &saida)
 // QString, for `l` to view.
 template <typename Aceitar, typename Recusar>
 bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalho, Avaliacoes &avaliacoes,
-             LinhaLida &l, QByteArray &descricaoLida, Aceitar &aceitar, Recusar &recusar)
+             LinhaLida &l, QByteArray &descricaoLida, ContextoLeitura &ctx, Aceitar &aceitar, Recusar &recusar)
 {
     if (!cabecalho) {
         cabecalho = true;
-        bool certo = erro.isEmpty() && c.quantidade == 4;
-        const char *nomes[4] = {"FUNCAO", "DESCRICAO", "CONTAGEM1", "CONTAGEM2"};
-        for (int i = 0; certo && i < 4; ++i)
+        bool certo = erro.isEmpty() && c.quantidade >= 4 && c.quantidade <= CamposMaximos;
+        const char *nomes[CamposMaximos] = {"FUNCAO", "DESCRICAO", "CONTAGEM1", "CONTAGEM2", "MELHORIA",
+                                            "FATOR_IMPACTO"};
+        for (int i = 0; certo && i < c.quantidade; ++i)
             certo = aparar(c.valor[i]).compare(QByteArrayView(nomes[i]), Qt::CaseInsensitive) == 0;
         if (!certo) {
+            // The optional MELHORIA and FATOR_IMPACTO are told by the usage text and the manual.
             recusar(numero, QStringLiteral("o cabeçalho deve ser FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2."));
             return false;
         }
+        ctx.colunas = c.quantidade;
         return true;
     }
     if (!erro.isEmpty()) {
         recusar(numero, erro);
         return true;
     }
-    if (c.quantidade != 4) {
-        recusar(numero,
-                QStringLiteral("esperados 4 campos separados por \";\", encontrados %1.").arg(c.quantidade));
+    if (c.quantidade < 4 || c.quantidade > ctx.colunas) {
+        recusar(numero, QStringLiteral("esperados %1 campos separados por \";\", encontrados %2.")
+                            .arg(ctx.colunas)
+                            .arg(c.quantidade));
         return true;
     }
     int tipo = tipoAscii(aparar(c.valor[0]));
@@ -487,6 +605,11 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
     }
     if (!contagensOk)
         return true;
+    l.marca.clear();
+    l.id = 0;
+    l.fator.reset();
+    if (c.quantidade > 4 && !marcaDaLinha(numero, c, tipo, QString::fromUtf8(l.descricao), ctx, l, recusar))
+        return true;
     l.numero = numero;
     l.avaliacao = &avaliacoes.de(tipo, contagens[0], contagens[1]);
     l.contagem1 = contagens[0];
@@ -499,8 +622,8 @@ bool avaliar(qint64 numero, const QString &erro, const Campos &c, bool &cabecalh
 // `recusar` each refused one (number, reason). Returns false when the file
 // has no header line. A wrong header is refused and ends the reading.
 template <typename Aceitar, typename Recusar, typename Avisar>
-bool percorrer(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Recusar &&recusar,
-               Avisar &&avisar)
+bool percorrer(QIODevice &arquivo, Avaliacoes &avaliacoes, ContextoLeitura &ctx, Aceitar &&aceitar,
+               Recusar &&recusar, Avisar &&avisar)
 {
     LeitorLinhas leitor(arquivo);
     QByteArrayView linha;
@@ -535,7 +658,7 @@ bool percorrer(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Re
         // A description the export kept from being read as a formula.
         if (erro.isEmpty() && c.quantidade >= 2)
             c.valor[1] = CelulaCsvOriginal(aparar(c.valor[1]));
-        if (!avaliar(numero, erro, c, cabecalho, avaliacoes, l, descricaoLida, aceitar, recusar))
+        if (!avaliar(numero, erro, c, cabecalho, avaliacoes, l, descricaoLida, ctx, aceitar, recusar))
             return true;
     }
     avisar(leitor.lidos());
@@ -566,8 +689,8 @@ int cabecalhoExportacao(const LinhaPlanilha &l)
 // to D, an empty cell an empty field). A sheet written by the registers'
 // export is read from its header on, its four first columns the fields.
 template <typename Aceitar, typename Recusar, typename Avisar>
-bool percorrerXlsx(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar, Recusar &&recusar,
-                   Avisar &&avisar)
+bool percorrerXlsx(QIODevice &arquivo, Avaliacoes &avaliacoes, ContextoLeitura &ctx, Aceitar &&aceitar,
+                   Recusar &&recusar, Avisar &&avisar)
 {
     const PlanilhaXlsx planilha(arquivo);
     // The sheet is read once: its first rows wait until the export's header
@@ -593,7 +716,8 @@ bool percorrerXlsx(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar
             return cabecalho;
         }
         bool texto = false;
-        for (int i = 0; i < 4; ++i) {
+        const int lidas = linhaExportacao > 0 ? 4 : CamposMaximos;
+        for (int i = 0; i < lidas; ++i) {
             c.copia[i] = linha.celulas[inicio + i].toUtf8();
             c.valor[i] = c.copia[i];
             texto = texto || !aparar(c.valor[i]).isEmpty();
@@ -606,9 +730,18 @@ bool percorrerXlsx(QIODevice &arquivo, Avaliacoes &avaliacoes, Aceitar &&aceitar
             if (!texto && linha.colunas <= 4)
                 return true;
             c.quantidade = std::max(linha.colunas, 4);
+            // Empty cells after the header's last column are no fields.
+            if (cabecalho && c.quantidade > ctx.colunas) {
+                bool alem = false;
+                for (int i = ctx.colunas; i < std::min(c.quantidade, CamposMaximos); ++i)
+                    alem = alem || !aparar(c.valor[i]).isEmpty();
+                if (!alem && c.quantidade <= CamposMaximos)
+                    c.quantidade = ctx.colunas;
+            }
         }
         l.celula = &linha.celulas[inicio + 1];
-        return avaliar(linha.numero, QString(), c, cabecalho, avaliacoes, l, descricaoLida, aceitar, recusar);
+        return avaliar(linha.numero, QString(), c, cabecalho, avaliacoes, l, descricaoLida, ctx, aceitar,
+                       recusar);
     };
     const auto decidir = [&] {
         decidido = true;
@@ -710,14 +843,42 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
             throw Recusa(QStringLiteral("Importação cancelada."));
     };
     Avaliacoes avaliacoes(melhoria);
+    ContextoLeitura ctx;
+    ctx.melhoria = melhoria;
+    if (melhoria) {
+        // The baseline functions an ALTERAÇÃO or EXCLUSÃO line may name.
+        for (const GrupoFuncao g : {GrupoFuncao::Dados, GrupoFuncao::Transacao}) {
+            QSqlQuery q = m_banco.executar(
+                QStringLiteral("select %1, FUNCAO, DESCRICAO from %2 where CO_APLICATIVO = ? and CO_PROJETO = ? "
+                               "and CO_PROJETO_D is not null and CO_PROJETO_D <> ''")
+                    .arg(OperacoesFuncao::ColunaId(g), OperacoesFuncao::Tabela(g, true)),
+                {alvo.aplicativo, alvo.projeto});
+            while (q.next())
+                ctx.base[chaveBase(g, q.value(1).toString().trimmed(), q.value(2).toString())] << q.value(0).toLongLong();
+        }
+        GuiasMetricas guias(m_banco);
+        if (const QString nome = guias.GuiaDoProjeto(alvo.aplicativo, alvo.projeto); !nome.isEmpty())
+            ctx.guia = guias.Buscar(nome);
+    }
 
     // First pass: every line checked, nothing written.
     ResultadoImportacao r;
     const bool xlsx = opcoes.formato == FormatoImportacao::Xlsx;
     const auto ler = [&](auto &&aceitar, auto &&recusar, auto &&aviso) {
-        return xlsx ? percorrerXlsx(arquivo, avaliacoes, aceitar, recusar, aviso)
-                    : percorrer(arquivo, avaliacoes, aceitar, recusar, aviso);
+        return xlsx ? percorrerXlsx(arquivo, avaliacoes, ctx, aceitar, recusar, aviso)
+                    : percorrer(arquivo, avaliacoes, ctx, aceitar, recusar, aviso);
     };
+    // Lines that alter or delete a baseline function: saved as the
+    // registers save them, after the inserts.
+    struct Marcada {
+        GrupoFuncao grupo;
+        qint64 id;
+        QString marca;
+        qint64 contagem1, contagem2;
+        std::optional<double> fator;
+    };
+    QList<Marcada> marcadas;
+    qint64 novasDados = 0, novasTransacoes = 0;
     // A workbook is read and checked whole here: its valid lines are kept
     // for the inserts, so the write transaction never reads it.
     std::vector<LinhaGuardada> guardadas;
@@ -726,10 +887,14 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         [&](const LinhaLida &l) {
             ++r.linhas;
             ++(l.avaliacao->grupo == GrupoFuncao::Dados ? r.dados : r.transacoes);
+            if (l.marca.isEmpty())
+                ++(l.avaliacao->grupo == GrupoFuncao::Dados ? novasDados : novasTransacoes);
+            else if (r.totalRecusadas == 0)
+                marcadas << Marcada{l.avaliacao->grupo, l.id, l.marca, l.contagem1, l.contagem2, l.fator};
             if (r.previa.size() < opcoes.limitePrevia)
                 r.previa << paraPrevia(l);
             if (guardar && r.totalRecusadas == 0)
-                guardadas.push_back({l.avaliacao, *l.celula, l.contagem1, l.contagem2});
+                guardadas.push_back({l.avaliacao, *l.celula, l.contagem1, l.contagem2, l.marca, l.id, l.fator});
         },
         [&](qint64 numero, const QString &motivo) {
             ++r.linhas;
@@ -752,8 +917,8 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
     // Ids in blocks, each in a short transaction of its own: other stations
     // keep saving functions meanwhile.
     Ids idsDados, idsTransacoes;
-    idsDados.sortear(m_sorteio, QStringLiteral("FTD"), r.dados);
-    idsTransacoes.sortear(m_sorteio, QStringLiteral("FTT"), r.transacoes);
+    idsDados.sortear(m_sorteio, QStringLiteral("FTD"), novasDados);
+    idsTransacoes.sortear(m_sorteio, QStringLiteral("FTT"), novasTransacoes);
 
     // Second pass: every line inserted in one transaction.
     const QString mudou =
@@ -778,6 +943,10 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         qint64 inseridas = 0;
         LinhaGravada g;
         const auto inserir = [&](const LinhaLida &l) {
+                if (!l.marca.isEmpty()) {
+                    ++inseridas; // saved after the inserts
+                    return;
+                }
                 const Avaliacao &a = *l.avaliacao;
                 const auto id = (a.grupo == GrupoFuncao::Dados ? idsDados : idsTransacoes).proximo();
                 if (!id)
@@ -802,6 +971,9 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
                 l.descricao = descricao;
                 l.contagem1 = k.contagem1;
                 l.contagem2 = k.contagem2;
+                l.marca = k.marca;
+                l.id = k.id;
+                l.fator = k.fator;
                 inserir(l);
                 if (inseridas % LinhasPorAviso == 0)
                     avisar(EtapaImportacao::Gravando, tamanho < 0 ? -1 : tamanho * inseridas / r.linhas);
@@ -813,6 +985,35 @@ ResultadoImportacao ImportarFuncoes::Importar(const ProjetoAlvo &alvo, QIODevice
         if (inseridas != r.linhas)
             throw Recusa(mudou);
         gravador->concluir();
+        // Altered and deleted baseline functions, as the registers save them:
+        // a change keeps the row's description and takes the line's counts.
+        OperacoesFuncao operacoes(m_banco, m_sorteio);
+        for (const Marcada &m : std::as_const(marcadas)) {
+            try {
+                if (m.marca == Vocabulario::Exclusao) {
+                    operacoes.MarcarExclusao(alvo, m.grupo, m.id);
+                    continue;
+                }
+                QSqlQuery q = m_banco.executar(
+                    QStringLiteral("select FUNCAO, DESCRICAO from %1 where %2 = ? and CO_APLICATIVO = ? and "
+                                   "CO_PROJETO = ?")
+                        .arg(OperacoesFuncao::Tabela(m.grupo, true), OperacoesFuncao::ColunaId(m.grupo)),
+                    {m.id, alvo.aplicativo, alvo.projeto});
+                if (!q.next())
+                    throw Recusa(mudou);
+                EntradaFuncao e;
+                e.id = m.id;
+                e.funcao = q.value(0).toString().trimmed();
+                e.descricao = q.value(1).toString();
+                e.contagem1 = m.contagem1;
+                e.contagem2 = m.contagem2;
+                e.fatorImpacto = m.fator;
+                q.finish();
+                operacoes.Salvar(alvo, m.grupo, e);
+            } catch (const Recusa &recusa) {
+                throw Recusa(recusa.mensagem() + QStringLiteral(" Nenhuma função foi importada."));
+            }
+        }
     });
     r.importadas = r.linhas;
     if (!m_banco.emTransacao())

@@ -20,6 +20,15 @@ class QIODevice;
 // complexity and points by the counting rules, "INCLUSÃO" in an enhancement
 // project ("EEC" there becomes "EE" with "CONVERSÃO").
 //
+// The header may go on with ";MELHORIA" and ";MELHORIA;FATOR_IMPACTO". An
+// empty MELHORIA or "INCLUSÃO" adds the function as above; "ALTERAÇÃO" and
+// "EXCLUSÃO" (accents and case ignored) name one function of the
+// enhancement project's baseline by kind and description (case and accents
+// ignored): an altered one takes the line's counts and the impact factor
+// (a percentage of the project's guide list, empty: its default), a deleted
+// one is marked as the registers mark it. A line that names no function,
+// several, or one an earlier line named is refused.
+//
 // A line is refused, with its number and the reason, when: the fields are not
 // four; a quote is not closed or is followed by anything but ";"; the text is
 // not UTF-8; the kind is unknown or holds a control character; the

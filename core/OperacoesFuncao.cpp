@@ -1,9 +1,11 @@
 #include "core/OperacoesFuncao.h"
 
 #include "core/Banco.h"
+#include "core/GuiasMetricas.h"
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 
+#include <QLocale>
 #include <QSqlQuery>
 
 namespace
@@ -98,7 +100,7 @@ std::optional<FuncaoGravada> OperacoesFuncao::ler(const QString &tabela, GrupoFu
     QString sql = QStringLiteral("select %1, FUNCAO, DESCRICAO, %2, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO")
                       .arg(ColunaId(grupo), ColunaContagem1(grupo));
     if (melhoria)
-        sql += QStringLiteral(", MELHORIA, CO_PROJETO_D");
+        sql += QStringLiteral(", MELHORIA, CO_PROJETO_D, FATOR_IMPACTO");
     QSqlQuery q = m_banco.executar(sql + QStringLiteral(" from ") + tabela + condicao, valores);
     if (!q.next())
         return std::nullopt;
@@ -114,6 +116,8 @@ std::optional<FuncaoGravada> OperacoesFuncao::ler(const QString &tabela, GrupoFu
         const QVariant marca = q.value(7);
         f.melhoria = marca.isNull() ? QString() : marca.toString().trimmed();
         f.projetoD = q.value(8).toString().trimmed();
+        if (!q.value(9).isNull())
+            f.fatorImpacto = q.value(9).toDouble();
     }
     return f;
 }
@@ -137,11 +141,15 @@ void OperacoesFuncao::gravar(const ProjetoAlvo &alvo, GrupoFuncao grupo, bool me
 {
     const QString tabela = Tabela(grupo, melhoria);
     QVariantList valores{f.funcao, f.descricao, f.contagem1, f.contagem2, f.complexidade, f.pontos};
-    if (melhoria)
+    if (melhoria) {
         valores << textoOuNulo(f.melhoria);
+        // Only an altered function carries an impact factor.
+        valores << (f.melhoria == Vocabulario::Alteracao && f.fatorImpacto ? QVariant(*f.fatorImpacto)
+                                                                          : QVariant(QMetaType::fromType<double>()));
+    }
     const QString colunas =
         QStringLiteral("FUNCAO, DESCRICAO, %1, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO%2")
-            .arg(ColunaContagem1(grupo), melhoria ? QStringLiteral(", MELHORIA") : QString());
+            .arg(ColunaContagem1(grupo), melhoria ? QStringLiteral(", MELHORIA, FATOR_IMPACTO") : QString());
     if (nova) {
         valores << f.id << alvo.aplicativo << alvo.projeto;
         QString marcadores = QStringLiteral("?");
@@ -226,6 +234,7 @@ FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo
             const FuncaoGravada atual = lerExistente(alvo, grupo, melhoria, e.id);
             f.id = atual.id;
             f.projetoD = atual.projetoD;
+            f.fatorImpacto = atual.fatorImpacto;
             if (!melhoria) {
                 if (e.dadosOriginais)
                     throw Recusa(
@@ -260,6 +269,21 @@ FuncaoGravada OperacoesFuncao::Salvar(const ProjetoAlvo &alvo, GrupoFuncao grupo
             }
         }
         avaliar(f, melhoria);
+        if (f.melhoria == Vocabulario::Alteracao)
+        {
+            if (e.fatorImpacto) {
+                f.fatorImpacto = FatorImpactoValido(m_banco, alvo, e.fatorImpacto);
+            } else {
+                // The factor it had, while the guide still lists it.
+                try {
+                    f.fatorImpacto = FatorImpactoValido(m_banco, alvo, f.fatorImpacto);
+                } catch (const Recusa &) {
+                    f.fatorImpacto = FatorImpactoValido(m_banco, alvo, std::nullopt);
+                }
+            }
+        }
+        else
+            f.fatorImpacto.reset();
         if (nova) {
             const QList<qint64> ids = m_sorteio(tipoSequencia(grupo), 1);
             if (ids.isEmpty())
@@ -316,6 +340,23 @@ void OperacoesFuncao::Excluir(const ProjetoAlvo &alvo, GrupoFuncao grupo, qint64
     });
 }
 
+std::optional<double> OperacoesFuncao::FatorImpactoValido(Banco &banco, const ProjetoAlvo &alvo,
+                                                         const std::optional<double> &fator)
+{
+    GuiasMetricas guias(banco);
+    const QString nome = guias.GuiaDoProjeto(alvo.aplicativo, alvo.projeto);
+    if (nome.isEmpty())
+        return std::nullopt;
+    const Guia g = guias.Ler(nome);
+    if (!fator)
+        return g.fatorPadrao();
+    if (!g.temFator(*fator))
+        throw Recusa(QStringLiteral("O fator de impacto %1 % não está na lista do guia %2.")
+                         .arg(QLocale().toString(*fator, 'f', 2), g.nome),
+                     QStringLiteral("FATOR_IMPACTO"));
+    return *fator;
+}
+
 FuncaoGravada OperacoesFuncao::MarcarExclusao(const ProjetoAlvo &alvo, GrupoFuncao grupo, qint64 id)
 {
     FuncaoGravada f;
@@ -327,6 +368,7 @@ FuncaoGravada OperacoesFuncao::MarcarExclusao(const ProjetoAlvo &alvo, GrupoFunc
         if (f.projetoD.isEmpty())
             throw Recusa(QStringLiteral("A função foi criada neste projeto: ela é excluída, não marcada."));
         f.melhoria = Vocabulario::Exclusao;
+        f.fatorImpacto.reset();
         avaliar(f, true);
         gravar(alvo, grupo, true, f, false);
     });

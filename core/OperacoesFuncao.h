@@ -39,6 +39,10 @@ struct EntradaFuncao {
     // taken over unchanged. The baseline row's description and counts are
     // stored (the values above are not used) and MELHORIA becomes null.
     bool dadosOriginais = false;
+    // Impact factor (%) of an altered function in a project with a metric
+    // guide: one of the guide's list. None: the factor it had, or the
+    // guide's default.
+    std::optional<double> fatorImpacto;
 };
 
 // A function row as stored.
@@ -52,6 +56,7 @@ struct FuncaoGravada {
     double pontos = 0;
     QString melhoria; // enhancement kind; a null QString when the row has none
     QString projetoD; // CO_PROJETO_D: the development project of a baseline row, else empty
+    std::optional<double> fatorImpacto; // FATOR_IMPACTO: "ALTERAÇÃO" rows of a project with a guide
 };
 
 // Draws `quantidade` function ids: tipo "FTD" for data, "FTT" for transaction
@@ -138,6 +143,12 @@ public:
     // in its transaction (OperacoesProjeto::ExigirEditavel); a window also
     // asks it at the first action of an edit.
     static ProjetoLido ExigirEditavel(Banco &banco, const ProjetoAlvo &alvo);
+
+    // The impact factor an altered function of `alvo` stores: `fator` when
+    // the project's guide lists it (refused otherwise), the guide's default
+    // when none is given, nothing when the project has no guide.
+    static std::optional<double> FatorImpactoValido(Banco &banco, const ProjetoAlvo &alvo,
+                                                    const std::optional<double> &fator);
 
     // Table and column names of a group in a project of the given category.
     static QString Tabela(GrupoFuncao grupo, bool melhoria);

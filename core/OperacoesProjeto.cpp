@@ -1,5 +1,7 @@
 #include "core/OperacoesProjeto.h"
 
+#include "core/GuiasMetricas.h"
+
 #include "core/Banco.h"
 #include "core/CicloProjeto.h"
 #include "core/Contagem.h"
@@ -143,9 +145,13 @@ void OperacoesProjeto::CriarProjeto(const QString &a, const QString &p, const QS
     }
     m_banco.transacao([&] {
         PrepararNovoProjeto(a, p, categoria);
+        // An enhancement starts with the metric guide of the development project.
+        const QString guia =
+            categoria == Vocabulario::Melhoria ? GuiasMetricas(m_banco).GuiaDoDesenvolvimento(a) : QString();
         m_banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
-                                        "DT_CRIACAO, SITUACAO) values (?, ?, ?, ?, ?, ?)"),
-                         {a, p, titulo.trimmed(), categoria, criacao, Vocabulario::Ativo});
+                                        "DT_CRIACAO, SITUACAO, NO_GUIA) values (?, ?, ?, ?, ?, ?, ?)"),
+                         {a, p, titulo.trimmed(), categoria, criacao, Vocabulario::Ativo,
+                          guia.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(guia)});
     });
 }
 

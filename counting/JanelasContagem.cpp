@@ -3,7 +3,9 @@
 #include "core/Vocabulario.h"
 #include "counting/TfEstruturaProcessos.h"
 #include "counting/TfFuncaoRegistrar.h"
+#include "counting/TfGuiasMetricas.h"
 #include "counting/TfItensInfluenciaRegistrar.h"
+#include "counting/TfItensNaoMensuraveisRegistrar.h"
 
 CatalogoJanelas JanelasContagem()
 {
@@ -27,6 +29,18 @@ CatalogoJanelas JanelasContagem()
          R::Projeto,
          false,
          [](TfDMZor &dm, const Contexto &s) { return new TfItensInfluenciaRegistrar(dm, s); }},
+        {QStringLiteral("mnuGuiasMetricas"),
+         {},
+         QStringLiteral("TfGuiasMetricas"),
+         R::Nenhum,
+         false,
+         [](TfDMZor &dm, const Contexto &) { return new TfGuiasMetricas(dm); }},
+        {QStringLiteral("mnuItensNaoMensuraveis"),
+         {},
+         QStringLiteral("TfItensNaoMensuraveisRegistrar"),
+         R::Projeto,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfItensNaoMensuraveisRegistrar(dm, s); }},
         {QStringLiteral("mnuEstruturarProcessos"), d, QStringLiteral("TfEstruturaProcessosD"), R::Projeto,
          false, [](TfDMZor &dm, const Contexto &s) { return new TfEstruturaProcessosD(dm, s); }},
         {QStringLiteral("mnuEstruturarProcessos"), m, QStringLiteral("TfEstruturaProcessosM"), R::Projeto,

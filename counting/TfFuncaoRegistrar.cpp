@@ -1,5 +1,8 @@
 #include "counting/TfFuncaoRegistrar.h"
 
+#include "core/FormatoNumero.h"
+#include "core/GuiasMetricas.h"
+
 #include "core/LeituraNumero.h"
 #include "core/Recusa.h"
 #include "core/RegrasContagem.h"
@@ -221,6 +224,35 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
         par(QStringLiteral("Melhoria"), edtMelhoria, btnDadosOriginais);
         connect(btnDadosOriginais, &QPushButton::clicked, this, [this] { btnDadosOriginaisClick(); });
     }
+    if (melhoria) {
+        // The guide's impact factors, when the project has a guide.
+        std::optional<Guia> guia;
+        try {
+            GuiasMetricas guias(dm.banco());
+            if (const QString nome = guias.GuiaDoProjeto(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente);
+                !nome.isEmpty())
+                guia = guias.Buscar(nome);
+        } catch (const ErroBanco &e) {
+            MostrarErroBanco(e);
+        }
+        if (guia && !guia->fatores.isEmpty()) {
+            edtFatorImpacto = new QComboBox(pnlCadastre);
+            edtFatorImpacto->setObjectName(QStringLiteral("edtFatorImpacto"));
+            for (const FatorImpacto &f : guia->fatores) {
+                edtFatorImpacto->addItem(FormatoNumero::numero(f.percentual, 2) + QStringLiteral(" %"), f.percentual);
+                edtFatorImpacto->setItemData(edtFatorImpacto->count() - 1, f.descricao, Qt::ToolTipRole);
+            }
+            m_fatorPadrao = guia->fatorPadrao();
+            edtFatorImpacto->setEnabled(false);
+            auto *l = new QLabel(QStringLiteral("Fator de Impacto"), pnlCadastre);
+            l->setBuddy(edtFatorImpacto);
+            grade->addWidget(l, linha, 0, Qt::AlignRight);
+            grade->addWidget(edtFatorImpacto, linha, 1, Qt::AlignLeft);
+            ++linha;
+            lblFatorImpacto = l;
+            mostrarFator({}, {});
+        }
+    }
     grade->addWidget(boxInclusao, linha++, 1);
     grade->setColumnStretch(2, 1);
     grade->setRowStretch(linha, 1);
@@ -320,7 +352,27 @@ void TfFuncaoRegistrar::mostrarRegistro()
     if (m_melhoria) {
         edtMelhoria->setText(valor(QStringLiteral("MELHORIA")).toString().trimmed());
         edtCodProjetoD->setText(valor(QStringLiteral("CO_PROJETO_D")).toString().trimmed());
+        mostrarFator(edtMelhoria->text(), valor(QStringLiteral("FATOR_IMPACTO")));
     }
+}
+
+void TfFuncaoRegistrar::mostrarFator(const QString &melhoria, const QVariant &fator)
+{
+    if (!edtFatorImpacto)
+        return;
+    const bool alterada = melhoria == Vocabulario::Alteracao;
+    edtFatorImpacto->setVisible(alterada);
+    lblFatorImpacto->setVisible(alterada);
+    const double v = fator.isNull() || !fator.isValid() ? m_fatorPadrao : fator.toDouble();
+    int escolhido = -1;
+    for (int i = 0; i < edtFatorImpacto->count(); ++i)
+        if (qAbs(edtFatorImpacto->itemData(i).toDouble() - v) < 0.005)
+            escolhido = i;
+    if (escolhido < 0)
+        for (int i = 0; i < edtFatorImpacto->count(); ++i)
+            if (qAbs(edtFatorImpacto->itemData(i).toDouble() - m_fatorPadrao) < 0.005)
+                escolhido = i;
+    edtFatorImpacto->setCurrentIndex(escolhido);
 }
 
 void TfFuncaoRegistrar::mostrarGravada(const FuncaoGravada &f)
@@ -337,6 +389,7 @@ void TfFuncaoRegistrar::mostrarGravada(const FuncaoGravada &f)
     if (m_melhoria) {
         edtMelhoria->setText(f.melhoria);
         edtCodProjetoD->setText(f.projetoD);
+        mostrarFator(f.melhoria, f.fatorImpacto ? QVariant(*f.fatorImpacto) : QVariant());
     }
 }
 
@@ -381,6 +434,8 @@ void TfFuncaoRegistrar::ModoEdicao()
     edtDescricao->setReadOnly(false);
     edtContagem1->setReadOnly(false);
     edtItensDados->setReadOnly(false);
+    if (edtFatorImpacto)
+        edtFatorImpacto->setEnabled(true);
 }
 
 void TfFuncaoRegistrar::ModoNavegacao()
@@ -393,6 +448,8 @@ void TfFuncaoRegistrar::ModoNavegacao()
     edtItensDados->setReadOnly(true);
     if (btnDadosOriginais)
         btnDadosOriginais->setEnabled(false);
+    if (edtFatorImpacto)
+        edtFatorImpacto->setEnabled(false);
     m_dadosOriginais = false;
 }
 
@@ -440,6 +497,11 @@ void TfFuncaoRegistrar::btnChangeClick()
     } else {
         btnDadosOriginais->setEnabled(!edtCodProjetoD->text().isEmpty());
         if (!edtCodProjetoD->text().isEmpty()) {
+            // A baseline row becomes an alteration: its factor (or the guide's default) is offered.
+            if (edtMelhoria->text() != Vocabulario::Alteracao)
+                mostrarFator(Vocabulario::Alteracao, {});
+            else
+                mostrarFator(Vocabulario::Alteracao, edtFatorImpacto ? edtFatorImpacto->currentData() : QVariant());
             edtMelhoria->setText(Vocabulario::Alteracao);
             edtFuncao->setEnabled(false);
             edtDescricao->setFocus();
@@ -477,6 +539,8 @@ bool TfFuncaoRegistrar::btnSaveClick()
     e.funcao = edtFuncao->currentText();
     e.descricao = edtDescricao->text();
     e.dadosOriginais = m_dadosOriginais;
+    if (edtFatorImpacto && !edtFatorImpacto->isHidden() && edtFatorImpacto->currentIndex() >= 0 && !m_dadosOriginais)
+        e.fatorImpacto = edtFatorImpacto->currentData().toDouble();
     FuncaoGravada f;
     try {
         e.contagem1 = LerInteiroOuRecusar(edtContagem1->text(), m_colunaContagem);

@@ -79,6 +79,12 @@ private:
     CaixaFuncao *edtComplexidade;
     CaixaFuncao *edtPontosFuncao;
     CaixaFuncao *edtMelhoria = nullptr;
+    // Enhancement projects with a metric guide: the impact factor of an
+    // "ALTERAÇÃO" row, chosen from the guide's list (shown for those rows only).
+    QComboBox *edtFatorImpacto = nullptr;
+    QWidget *lblFatorImpacto = nullptr;
+    double m_fatorPadrao = 100;
+    void mostrarFator(const QString &melhoria, const QVariant &fator);
     CaixaFuncao *edtCodProjetoD = nullptr;
     QCheckBox *boxInclusao;
     QCheckBox *boxFiltraAlteracoes = nullptr;

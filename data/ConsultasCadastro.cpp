@@ -76,14 +76,15 @@ const Titulos TitulosProjeto{{"CO_APLICATIVO", "Cód. Aplicativo"},
                              {"CATEGORIA", "Categoria"},
                              {"DT_CRIACAO", "Dt. Criação"},
                              {"DT_FINALIZACAO", "Dt. Finalização"},
-                             {"SITUACAO", "Situação"}};
+                             {"SITUACAO", "Situação"},
+                             {"NO_GUIA", "Guia de Métricas"}};
 
 const Titulos TitulosFuncao{
     {"ID_FTD", "Identificador"},    {"ID_FTT", "Identificador"},         {"CO_APLICATIVO", "Cód. Aplicativo"},
     {"CO_PROJETO", "Cód. Projeto"}, {"CO_PROJETO_D", "Projeto Desenv."}, {"FUNCAO", "Função"},
     {"DESCRICAO", "Descrição"},     {"REG_LOGICOS", "Reg. Lógicos"},     {"ARQ_LOGICOS", "Arq. Lógicos"},
     {"ITENS_DADOS", "Itens Dados"}, {"COMPLEXIDADE", "Complexidade"},    {"PONTOS_FUNCAO", "Pontos Função"},
-    {"MELHORIA", "Melhoria"}};
+    {"MELHORIA", "Melhoria"},       {"FATOR_IMPACTO", "Fator de Impacto"}};
 
 const Titulos TitulosAmbiente{{"CO_AMBIENTE", "Código"},
                               {"DESCRICAO", "Descrição"},
@@ -130,12 +131,13 @@ std::vector<Definicao> montar()
     const QStringList colunasFuncaoDadosD = L(
         {"CO_PROJETO", "FUNCAO", "DESCRICAO", "REG_LOGICOS", "ITENS_DADOS", "COMPLEXIDADE", "PONTOS_FUNCAO"});
     const QStringList colunasFuncaoDadosM = L({"CO_PROJETO_D", "FUNCAO", "DESCRICAO", "REG_LOGICOS",
-                                               "ITENS_DADOS", "COMPLEXIDADE", "PONTOS_FUNCAO", "MELHORIA"});
+                                               "ITENS_DADOS", "COMPLEXIDADE", "PONTOS_FUNCAO", "MELHORIA",
+                                               "FATOR_IMPACTO"});
     const QStringList colunasFuncaoTransacaoD = L(
         {"CO_PROJETO", "FUNCAO", "DESCRICAO", "ARQ_LOGICOS", "ITENS_DADOS", "COMPLEXIDADE", "PONTOS_FUNCAO"});
     const QStringList colunasFuncaoTransacaoM =
         L({"CO_PROJETO_D", "FUNCAO", "DESCRICAO", "ARQ_LOGICOS", "ITENS_DADOS", "COMPLEXIDADE",
-           "PONTOS_FUNCAO", "MELHORIA"});
+           "PONTOS_FUNCAO", "MELHORIA", "FATOR_IMPACTO"});
 
     std::vector<Definicao> d;
     d.push_back(D("qryAplicativo", "updAplicativo", "APLICATI", nullptr, L({"select * from APLICATI"}),
@@ -144,7 +146,7 @@ std::vector<Definicao> montar()
                   TitulosAplicativo));
     d.push_back(D("qryProjeto", "updProjeto", "PROJETO", nullptr, L({"select * from PROJETO"}),
                   L({"CO_APLICATIVO", "CO_PROJETO"}),
-                  L({"TITULO", "CATEGORIA", "DT_CRIACAO", "DT_FINALIZACAO", "SITUACAO"}), TitulosProjeto));
+                  L({"TITULO", "CATEGORIA", "DT_CRIACAO", "DT_FINALIZACAO", "SITUACAO", "NO_GUIA"}), TitulosProjeto));
     d.push_back(D("qryFunTDd", "updFunTDd", "FUN_TD_D", nullptr, L({"select * from FUN_TD_D"}),
                   L({"ID_FTD", "CO_APLICATIVO"}), colunasFuncaoDadosD, TitulosFuncao));
     d.push_back(D("qryFunTDm", "updFunTDm", "FUN_TD_M", nullptr, L({"select * from FUN_TD_M"}),

@@ -48,7 +48,7 @@ std::vector<Tabela> montarTabelas()
                  false});
     t.push_back({QStringLiteral("PROJETO"), QStringLiteral("Projeto.db"),
                  {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("TITULO", 50), T("CATEGORIA", 15), D("DT_CRIACAO"),
-                  D("DT_FINALIZACAO"), T("SITUACAO", 1)},
+                  D("DT_FINALIZACAO"), T("SITUACAO", 1), T("NO_GUIA", 30)},
                  L({"CO_APLICATIVO", "CO_PROJETO"}),
                  {},
                  {{QStringLiteral("IDX_CATEGORIA"), L({"CO_APLICATIVO", "CATEGORIA"}), false}},
@@ -63,7 +63,7 @@ std::vector<Tabela> montarTabelas()
     t.push_back({QStringLiteral("FUN_TD_M"), QStringLiteral("Fun_td_m.db"),
                  {I("ID_FTD"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("CO_PROJETO_D", 10), T("FUNCAO", 3),
                   T("DESCRICAO", 50), I("REG_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO"),
-                  T("MELHORIA", 9)},
+                  T("MELHORIA", 9), R("FATOR_IMPACTO")},
                  L({"ID_FTD", "CO_APLICATIVO", "CO_PROJETO"}),
                  {},
                  {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "MELHORIA", "PONTOS_FUNCAO"}),
@@ -79,7 +79,7 @@ std::vector<Tabela> montarTabelas()
     t.push_back({QStringLiteral("FUN_TT_M"), QStringLiteral("Fun_tt_m.db"),
                  {I("ID_FTT"), T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), T("CO_PROJETO_D", 10), T("FUNCAO", 3),
                   T("DESCRICAO", 50), I("ARQ_LOGICOS"), I("ITENS_DADOS"), T("COMPLEXIDADE", 8), R("PONTOS_FUNCAO"),
-                  T("MELHORIA", 9)},
+                  T("MELHORIA", 9), R("FATOR_IMPACTO")},
                  L({"ID_FTT", "CO_APLICATIVO", "CO_PROJETO"}),
                  {},
                  {{QStringLiteral("IDX_PONTOS"), L({"CO_APLICATIVO", "CO_PROJETO", "MELHORIA", "PONTOS_FUNCAO"}),
@@ -177,6 +177,37 @@ std::vector<Tabela> montarTabelas()
                  {},
                  {},
                  true});
+    // Metric guides of contracts: percentages by mark, the impact factors of
+    // an altered function, the items not measurable in points and the price
+    // of a point (null: none). Tables of a later version: created at
+    // connection in databases that lack them.
+    t.push_back({QStringLiteral("GUIA"), QStringLiteral("Guia.db"),
+                 {T("NO_GUIA", 30), R("PC_INCLUSAO"), R("PC_EXCLUSAO"), R("PC_CONVERSAO"), T("FATOR_AJUSTE", 1),
+                  M("PRECO_PONTO"), T("EMBUTIDO", 1)},
+                 L({"NO_GUIA"}),
+                 {},
+                 {},
+                 false, false, true});
+    t.push_back({QStringLiteral("GUIA_FAT"), QStringLiteral("Guia_fat.db"),
+                 {T("NO_GUIA", 30), I("NU_FATOR"), R("PERCENTUAL"), T("DESCRICAO", 100), T("PADRAO", 1)},
+                 L({"NO_GUIA", "NU_FATOR"}),
+                 {},
+                 {},
+                 false, false, true});
+    t.push_back({QStringLiteral("GUIA_INM"), QStringLiteral("Guia_inm.db"),
+                 {T("NO_GUIA", 30), I("NU_ITEM"), T("DESCRICAO", 100), R("PONTOS")},
+                 L({"NO_GUIA", "NU_ITEM"}),
+                 {},
+                 {},
+                 false, false, true});
+    // The items not measurable of a project: the guide's item, how many, what.
+    t.push_back({QStringLiteral("ITEM_INM"), QStringLiteral("Item_inm.db"),
+                 {T("CO_APLICATIVO", 10), T("CO_PROJETO", 10), I("NU_LINHA"), I("NU_ITEM"), I("QUANTIDADE"),
+                  T("DESCRICAO", 100)},
+                 L({"CO_APLICATIVO", "CO_PROJETO", "NU_LINHA"}),
+                 {},
+                 {},
+                 false, false, true});
     return t;
 }
 
@@ -402,6 +433,15 @@ QStringList scriptCriacao(Motor motor)
     QStringList script;
     for (const Tabela &t : tabelas())
         script << scriptTabela(t, motor);
+    return script;
+}
+
+QStringList scriptColunasAusentes(const Tabela &t, const std::function<bool(const QString &)> &existeColuna)
+{
+    QStringList script;
+    for (const Coluna &c : t.colunas)
+        if (!existeColuna(c.nome))
+            script << QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(t.nome, c.nome, tipoSql(c));
     return script;
 }
 

@@ -40,6 +40,7 @@ struct Tabela {
     std::vector<Indice> desempenho;   // extra indexes the counting queries need
     bool doPrograma = false;          // created by the program itself when missing
     bool linhaUnica = false;          // holds at most one row (enforced by a unique index)
+    bool naConexao = false;           // created at connection when missing (added by a later version)
 
     const Coluna *coluna(const QString &nome) const;
     // Physical name of an index: index names are global in one database, so
@@ -86,6 +87,10 @@ QString gatilhoPesquisa(const Tabela &tabela); // the trigger's name ("FUN_TD_D_
 QStringList gatilhosAnteriores(const Tabela &tabela);
 // True for the name of a folded copy ("DESCRICAO_PESQ"): datasets leave them out.
 bool ehColunaPesquisa(const QString &nome);
+
+// Statements that bring an existing table to the schema: the columns it
+// lacks (by `existeColuna`, given a column name), each added at the end.
+QStringList scriptColunasAusentes(const Tabela &tabela, const std::function<bool(const QString &)> &existeColuna);
 
 // Cuts `texto` to the width of table.column; other values pass unchanged.
 QVariant ajustarValor(const QString &tabela, const QString &coluna, const QVariant &valor);

@@ -108,6 +108,49 @@ void garantirIndices(Banco &banco)
         }
 }
 
+// Databases of an earlier version receive the tables and columns added since,
+// each step in a transaction of its own (Firebird applies definitions at
+// commit). A step another station has just done fails here: what is there
+// is read again and the step is only an error when it is still missing.
+void garantirAcrescimos(Banco &banco)
+{
+    const bool sqlite = banco.motor() == Motor::SQLite;
+    const auto existeColuna = [&](const QString &tabela, const QString &coluna) {
+        return sqlite ? banco.existeLinha(QStringLiteral("select 1 from pragma_table_info(?) where upper(name) = ?"),
+                                          {tabela, coluna.toUpper()})
+                      : banco.existeLinha(QStringLiteral("select 1 from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+                                                         "? and RDB$FIELD_NAME = ?"),
+                                          {tabela.toUpper(), coluna.toUpper()});
+    };
+    for (const Esquema::Tabela &t : Esquema::tabelas()) {
+        if (!banco.existeTabela(t.nome)) {
+            if (!t.naConexao)
+                continue;
+            try {
+                banco.transacao([&] {
+                    for (const QString &sql : Esquema::scriptTabela(t, banco.motor()))
+                        banco.executar(sql);
+                });
+            } catch (const ErroBanco &) {
+                if (!banco.existeTabela(t.nome))
+                    throw;
+            }
+            continue;
+        }
+        const QStringList script =
+            Esquema::scriptColunasAusentes(t, [&](const QString &c) { return existeColuna(t.nome, c); });
+        for (const QString &sql : script) {
+            try {
+                banco.transacao([&] { banco.executar(sql); });
+            } catch (const ErroBanco &) {
+                const QString coluna = sql.section(QLatin1Char(' '), 4, 4);
+                if (!existeColuna(t.nome, coluna))
+                    throw;
+            }
+        }
+    }
+}
+
 } // namespace
 
 TfDMZor::TfDMZor(Configuracao &configuracao, Contexto &contexto, QObject *parent)
@@ -222,11 +265,14 @@ bool TfDMZor::abrir()
             m_banco->executar(QStringLiteral("PRAGMA journal_mode=WAL"));
             m_banco->executar(QStringLiteral("PRAGMA synchronous=NORMAL"));
         }
-        if (novo || !m_banco->existeTabela(QStringLiteral("PROJETO")))
+        if (novo || !m_banco->existeTabela(QStringLiteral("PROJETO"))) {
             CriarEstrutura();
-        else if (!sqlite) {
-            garantirCopiasPesquisa(*m_banco);
-            garantirIndices(*m_banco);
+        } else {
+            garantirAcrescimos(*m_banco);
+            if (!sqlite) {
+                garantirCopiasPesquisa(*m_banco);
+                garantirIndices(*m_banco);
+            }
         }
     } catch (const ErroBanco &e) {
         // Another station holding the database (a lock, or SQLite's exclusive

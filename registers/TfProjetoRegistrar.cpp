@@ -3,6 +3,7 @@
 #include "core/OperacoesProjeto.h"
 
 #include "core/CicloProjeto.h"
+#include "core/GuiasMetricas.h"
 #include "core/Vocabulario.h"
 #include "data/AtualizacaoConjunto.h"
 #include "data/Conjunto.h"
@@ -78,6 +79,16 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
                                   {Vocabulario::Desenvolvimento, Vocabulario::Melhoria}, pnlCadastre);
     edtCategoria->setObjectName(QStringLiteral("edtCategoria"));
     edtCategoria->definirObrigatorio(true);
+    // The guides as the database holds them (the program's own copied on
+    // first use); an empty choice is no guide.
+    QStringList guias{QString()};
+    try {
+        guias << GuiasMetricas(dm.banco()).Nomes();
+    } catch (const ErroBanco &e) {
+        MostrarErroBanco(e);
+    }
+    edtGuia = new ComboCampo(c, QStringLiteral("NO_GUIA"), guias, pnlCadastre);
+    edtGuia->setObjectName(QStringLiteral("edtGuia"));
     edtDtCriacao = campo("edtDtCriacao", "DT_CRIACAO");
     edtDtCriacao->definirSomenteLeitura(true);
     edtDtFinalizacao = campo("edtDtFinalizacao", "DT_FINALIZACAO");
@@ -106,6 +117,7 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     par(QStringLiteral("Cód. Projeto"), edtCodProjeto);
     par(QStringLiteral("Título"), edtTitulo);
     par(QStringLiteral("Categoria"), edtCategoria);
+    par(QStringLiteral("Guia de Métricas"), edtGuia);
     par(QStringLiteral("Dt. Criação"), edtDtCriacao);
     par(QStringLiteral("Dt. Finalização"), edtDtFinalizacao);
     par(QStringLiteral("Situação"), edtSituacao);
@@ -142,6 +154,7 @@ void TfProjetoRegistrar::btnChangeClick()
     if (edtCodProjeto->text().isEmpty())
         return;
     TfPadraoCadastro::btnChangeClick();
+    m_guiaAnterior = edtGuia->textoAtual();
     habilitarChaves(false);
     edtTitulo->setFocus();
 }
@@ -196,6 +209,18 @@ bool TfProjetoRegistrar::btnSaveClick()
             return false;
         }
     }
+    // An enhancement starts with the guide of the development project.
+    if (nova && categoria == Vocabulario::Melhoria && edtGuia->textoAtual().isEmpty()) {
+        try {
+            const QString guia = GuiasMetricas(dm().banco()).GuiaDoDesenvolvimento(aplicativo);
+            if (const int i = edtGuia->findText(guia); !guia.isEmpty() && i >= 0)
+                edtGuia->setCurrentIndex(i);
+        } catch (const ErroBanco &e) {
+            MostrarErroBanco(e);
+            return false;
+        }
+    }
+    const QString guia = edtGuia->textoAtual();
     if (edtSituacao->text().trimmed().isEmpty()) {
         edtDtCriacao->definirTexto(hoje());
         edtSituacao->definirTexto(Vocabulario::Ativo);
@@ -213,8 +238,13 @@ bool TfProjetoRegistrar::btnSaveClick()
             OperacoesProjeto(dm().banco()).PrepararNovoProjeto(aplicativo, projeto, categoria);
         };
     } else {
-        dependentes = [this, aplicativo, projeto, &situacao] {
+        // A change of guide goes through its rules (a finalized project
+        // keeps its guide); the update itself writes the title only.
+        const QString anterior = m_guiaAnterior;
+        dependentes = [this, aplicativo, projeto, guia, anterior, &situacao] {
             situacao = OperacoesProjeto::LerProjetoTravado(dm().banco(), aplicativo, projeto).situacao;
+            if (guia != anterior)
+                GuiasMetricas(dm().banco()).DefinirGuiaProjeto(aplicativo, projeto, guia);
         };
     }
     if (!gravarRegistro(dependentes))

@@ -41,8 +41,10 @@ private:
     EditCampo *edtCodProjeto;
     EditCampo *edtTitulo;
     ComboCampo *edtCategoria;
+    ComboCampo *edtGuia; // metric guide of the project; empty: none
     EditCampo *edtDtCriacao;
     EditCampo *edtDtFinalizacao;
     EditCampo *edtSituacao;
     bool m_verificando = false;
+    QString m_guiaAnterior; // the guide when the change began
 };

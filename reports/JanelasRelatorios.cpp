@@ -1,5 +1,6 @@
 #include "reports/JanelasRelatorios.h"
 
+#include "counting/TfContagemContrato.h"
 #include "counting/TfContagemDetalhadaD.h"
 #include "counting/TfContagemDetalhadaM.h"
 #include "counting/TfContagemEstimada.h"
@@ -73,6 +74,18 @@ CatalogoJanelas JanelasRelatorios()
          R::Projeto,
          false,
          relatorio(QStringLiteral("funcoes-transacao"))},
+        {QStringLiteral("mnuContagemContrato"),
+         {},
+         QStringLiteral("TfContagemContrato"),
+         R::Projeto,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemContrato(dm, s); }},
+        {QStringLiteral("mnuRelContagemContrato"),
+         {},
+         QStringLiteral("TfRelContagemContrato"),
+         R::Projeto,
+         false,
+         relatorio(QStringLiteral("contagem-contrato"))},
         {QStringLiteral("mnuRelProcessos"),
          {},
          QStringLiteral("TfRelProcessos"),

@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/Contagem.h"
+#include "core/Recusa.h"
 #include "core/FormatoNumero.h"
 #include "core/Vocabulario.h"
 
@@ -381,6 +382,136 @@ DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &p)
     return d;
 }
 
+DefinicaoRelatorio contrato(const ResultadoContrato &r, const ProjetoRelatorio &p)
+{
+    DefinicaoRelatorio d = base(QStringLiteral("Análise de Pontos de Função - Contagem para Contrato"), p);
+    const double w = d.larguraUtil();
+    Banda &t = d.tituloBanda;
+    t.texto(QRectF(0, t.altura, w, 0), QStringLiteral("Guia de Métricas: %1").arg(r.guia.nome), F::negritoItalico(),
+            Qt::AlignLeft, QStringLiteral("lblGuia"));
+    t.altura += 1.5;
+    struct Coluna {
+        QString titulo;
+        double x, largura;
+        Qt::Alignment alinhamento;
+    };
+    const QList<Coluna> colunas{{QStringLiteral("Função"), 0, 12, Qt::AlignLeft},
+                                {QStringLiteral("Descrição"), 13, 70, Qt::AlignLeft},
+                                {QStringLiteral("Melhoria"), 84, 22, Qt::AlignLeft},
+                                {QStringLiteral("Complex."), 107, 17, Qt::AlignLeft},
+                                {QStringLiteral("Pontos"), 124, 14, Qt::AlignRight},
+                                {QStringLiteral("Fator"), 139, 20, Qt::AlignRight},
+                                {QStringLiteral("PF Contrato"), 160, w - 160, Qt::AlignRight}};
+    for (const Coluna &c : colunas)
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
+    d.cabecalhoColunas.altura += 1.2;
+
+    const auto percentual = [](double v) { return FormatoNumero::numero(v, 2) + QStringLiteral(" %"); };
+    const auto fator = [&](const LinhaContrato &l) {
+        QString f = percentual(l.percentual);
+        if (r.guia.fatorAjuste)
+            f += QStringLiteral(" × ") + FormatoNumero::numero(l.fatorAjuste, 2);
+        return f;
+    };
+    for (const LinhaContrato &l : r.funcoes) {
+        const QStringList textos{l.funcao,
+                                 l.descricao,
+                                 l.marca,
+                                 l.complexidade,
+                                 FormatoNumero::numero(l.pontos, 2),
+                                 fator(l),
+                                 FormatoNumero::numero(l.contrato, 2)};
+        Banda b;
+        for (int i = 0; i < colunas.size(); ++i) {
+            const Coluna &c = colunas.at(i);
+            if (i == 1)
+                b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), textos.at(i), F::normal());
+            else
+                b.texto(QRectF(c.x, 0.4, c.largura, 0), textos.at(i), F::normal(), c.alinhamento);
+        }
+        b.elementos.first().nome = QStringLiteral("FUNCAO");
+        b.altura += 0.4;
+        d.detalhes << std::move(b);
+    }
+    if (!r.itens.isEmpty()) {
+        Banda cabecalho;
+        cabecalho.linha(0.6, 0, w, 0.2);
+        cabecalho.texto(QRectF(0, 2, w, 0), QStringLiteral("Itens Não Mensuráveis"), F::negritoItalico());
+        const QList<Coluna> itens{{QStringLiteral("Item"), 0, 62, Qt::AlignLeft},
+                                  {QStringLiteral("Descrição"), 63, 60, Qt::AlignLeft},
+                                  {QStringLiteral("Quantidade"), 124, 14, Qt::AlignRight},
+                                  {QStringLiteral("PF/Unid."), 139, 20, Qt::AlignRight},
+                                  {QStringLiteral("PF Contrato"), 160, w - 160, Qt::AlignRight}};
+        const double y = cabecalho.altura + 1;
+        for (const Coluna &c : itens)
+            cabecalho.texto(QRectF(c.x, y, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+        cabecalho.altura += 1;
+        d.detalhes << std::move(cabecalho);
+        for (const ItemProjeto &i : r.itens) {
+            const QStringList textos{i.itemDescricao, i.descricao, QString::number(i.quantidade),
+                                     FormatoNumero::numero(i.pontosUnidade, 2), FormatoNumero::numero(i.pontos, 2)};
+            Banda b;
+            for (int k = 0; k < itens.size(); ++k) {
+                const Coluna &c = itens.at(k);
+                if (k < 2)
+                    b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), textos.at(k), F::normal());
+                else
+                    b.texto(QRectF(c.x, 0.4, c.largura, 0), textos.at(k), F::normal(), c.alinhamento);
+            }
+            b.elementos.first().nome = QStringLiteral("ITEM");
+            b.altura += 0.4;
+            d.detalhes << std::move(b);
+        }
+    }
+
+    // Totals: by mark the points, the percentage and the contract points.
+    Banda &z = d.resumo;
+    z.linha(0.6, 0, w, 0.2);
+    double y = 2;
+    const double passo = 4.5;
+    const struct {
+        const char *legenda;
+        const ResultadoContrato::Marca &m;
+        double percentual; // < 0: impact factors of each function
+        const char *nome;
+    } marcas[] = {{"Incluídos", r.inclusao, r.guia.inclusao, "qrContratoInc"},
+                  {"Alterados", r.alteracao, -1, "qrContratoAlt"},
+                  {"Excluídos", r.exclusao, r.guia.exclusao, "qrContratoExc"},
+                  {"Conversão", r.conversao, r.guia.conversao, "qrContratoCon"}};
+    for (const auto &m : marcas) {
+        z.texto(QRectF(0, y, 50, 0), QStringLiteral("PF %1").arg(QString::fromUtf8(m.legenda)), F::negritoItalico());
+        z.texto(QRectF(50, y, 25, 0), FormatoNumero::numero(m.m.pontos, 2), F::normal(), Qt::AlignRight);
+        z.texto(QRectF(78, y, 60, 0),
+                m.percentual < 0 ? QStringLiteral("× fator de impacto") : QStringLiteral("× ") + percentual(m.percentual),
+                F::normal());
+        z.texto(QRectF(140, y, w - 140, 0), FormatoNumero::numero(m.m.contrato, 2), F::normal(), Qt::AlignRight,
+                QString::fromLatin1(m.nome));
+        y += passo;
+    }
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Itens Não Mensuráveis"), FormatoNumero::numero(r.pontosItens, 2),
+                QStringLiteral("qrItens"));
+    y += passo;
+    if (r.fatorAjuste) {
+        QString f = FormatoNumero::numero(*r.fatorAjuste, 2);
+        if (r.fatorAjusteD)
+            f += QStringLiteral(" (exclusões: ") + FormatoNumero::numero(*r.fatorAjusteD, 2) + QLatin1Char(')');
+        linhaResumo(z, 0, 100, w - 100, y, QStringLiteral("Fator de Ajuste"), f, QStringLiteral("qrFatorAjuste"));
+        y += passo;
+    }
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("PF do Contrato"), FormatoNumero::numero(r.total, 2),
+                QStringLiteral("qrPFContrato"));
+    y += passo;
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Preço do Ponto"),
+                r.guia.preco ? FormatoNumero::moeda(*r.guia.preco) : QStringLiteral("-"), QStringLiteral("qrPreco"));
+    y += passo;
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Valor do Contrato"),
+                r.valor ? FormatoNumero::moeda(*r.valor) : QStringLiteral("-"), QStringLiteral("qrValor"));
+    z.linha(z.altura + 1, 0, w, 0.2);
+    z.altura += 1.5;
+    return d;
+}
+
 QList<Descricao> catalogo()
 {
     return {{QStringLiteral("contagem-detalhada"), QStringLiteral("Contagem de Pontos Detalhada"), false},
@@ -388,7 +519,8 @@ QList<Descricao> catalogo()
             {QStringLiteral("contagem-indicativa"), QStringLiteral("Contagem de Pontos Indicativa"), true},
             {QStringLiteral("funcoes-dados"), QStringLiteral("Lista de Funções Tipo Dados"), false},
             {QStringLiteral("funcoes-transacao"), QStringLiteral("Lista de Funções Tipo Transação"), false},
-            {QStringLiteral("processos"), QStringLiteral("Processos"), false}};
+            {QStringLiteral("processos"), QStringLiteral("Processos"), false},
+            {QStringLiteral("contagem-contrato"), QStringLiteral("Contagem para Contrato"), false}};
 }
 
 DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &p,
@@ -396,7 +528,13 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
 {
     DefinicaoRelatorio d;
     const bool desenvolvimento = p.categoria == Desenvolvimento;
-    if (nome.startsWith(QLatin1String("contagem-"))) {
+    if (nome == QLatin1String("contagem-contrato")) {
+        try {
+            d = contrato(ContagemContrato(banco).Calcular(p.aplicativo, p.projeto), p);
+        } catch (const Recusa &r) {
+            throw RelatorioRecusado(r.mensagem());
+        }
+    } else if (nome.startsWith(QLatin1String("contagem-"))) {
         Contagem contagem(banco);
         ResultadoContagem r;
         if (nome == QLatin1String("contagem-detalhada")) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ContagemContrato.h"
 #include "reports/FigurasContagem.h"
 #include "reports/MotorRelatorio.h"
 
@@ -51,6 +52,11 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &projeto, bool d
 
 // The process structure of the project.
 DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &projeto);
+
+// The contract's memory of calculation: every function with its mark,
+// points, percentage (impact factor) and contract points, then the items
+// not measurable, then the totals by mark, the contract's points and value.
+DefinicaoRelatorio contrato(const ResultadoContrato &r, const ProjetoRelatorio &projeto);
 
 // The reports by the names the command line uses.
 struct Descricao {

@@ -246,7 +246,11 @@ void TfMain::criarComandos()
              {"mnuContagemEstimada", "Contagem Estimada", "Ctrl+E", "btnContagemEstimada",
               "Contagem Estimada", "contagem-estimada", 9, R::ProjetoDesenvolvimento, nullptr, 0},
              {"mnuContagemDetalhada", "Contagem Detalhada", "Ctrl+D", "btnContagemDetalhada",
-              "Contagem Detalhada", "contagem-detalhada", 8, R::Projeto, nullptr, PorCategoria | Separador},
+              "Contagem Detalhada", "contagem-detalhada", 8, R::Projeto, nullptr, PorCategoria},
+             {"mnuContagemContrato", "Contagem para Contrato", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Projeto, nullptr, 0},
+             {"mnuItensNaoMensuraveis", "Itens Não Mensuráveis", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Projeto, nullptr, Separador},
              {"mnuCustoProjetoEstimar", "Estimar Custo de Projetos", "Ctrl+P", "btnCustoProjetoEstimar",
               "Estimar Custo de Projetos", "custo", 10, R::Projeto, nullptr, PorCategoria},
              {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases",
@@ -278,6 +282,15 @@ void TfMain::criarComandos()
               PorCategoria},
              {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos",
               "relatorio-processos", -1, R::Projeto, nullptr, 0},
+             {"mnuRelContagemContrato", "Contagem para Contrato", nullptr, nullptr, nullptr, nullptr, -1,
+              R::Projeto, nullptr, 0},
+         }},
+        {"mnuTabelas",
+         "&Tabelas",
+         CorRelatorios,
+         {
+             {"mnuGuiasMetricas", "Guias de Métricas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr,
+              0},
          }},
         {"mnuFerramentas",
          "&Ferramentas",
@@ -850,6 +863,8 @@ void TfMain::AplicarNivelAcesso()
              "mnuProjetoFinalizar"},
             !tecnico);
     definir({"mnuFase", "mnuUsuario", "mnuGrupo"}, supervisao);
+    // The metric guides that price contracts: supervisor and manager levels.
+    definir({"mnuGuiasMetricas"}, !tecnico);
     if (m_contexto.CodigoUsuario != QLatin1String("0"))
         definirHabilitado(QStringLiteral("mnuProjetoFinalizar"),
                           m_contexto.PapelProjeto.startsWith(QLatin1Char('L')));

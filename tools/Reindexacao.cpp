@@ -14,7 +14,8 @@ namespace {
 const char *const TabelasRestauraveis[] = {
     "APLICATI.DB", "ITEM_INF.DB", "ESTR_TT_D.DB", "ESTR_TT_M.DB", "FUN_TD_D.DB", "FUN_TD_M.DB",
     "FUN_TT_D.DB", "FUN_TT_M.DB", "PONTOS_D.DB",  "PONTOS_M.DB",  "PROJETO.DB",  "RECURSO.DB",
-    "SEQUENCI.DB", "AMBIENTE.DB", "EQUIPE.DB",    "USUARIO.DB",   "GRUPO.DB",    "LOGON.DB"};
+    "SEQUENCI.DB", "AMBIENTE.DB", "EQUIPE.DB",    "USUARIO.DB",   "GRUPO.DB",    "LOGON.DB",
+    "GUIA.DB",     "GUIA_FAT.DB",  "GUIA_INM.DB",  "ITEM_INM.DB"};
 
 const Esquema::Tabela *porArquivo(const QString &nome)
 {

@@ -48,6 +48,7 @@ const QHash<QString, int> &topicosPorClasse()
         {QStringLiteral("TfContagemEstimada"), 149},
         {QStringLiteral("TfContagemDetalhadaD"), 150},
         {QStringLiteral("TfContagemDetalhadaM"), 150},
+        {QStringLiteral("TfContagemContrato"), 152},
         {QStringLiteral("TfCustoProjetoDEstimar"), 160},
         {QStringLiteral("TfCustoProjetoMEstimar"), 165},
         {QStringLiteral("TfFaseRegistrar"), 166},

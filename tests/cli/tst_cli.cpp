@@ -678,7 +678,7 @@ void TestCli::scriptDeCriacao()
         QSKIP("the script is checked on a SQLite file");
     const Resultado r = cli({"schema", "sqlite"});
     QCOMPARE(r.status, 0);
-    QCOMPARE(r.saida.count("CREATE TABLE"), 21);
+    QCOMPARE(r.saida.count("CREATE TABLE"), 25);
     QTemporaryDir dir;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "script");

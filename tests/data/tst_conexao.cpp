@@ -107,7 +107,7 @@ void TestConexao::pastaInexistente()
 
 void TestConexao::esquema()
 {
-    QCOMPARE(int(Esquema::tabelas().size()), 21);
+    QCOMPARE(int(Esquema::tabelas().size()), 25);
     int doPrograma = 0;
     for (const Esquema::Tabela &t : Esquema::tabelas())
         doPrograma += t.doPrograma;

@@ -344,7 +344,8 @@ private slots:
             << "qryFunTDm" << int(AtualizacaoConjunto::Tipo::Alteracao)
             << "update FUN_TD_M\nset\n  CO_PROJETO_D = :CO_PROJETO_D,\n  FUNCAO = :FUNCAO,\n"
                "  DESCRICAO = :DESCRICAO,\n  REG_LOGICOS = :REG_LOGICOS,\n  ITENS_DADOS = :ITENS_DADOS,\n"
-               "  COMPLEXIDADE = :COMPLEXIDADE,\n  PONTOS_FUNCAO = :PONTOS_FUNCAO,\n  MELHORIA = :MELHORIA\n"
+               "  COMPLEXIDADE = :COMPLEXIDADE,\n  PONTOS_FUNCAO = :PONTOS_FUNCAO,\n  MELHORIA = :MELHORIA,\n"
+               "  FATOR_IMPACTO = :FATOR_IMPACTO\n"
                "where\n  ID_FTD = :OLD_ID_FTD and\n  CO_APLICATIVO = :OLD_CO_APLICATIVO and\n"
                "  CO_PROJETO = :OLD_CO_PROJETO";
         QTest::newRow("updFunTDm exclui com a mesma condição")

@@ -266,6 +266,8 @@ void TestMain::menus_data()
                                             "Contagem Indicativa\tCtrl+I",
                                             "Contagem Estimada\tCtrl+E",
                                             "Contagem Detalhada\tCtrl+D",
+                                            "Contagem para Contrato",
+                                            "Itens Não Mensuráveis",
                                             "-",
                                             "Estimar Custo de Projetos\tCtrl+P",
                                             "Detalhar Fases",
@@ -275,7 +277,11 @@ void TestMain::menus_data()
                               << QStringList{"Selecionar", "Suspender", "Reativar", "Finalizar"};
     QTest::newRow("Relatórios") << "mnuRelatorios"
                                 << "&Relatórios"
-                                << QStringList{"Funções Tipo Dados", "Funções Tipo Transação", "Processos"};
+                                << QStringList{"Funções Tipo Dados", "Funções Tipo Transação", "Processos",
+                                               "Contagem para Contrato"};
+    QTest::newRow("Tabelas") << "mnuTabelas"
+                             << "&Tabelas"
+                             << QStringList{"Guias de Métricas"};
     QTest::newRow("Ferramentas sem ferramentas no registro")
         << "mnuFerramentas"
         << "&Ferramentas"
@@ -321,7 +327,7 @@ void TestMain::menus()
     QStringList ordem;
     for (QAction *a : m_main->menuBar()->actions())
         ordem << a->menu()->objectName();
-    QCOMPARE(ordem, QStringList({"mnuArquivos", "mnuAnalise", "mnuProjetos", "mnuRelatorios",
+    QCOMPARE(ordem, QStringList({"mnuArquivos", "mnuAnalise", "mnuProjetos", "mnuRelatorios", "mnuTabelas",
                                  "mnuFerramentas", "mnuVisualizar", "mnuAjuda"}));
     auto *m = m_main->menuBar()->findChild<QMenu *>(menu);
     QVERIFY(m);
@@ -488,6 +494,8 @@ void TestMain::niveisDeAcesso()
     QVERIFY(!acao("mnuNivelSeguranca")->isEnabled());
     QVERIFY(acao("mnuNovoAcesso")->isEnabled());
     QVERIFY(acao("mnuAmbiente")->isEnabled());
+    // The metric guides: supervisor and manager levels.
+    QCOMPARE(acao("mnuGuiasMetricas")->isEnabled(), nivel != "Técnico");
 }
 
 void TestMain::projetoExigidoAbreSelecao_data()

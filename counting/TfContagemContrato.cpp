@@ -1,0 +1,225 @@
+#include "counting/TfContagemContrato.h"
+
+#include "core/ErroBanco.h"
+#include "core/FormatoNumero.h"
+#include "core/Recusa.h"
+#include "core/Vocabulario.h"
+#include "data/TfDMZor.h"
+#include "reports/ExibirRelatorio.h"
+#include "reports/RelatoriosProjeto.h"
+#include "settings/Configuracao.h"
+#include "widgets/Dialogo.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const QString Vazio = QStringLiteral("..........");
+
+struct LinhaMarca {
+    const char *legenda;
+    const char *sufixo;
+};
+const LinhaMarca Marcas[] = {{"Incluídos", "INC"}, {"Alterados", "ALT"}, {"Excluídos", "EXC"}, {"Conversão", "CON"}};
+
+} // namespace
+
+TfContagemContrato::TfContagemContrato(TfDMZor &dm, const Contexto &sessao, QWidget *parent)
+    : TfFormPadrao(dm, parent), m_sessao(sessao)
+{
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto *menu = new QMenuBar(this);
+    menu->setObjectName(QStringLiteral("MainMenu"));
+    QMenu *pontos = menu->addMenu(QStringLiteral("Pontos"));
+    pontos->setObjectName(QStringLiteral("mnuPontos"));
+    auto *barra = new QToolBar(this);
+    barra->setObjectName(QStringLiteral("ToolBar"));
+    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const struct {
+        const char *botao, *menuNome, *texto;
+        void (TfContagemContrato::*metodo)();
+    } comandos[] = {
+        {"btnCalcular", "mnuCalcular", "Calcular", &TfContagemContrato::btnCalcularClick},
+        {"btnImprimir", "mnuImprimir", "Imprimir", &TfContagemContrato::btnImprimirClick},
+        {"btnTela", "mnuVisualizar", "Visualizar", &TfContagemContrato::btnTelaClick},
+        {"btnExit", "mnuSair", "Sair", &TfContagemContrato::btnExitClick},
+    };
+    for (const auto &c : comandos) {
+        const QString texto = QString::fromUtf8(c.texto);
+        QAction *b = barra->addAction(texto);
+        b->setObjectName(QString::fromLatin1(c.botao));
+        connect(b, &QAction::triggered, this, c.metodo);
+        if (QWidget *w = barra->widgetForAction(b))
+            w->setObjectName(QString::fromLatin1(c.botao));
+        QAction *m = pontos->addAction(texto);
+        m->setObjectName(QString::fromLatin1(c.menuNome));
+        connect(m, &QAction::triggered, this, c.metodo);
+    }
+    raiz->setMenuBar(menu);
+    raiz->addWidget(barra);
+
+    auto *corpo = new QHBoxLayout;
+    corpo->setContentsMargins(8, 8, 8, 8);
+    auto *esquerda = new QVBoxLayout;
+
+    auto *guia = new QGroupBox(QStringLiteral(" Guia de Métricas "), this);
+    auto *lg = new QVBoxLayout(guia);
+    lg->addWidget(valor(QStringLiteral("lblGuia")));
+    m_rotulos.value(QStringLiteral("lblGuia"))->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    esquerda->addWidget(guia);
+
+    auto *marcas = new QGroupBox(QStringLiteral(" Pontos por Melhoria "), this);
+    auto *gm = new QGridLayout(marcas);
+    gm->addWidget(new QLabel(QStringLiteral("PF"), marcas), 0, 1, Qt::AlignRight);
+    gm->addWidget(new QLabel(QStringLiteral("Percentual"), marcas), 0, 2, Qt::AlignRight);
+    gm->addWidget(new QLabel(QStringLiteral("PF do Contrato"), marcas), 0, 3, Qt::AlignRight);
+    int linha = 1;
+    for (const LinhaMarca &m : Marcas) {
+        const QString s = QString::fromLatin1(m.sufixo);
+        gm->addWidget(new QLabel(QString::fromUtf8(m.legenda), marcas), linha, 0);
+        gm->addWidget(valor(QStringLiteral("lblPontos") + s), linha, 1);
+        gm->addWidget(valor(QStringLiteral("lblPercentual") + s), linha, 2);
+        gm->addWidget(valor(QStringLiteral("lblContrato") + s), linha, 3);
+        ++linha;
+    }
+    esquerda->addWidget(marcas);
+
+    auto *totais = new QGroupBox(QStringLiteral(" Contrato "), this);
+    auto *gt = new QGridLayout(totais);
+    const struct {
+        const char *legenda, *nome;
+    } linhasTotais[] = {{"Itens Não Mensuráveis", "lblItens"}, {"Fator de Ajuste", "lblFatorAjuste"},
+                        {"PF do Contrato", "lblPFContrato"},   {"Preço do Ponto", "lblPreco"},
+                        {"Valor do Contrato", "lblValor"}};
+    linha = 0;
+    for (const auto &t : linhasTotais) {
+        gt->addWidget(new QLabel(QString::fromUtf8(t.legenda), totais), linha, 0);
+        gt->addWidget(valor(QString::fromLatin1(t.nome)), linha, 1);
+        ++linha;
+    }
+    esquerda->addWidget(totais);
+    esquerda->addStretch(1);
+    corpo->addLayout(esquerda, 2);
+
+    auto *tipos = new QGroupBox(QStringLiteral(" PF do Contrato por Tipo "), this);
+    auto *gk = new QGridLayout(tipos);
+    linha = 0;
+    for (const QString &tipo : Vocabulario::TiposFuncao) {
+        gk->addWidget(new QLabel(Vocabulario::legendaPluralFuncao(tipo), tipos), linha, 0);
+        gk->addWidget(valor(QStringLiteral("lblTipo") + tipo), linha, 1);
+        ++linha;
+    }
+    gk->setRowStretch(linha, 1);
+    corpo->addWidget(tipos, 1);
+    raiz->addLayout(corpo, 1);
+    setWindowTitle(QStringLiteral("Contagem para Contrato"));
+    mostrar();
+}
+
+QLabel *TfContagemContrato::valor(const QString &nome)
+{
+    auto *l = new QLabel(this);
+    l->setObjectName(nome);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("....................")));
+    m_rotulos.insert(nome, l);
+    return l;
+}
+
+QString TfContagemContrato::rotulo(const QString &nome) const
+{
+    QLabel *l = m_rotulos.value(nome);
+    return l ? l->text() : QString();
+}
+
+void TfContagemContrato::mostrar()
+{
+    for (QLabel *l : std::as_const(m_rotulos))
+        l->setText(Vazio);
+    if (!m_resultado)
+        return;
+    const ResultadoContrato &r = *m_resultado;
+    const auto numero = [](double v) { return FormatoNumero::numero(v, 2); };
+    const auto definir = [&](const QString &nome, const QString &texto) {
+        if (QLabel *l = m_rotulos.value(nome))
+            l->setText(texto);
+    };
+    definir(QStringLiteral("lblGuia"), r.guia.nome);
+    const ResultadoContrato::Marca *marcas[] = {&r.inclusao, &r.alteracao, &r.exclusao, &r.conversao};
+    const double percentuais[] = {r.guia.inclusao, -1, r.guia.exclusao, r.guia.conversao};
+    for (int i = 0; i < 4; ++i) {
+        const QString s = QString::fromLatin1(Marcas[i].sufixo);
+        definir(QStringLiteral("lblPontos") + s, numero(marcas[i]->pontos));
+        definir(QStringLiteral("lblPercentual") + s, percentuais[i] < 0 ? QStringLiteral("fator de impacto")
+                                                                       : numero(percentuais[i]) + QStringLiteral(" %"));
+        definir(QStringLiteral("lblContrato") + s, numero(marcas[i]->contrato));
+    }
+    for (const auto &[tipo, v] : r.porTipo)
+        definir(QStringLiteral("lblTipo") + tipo, numero(v));
+    definir(QStringLiteral("lblItens"), numero(r.pontosItens));
+    definir(QStringLiteral("lblFatorAjuste"), r.fatorAjuste ? numero(*r.fatorAjuste) : QStringLiteral("não se aplica"));
+    definir(QStringLiteral("lblPFContrato"), numero(r.total));
+    definir(QStringLiteral("lblPreco"), r.guia.preco ? FormatoNumero::moeda(*r.guia.preco) : QStringLiteral("-"));
+    definir(QStringLiteral("lblValor"), r.valor ? FormatoNumero::moeda(*r.valor) : QStringLiteral("-"));
+}
+
+void TfContagemContrato::btnCalcularClick()
+{
+    try {
+        m_resultado = ContagemContrato(dm().banco()).Calcular(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente);
+        mostrar();
+    } catch (const Recusa &r) {
+        m_resultado.reset();
+        mostrar();
+        Dialogo::mensagem(this, r.mensagem());
+    } catch (const ErroBanco &e) {
+        m_resultado.reset();
+        mostrar();
+        Dialogo::mensagem(this, e.mensagem());
+    }
+}
+
+DocumentoRelatorio TfContagemContrato::montarRelatorio() const
+{
+    const ProjetoRelatorio projeto{m_resultado->aplicativo, m_resultado->projeto, m_resultado->categoria};
+    DefinicaoRelatorio d = RelatoriosProjeto::contrato(*m_resultado, projeto);
+    d.nomeArquivo = RelatoriosProjeto::nomeArquivoPdf(projeto, QStringLiteral("contagem-contrato"));
+    return d.montar();
+}
+
+void TfContagemContrato::btnImprimirClick()
+{
+    if (!m_resultado) {
+        Dialogo::mensagem(this, QStringLiteral("Calcule a contagem para contrato antes de imprimi-la."));
+        return;
+    }
+    ExibirRelatorio::imprimir(this, [this] { return montarRelatorio(); });
+}
+
+void TfContagemContrato::btnTelaClick()
+{
+    if (!m_resultado) {
+        Dialogo::mensagem(this, QStringLiteral("Calcule a contagem para contrato antes de visualizá-la."));
+        return;
+    }
+    QMdiArea *area = nullptr;
+    if (QMdiSubWindow *sub = subJanela())
+        area = sub->mdiArea();
+    ExibirRelatorio::visualizar(this, area, [this] { return montarRelatorio(); });
+}
+
+void TfContagemContrato::btnExitClick()
+{
+    moldura()->close();
+}
