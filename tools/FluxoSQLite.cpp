@@ -201,22 +201,14 @@ int sombraShmMap(sqlite3_file *f, int i, int t, int e, void volatile **p)
 int sombraShmLock(sqlite3_file *f, int o, int n, int fl) { return realDe(f)->pMethods->xShmLock(realDe(f), o, n, fl); }
 void sombraShmBarrier(sqlite3_file *f) { realDe(f)->pMethods->xShmBarrier(realDe(f)); }
 int sombraShmUnmap(sqlite3_file *f, int d) { return realDe(f)->pMethods->xShmUnmap(realDe(f), d); }
-// Pages of the database file are mapped rather than read: no system call and
-// no copy per page. The first page is always read by SQLite, never mapped,
-// but a mapping of it would be seen as well.
-int sombraFetch(sqlite3_file *f, sqlite3_int64 posicao, int quantidade, void **p)
+int sombraFetch(sqlite3_file *, sqlite3_int64, int, void **p)
 {
-    ArquivoSombra *a = reinterpret_cast<ArquivoSombra *>(f);
-    sqlite3_file *r = a->real();
-    const int rc = r->pMethods->xFetch(r, posicao, quantidade, p);
-    if (rc == SQLITE_OK && *p && a->fluxo && a->principal && posicao == 0 && quantidade >= 512)
-        a->fluxo->observarPagina1(static_cast<const char *>(*p), quantidade);
-    return rc;
+    // Pages are always read (and seen), never mapped: a mapping would count
+    // the whole file in the process's resident memory.
+    *p = nullptr;
+    return SQLITE_OK;
 }
-int sombraUnfetch(sqlite3_file *f, sqlite3_int64 posicao, void *p)
-{
-    return realDe(f)->pMethods->xUnfetch(realDe(f), posicao, p);
-}
+int sombraUnfetch(sqlite3_file *, sqlite3_int64, void *) { return SQLITE_OK; }
 
 const sqlite3_io_methods MetodosSombra = {
     3,           sombraFechar,    sombraLer,       sombraGravar,   sombraTruncar,  sombraSincronizar,
@@ -326,9 +318,7 @@ std::unique_ptr<FluxoSQLite> FluxoSQLite::abrir(const QString &arquivo, QString 
         t_observado = nullptr;
         return recusar(QString::fromUtf8(f->m_origem ? sqlite3_errmsg(f->m_origem) : "sem memória"));
     }
-    // The whole file mapped (up to SQLite's limit): the copy reads each page
-    // once, straight from the page cache of the system.
-    executar(f->m_origem, "PRAGMA mmap_size=2147418112");
+    executar(f->m_origem, "PRAGMA mmap_size=0");
     QString motivo;
     // The program's collations are needed by nothing here, but a schema that
     // names them must still be readable.
@@ -460,10 +450,10 @@ int FluxoSQLite::gravar(const char *dados, int quantidade, qint64 posicao)
         falhar(QStringLiteral("gravação fora de ordem na posição %1.").arg(posicao));
         return SQLITE_IOERR_WRITE;
     }
-    // A page SQLite never writes (the one holding the lock bytes at 1 GB) is
-    // zeros in a file as well.
     if (m_pendente.capacity() == 0)
         m_pendente = bufferLivre();
+    // A page SQLite never writes (the one holding the lock bytes at 1 GB) is
+    // zeros in a file as well.
     if (posicao > m_cursor)
         m_pendente.append(QByteArray(posicao - m_cursor, '\0'));
     m_pendente.append(dados, quantidade);
@@ -564,8 +554,9 @@ qint64 FluxoSQLite::readData(char *dados, qint64 maximo)
         m_condicao.wait(trava, [this] { return !m_fila.empty() || m_fim; });
         if (m_fila.empty())
             return m_erro.isEmpty() ? 0 : -1;
-        // The chunk read last goes back to the producer, whose next step
-        // writes into memory already in place instead of a fresh mapping.
+        // The chunk read last goes back to the producer: its next step writes
+        // into memory already in place instead of a fresh allocation, which
+        // the system would fill page by page.
         if (m_leitura.capacity() > 0 && m_livres.size() < 4) {
             m_leitura.resize(0);
             m_livres.push_back(std::move(m_leitura));
