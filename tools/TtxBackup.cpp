@@ -786,8 +786,10 @@ bool TtxBackup::trocarVolumeGravacao(GravadorArquivoBackup &gravador)
 
 std::unique_ptr<QIODevice> TtxBackup::abrirVolume(const QString &caminho)
 {
+    // Readable by its owner only from the first byte: an archive holds the
+    // users' password hashes, and one killed midway stays until the next run.
     auto arquivo = std::make_unique<QFile>(caminho);
-    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
         return nullptr;
     return arquivo;
 }
