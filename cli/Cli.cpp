@@ -11,6 +11,7 @@
 #include "core/Contexto.h"
 #include "core/ImportarFuncoes.h"
 #include "core/ItensInfluencia.h"
+#include "core/LeituraNumero.h"
 #include "core/Utilitarios.h"
 #include "core/RegrasContagem.h"
 #include "core/Texto.h"
@@ -331,12 +332,11 @@ int Cli::gsc(const QStringList &a)
                        .arg(partes.size()));
     ItensInfluencia itens;
     for (int i = 0; i < 14; ++i) {
-        bool ok = false;
-        const int g = partes.at(i).trimmed().toInt(&ok);
-        if (!ok || g < 0 || g > 5)
+        const std::optional<qint64> g = LerInteiro(partes.at(i));
+        if (!g || *g < 0 || *g > 5)
             return uso(QStringLiteral("O grau de \"%1\" deve ser um número de 0 a 5: \"%2\".")
                            .arg(QString::fromUtf8(Vocabulario::Caracteristicas[i].legenda), partes.at(i).trimmed()));
-        itens.graus[i] = g;
+        itens.graus[i] = int(*g);
     }
     itens.padroes = ItensInfluencia::padroesDosGraus(itens.graus);
     Sessao s;
@@ -364,19 +364,11 @@ int Cli::count(const QStringList &a)
         return uso(QStringLiteral("Escolha --estimated ou --indicative, não ambos."));
     Sessao s;
     const Projeto projeto = lerProjeto(s.dm.banco(), ap, pr);
-    Contagem contagem(s.dm.banco());
-    ResultadoContagem r;
-    if (estimada || indicativa) {
-        if (projeto.categoria != Vocabulario::Desenvolvimento)
-            throw Recusada{QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!")};
-        r = estimada ? contagem.Estimada(ap, pr) : contagem.Indicativa(ap, pr);
-    } else if (projeto.categoria == Vocabulario::Desenvolvimento) {
-        r = contagem.DetalhadaD(ap, pr);
-    } else if (projeto.categoria == Vocabulario::Melhoria) {
-        r = contagem.DetalhadaM(ap, pr);
-    } else {
-        throw Recusada{QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(projeto.categoria)};
-    }
+    const ResultadoContagem r = Contagem(s.dm.banco()).DoProjeto(
+        ap, pr, projeto.categoria,
+        estimada     ? Contagem::Pedido::Estimada
+        : indicativa ? Contagem::Pedido::Indicativa
+                     : Contagem::Pedido::Detalhada);
 
     const bool desenvolvimento = r.tipo != ResultadoContagem::Tipo::DetalhadaM;
     // Key, value, decimals, caption on screen, the screen's label.

@@ -1,8 +1,10 @@
 #include "cli/ComandoEstimativa.h"
 
+#include "core/Contagem.h"
 #include "core/Contexto.h"
 #include "core/ErroBanco.h"
 #include "core/FormatoNumero.h"
+#include "core/LeituraNumero.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
 #include "core/Vocabulario.h"
@@ -60,11 +62,10 @@ struct Sessao {
 // Only whole numbers name an environment.
 qint64 codigoAmbiente(const QString &texto)
 {
-    bool ok = false;
-    const qint64 c = texto.trimmed().toLongLong(&ok);
-    if (!ok)
+    const std::optional<qint64> c = LerInteiro(texto);
+    if (!c)
         throw Recusa(QStringLiteral("Ambiente não registrado!"));
-    return c;
+    return *c;
 }
 
 int estimate(const QStringList &a, QTextStream &saida)
@@ -130,8 +131,10 @@ int estimate(const QStringList &a, QTextStream &saida)
     Sessao s;
     const OperacoesProjeto::Projeto projeto = OperacoesProjeto(s.dm.banco()).LerProjeto(ap, pr);
     const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
-    if (melhoria && (tipo != TipoTotal::Detalhado || !comFator))
-        throw Recusa(QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
+    // The estimated and indicative totals, and a total without the factor,
+    // are development counts.
+    if (tipo != TipoTotal::Detalhado || !comFator)
+        Contagem::ExigirDesenvolvimento(projeto.categoria);
     EstimativaCusto estimativa(s.dm);
     const TotalEstimativa total = estimativa.Total(ap, pr, melhoria, tipo, comFator);
     const AmbienteEstimativa amb = estimativa.LerAmbiente(codigoAmbiente(*ambiente));

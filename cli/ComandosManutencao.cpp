@@ -1,6 +1,7 @@
 #include "cli/ComandosManutencao.h"
 
 #include "core/Contexto.h"
+#include "core/LeituraNumero.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
 #include "tools/ComandosBackup.h"
@@ -78,18 +79,20 @@ int backup(const QStringList &argumentos)
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString &a = argumentos.at(i);
         if (a == QLatin1String("--level")) {
-            bool ok = false;
-            nivel = i + 1 < argumentos.size() ? argumentos.at(++i).toInt(&ok) : -1;
-            if (!ok || nivel < 0 || nivel > 3)
+            const std::optional<qint64> n =
+                i + 1 < argumentos.size() ? LerInteiro(argumentos.at(++i)) : std::nullopt;
+            nivel = n && *n >= 0 && *n <= 3 ? int(*n) : -1;
+            if (nivel < 0)
                 return erroUso(QStringLiteral("--level espera um nível de 0 a 3."));
         } else if (a == QLatin1String("--append")) {
             anexar = true;
         } else if (a == QLatin1String("--database")) {
             banco = true;
         } else if (a == QLatin1String("--volume-size")) {
-            bool ok = false;
-            volume = i + 1 < argumentos.size() ? argumentos.at(++i).toLongLong(&ok) : -1;
-            if (!ok || volume < 0 || (volume > 0 && volume < TtxBackup::VolumeMinimo))
+            const std::optional<qint64> n =
+                i + 1 < argumentos.size() ? LerInteiro(argumentos.at(++i)) : std::nullopt;
+            volume = n.value_or(-1);
+            if (volume < 0 || (volume > 0 && volume < TtxBackup::VolumeMinimo))
                 return erroUso(QStringLiteral("--volume-size espera 0 (sem volumes) ou pelo menos %1 bytes.")
                                    .arg(TtxBackup::VolumeMinimo));
         } else if (a.startsWith(QLatin1String("--"))) {

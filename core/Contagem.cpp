@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/PontosProjeto.h"
+#include "core/Recusa.h"
 #include "core/RegrasContagem.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
@@ -41,6 +42,25 @@ void Contagem::lerItens(ResultadoContagem &r, const QString &a, const QString &p
         total += *r.itens[i];
     }
     r.totalItens = total;
+}
+
+void Contagem::ExigirDesenvolvimento(const QString &categoria)
+{
+    if (categoria != Vocabulario::Desenvolvimento)
+        throw Recusa(QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
+}
+
+ResultadoContagem Contagem::DoProjeto(const QString &a, const QString &p, const QString &categoria, Pedido pedido)
+{
+    if (pedido != Pedido::Detalhada) {
+        ExigirDesenvolvimento(categoria);
+        return pedido == Pedido::Estimada ? Estimada(a, p) : Indicativa(a, p);
+    }
+    if (categoria == Vocabulario::Desenvolvimento)
+        return DetalhadaD(a, p);
+    if (categoria == Vocabulario::Melhoria)
+        return DetalhadaM(a, p);
+    throw Recusa(QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(categoria));
 }
 
 ResultadoContagem Contagem::DetalhadaD(const QString &a, const QString &p)

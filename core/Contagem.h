@@ -38,6 +38,16 @@ public:
     ResultadoContagem Estimada(const QString &aplicativo, const QString &projeto);
     ResultadoContagem Indicativa(const QString &aplicativo, const QString &projeto);
 
+    // The count a project of `categoria` gets when the user asks for one of
+    // the three: the detailed count of its category, or the estimated or
+    // indicative count, which only development projects have. Refuses
+    // "O projeto corrente não é de DESENVOLVIMENTO!" and an unknown category.
+    enum class Pedido { Detalhada, Estimada, Indicativa };
+    ResultadoContagem DoProjeto(const QString &aplicativo, const QString &projeto, const QString &categoria,
+                                Pedido pedido);
+    // The refusal of a count or estimate only development projects have.
+    static void ExigirDesenvolvimento(const QString &categoria);
+
 private:
     void lerItens(ResultadoContagem &r, const QString &a, const QString &p);
     double contarFuncoes(const QString &tabela, const QString &a, const QString &p, const QString &funcao);

@@ -15,35 +15,73 @@ double ContagemContrato::PontosContrato(double pontos, double percentual, double
     return ValorCortado(static_cast<double>(v), 2);
 }
 
+std::optional<ParametrosContrato> ContagemContrato::Parametros(const QString &a, const QString &p)
+{
+    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(m_banco).LerProjeto(a, p);
+    GuiasMetricas guias(m_banco);
+    const QString nome = guias.GuiaDoProjeto(a, p);
+    if (nome.isEmpty())
+        return std::nullopt;
+    ParametrosContrato r;
+    r.guia = guias.Ler(nome);
+    r.melhoria = projeto.melhoria();
+    // The factors come from the totals rows, recomputed as the detailed count does.
+    if (r.guia.fatorAjuste) {
+        Contagem contagem(m_banco);
+        if (r.melhoria) {
+            const ResultadoContagem c = contagem.DetalhadaM(a, p);
+            r.fatorAjusteM = c.fatorAjusteM.value_or(0);
+            r.fatorAjusteD = c.fatorAjusteD.value_or(0);
+        } else {
+            const ResultadoContagem c = contagem.DetalhadaD(a, p);
+            r.fatorAjusteM = r.fatorAjusteD = c.fatorAjuste.value_or(0);
+        }
+    }
+    return r;
+}
+
+bool ContagemContrato::Avaliar(const ParametrosContrato &parametros, LinhaContrato &l,
+                               const std::optional<double> &fatorImpacto)
+{
+    if (!parametros.melhoria)
+        l.marca = l.funcao == Vocabulario::EEC ? Vocabulario::Conversao : Vocabulario::Inclusao;
+    const Guia &guia = parametros.guia;
+    l.fatorAjuste = parametros.fatorAjusteM;
+    if (l.marca == Vocabulario::Inclusao) {
+        l.percentual = guia.inclusao;
+    } else if (l.marca == Vocabulario::Alteracao) {
+        l.percentual = guia.fatorAplicado(fatorImpacto);
+    } else if (l.marca == Vocabulario::Exclusao) {
+        // A deleted function is paid as a deletion, whatever factor it
+        // carried while it was marked altered.
+        l.percentual = guia.exclusao;
+        l.fatorAjuste = parametros.fatorAjusteD;
+    } else if (l.marca == Vocabulario::Conversao) {
+        l.percentual = guia.conversao;
+    } else {
+        return false;
+    }
+    if (!guia.fatorAjuste)
+        l.fatorAjuste = 1;
+    l.contrato = PontosContrato(l.pontos, l.percentual, l.fatorAjuste);
+    return true;
+}
+
 ResultadoContrato ContagemContrato::Calcular(const QString &a, const QString &p)
 {
     ResultadoContrato r;
     r.aplicativo = a;
     r.projeto = p;
-    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(m_banco).LerProjeto(a, p);
-    r.categoria = projeto.categoria;
-    GuiasMetricas guias(m_banco);
-    const QString nome = guias.GuiaDoProjeto(a, p);
-    if (nome.isEmpty())
+    r.categoria = OperacoesProjeto(m_banco).LerProjeto(a, p).categoria;
+    const std::optional<ParametrosContrato> parametros = Parametros(a, p);
+    if (!parametros)
         throw Recusa(QStringLiteral("O projeto não tem guia de métricas."));
-    r.guia = guias.Ler(nome);
-    const bool melhoria = projeto.melhoria();
-
-    // The factors come from the totals rows, recomputed as the detailed count does.
-    Contagem contagem(m_banco);
-    double fatorM = 1, fatorD = 1;
+    r.guia = parametros->guia;
+    const bool melhoria = parametros->melhoria;
     if (r.guia.fatorAjuste) {
-        if (melhoria) {
-            const ResultadoContagem c = contagem.DetalhadaM(a, p);
-            fatorM = c.fatorAjusteM.value_or(0);
-            fatorD = c.fatorAjusteD.value_or(0);
-            r.fatorAjuste = fatorM;
-            r.fatorAjusteD = fatorD;
-        } else {
-            const ResultadoContagem c = contagem.DetalhadaD(a, p);
-            fatorM = fatorD = c.fatorAjuste.value_or(0);
-            r.fatorAjuste = fatorM;
-        }
+        r.fatorAjuste = parametros->fatorAjusteM;
+        if (melhoria)
+            r.fatorAjusteD = parametros->fatorAjusteD;
     }
 
     r.inclusao.marca = Vocabulario::Inclusao;
@@ -71,41 +109,20 @@ ResultadoContrato ContagemContrato::Calcular(const QString &a, const QString &p)
             l.descricao = q.value(2).toString();
             l.complexidade = q.value(3).toString();
             l.pontos = ValorCortado(q.value(4).toDouble(), 2);
-            if (melhoria) {
+            if (melhoria)
                 l.marca = q.value(5).isNull() ? QString() : q.value(5).toString().trimmed();
-                if (l.marca.isEmpty())
-                    continue; // taken over unchanged: paid by no contract
-            } else {
-                // A development project: every function is an inclusion, the
-                // conversion inputs a conversion.
-                l.marca = l.funcao == Vocabulario::EEC ? Vocabulario::Conversao : Vocabulario::Inclusao;
-            }
-            ResultadoContrato::Marca *marca = nullptr;
-            long double *soma = nullptr, *pontos = nullptr;
-            l.fatorAjuste = fatorM;
-            if (l.marca == Vocabulario::Inclusao) {
-                l.percentual = r.guia.inclusao;
+            const QVariant proprio = melhoria ? q.value(6) : QVariant();
+            if (!Avaliar(*parametros, l,
+                         proprio.isNull() ? std::nullopt : std::optional<double>(proprio.toDouble())))
+                continue; // taken over unchanged: paid by no contract
+            ResultadoContrato::Marca *marca = &r.conversao;
+            long double *soma = &somaCon, *pontos = &pontosCon;
+            if (l.marca == Vocabulario::Inclusao)
                 marca = &r.inclusao, soma = &somaInc, pontos = &pontosInc;
-            } else if (l.marca == Vocabulario::Alteracao) {
-                const QVariant proprio = q.value(6);
-                l.percentual = r.guia.fatorAplicado(proprio.isNull() ? std::nullopt
-                                                                     : std::optional<double>(proprio.toDouble()));
+            else if (l.marca == Vocabulario::Alteracao)
                 marca = &r.alteracao, soma = &somaAlt, pontos = &pontosAlt;
-            } else if (l.marca == Vocabulario::Exclusao) {
-                // A deleted function is paid as a deletion, whatever factor
-                // it carried while it was marked altered.
-                l.percentual = r.guia.exclusao;
-                l.fatorAjuste = fatorD;
+            else if (l.marca == Vocabulario::Exclusao)
                 marca = &r.exclusao, soma = &somaExc, pontos = &pontosExc;
-            } else if (l.marca == Vocabulario::Conversao) {
-                l.percentual = r.guia.conversao;
-                marca = &r.conversao, soma = &somaCon, pontos = &pontosCon;
-            } else {
-                continue;
-            }
-            if (!r.guia.fatorAjuste)
-                l.fatorAjuste = 1;
-            l.contrato = PontosContrato(l.pontos, l.percentual, l.fatorAjuste);
             *soma += l.contrato;
             *pontos += l.pontos;
             ++marca->funcoes;

@@ -49,6 +49,15 @@ struct ResultadoContrato {
     std::optional<double> valor; // total × price, cut to the cent; none without a price
 };
 
+// What a project's functions are paid by: its guide and the adjustment
+// factors the guide applies (1 when it applies none).
+struct ParametrosContrato {
+    Guia guia;
+    bool melhoria = false;
+    double fatorAjusteM = 1; // the project's (development) or the one rated in the enhancement
+    double fatorAjusteD = 1; // the baseline's, for deletions
+};
+
 // PF do contrato = incluídos × f_inclusão + Σ (alterada × fator de impacto)
 //                + excluídos × f_exclusão + conversão × f_conversão + Σ itens.
 // Each function's contract points are cut to two decimals, as the program
@@ -63,9 +72,20 @@ public:
     // messages; database failures throw ErroBanco.
     ResultadoContrato Calcular(const QString &aplicativo, const QString &projeto);
 
+    // The project's guide and factors; none when the project has no guide.
+    std::optional<ParametrosContrato> Parametros(const QString &aplicativo, const QString &projeto);
+
     // The contract points of one function under a guide: its points ×
     // percentage / 100 × factor, cut to two decimals.
     static double PontosContrato(double pontos, double percentual, double fatorAjuste);
+
+    // Prices one function: from its kind, points and mark (an enhancement's
+    // "MELHORIA"; a development project's functions are inclusions, its
+    // conversion inputs conversions) and its own impact factor, fills the
+    // line's mark, percentage, factor and contract points. False for a
+    // function no contract pays (taken over unchanged).
+    static bool Avaliar(const ParametrosContrato &parametros, LinhaContrato &linha,
+                        const std::optional<double> &fatorImpacto);
 
 private:
     Banco &m_banco;

@@ -6,6 +6,7 @@
 #include "data/TfDMZor.h"
 #include "reports/ExibirRelatorio.h"
 #include "settings/Configuracao.h"
+#include "widgets/AtualizacaoJanela.h"
 #include "widgets/Dialogo.h"
 
 #include <QAction>
@@ -18,8 +19,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -63,6 +62,9 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
                                QWidget *parent)
     : TfFormPadrao(dm, parent), m_sessao(sessao), m_tipo(tipo), m_figuras(FigurasContagem::vazias(tipo))
 {
+    // The figures are there when the window opens and follow the project's
+    // changes made elsewhere; Calcular stays.
+    new AtualizacaoJanela(this, [this] { recalcular(false); });
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
 
@@ -203,24 +205,12 @@ void TfContagemBase::showEvent(QShowEvent *evento)
     QPalette p = palette();
     p.setColor(QPalette::Window, dm().configuracao().CorCadastro());
     setPalette(p);
-    // The figures are there when the window opens; Calcular stays for later changes.
-    if (!m_calculouAoAbrir) {
-        m_calculouAoAbrir = true;
-        recalcular(false);
-    }
 }
 
 void TfContagemBase::changeEvent(QEvent *evento)
 {
     TfFormPadrao::changeEvent(evento);
-    if (evento->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_desativada = true;
     if (evento->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // Back from another window (where functions or characteristics may
-        // have changed): the figures are counted again.
-        if (m_desativada && m_calculouAoAbrir)
-            recalcular(false);
-        m_desativada = false;
         // The caption is set on every activation.
         const QString caption =
             m_tipo == ResultadoContagem::Tipo::Estimada     ? QStringLiteral("Contagem Estimada")
@@ -352,10 +342,7 @@ void TfContagemBase::btnTelaClick()
         Dialogo::mensagem(this, QStringLiteral("Projeto sem tamanho definido!"));
         return;
     }
-    QMdiArea *area = nullptr;
-    if (QMdiSubWindow *sub = subJanela())
-        area = sub->mdiArea();
-    ExibirRelatorio::visualizar(this, area, [this] { return montarRelatorio(); });
+    ExibirRelatorio::visualizar(this, [this] { return montarRelatorio(); });
 }
 
 void TfContagemBase::btnExitClick()

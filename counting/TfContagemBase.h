@@ -68,6 +68,4 @@ private:
     QChartView *m_grafico = nullptr;
     QBarSet *m_barras = nullptr;
     QMap<QString, double> m_pontosGrafico;
-    bool m_calculouAoAbrir = false;
-    bool m_desativada = false;
 };

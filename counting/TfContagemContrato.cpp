@@ -8,6 +8,7 @@
 #include "reports/ExibirRelatorio.h"
 #include "reports/RelatoriosProjeto.h"
 #include "settings/Configuracao.h"
+#include "widgets/AtualizacaoJanela.h"
 #include "widgets/Dialogo.h"
 
 #include <QAction>
@@ -15,8 +16,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -125,6 +124,9 @@ TfContagemContrato::TfContagemContrato(TfDMZor &dm, const Contexto &sessao, QWid
     raiz->addLayout(corpo, 1);
     setWindowTitle(QStringLiteral("Contagem para Contrato"));
     mostrar();
+    // Counted when it opens and again when the user comes back from another
+    // window; a refusal is said only when the user asks (Calcular).
+    new AtualizacaoJanela(this, [this] { calcular(false); });
 }
 
 QLabel *TfContagemContrato::valor(const QString &nome)
@@ -176,17 +178,24 @@ void TfContagemContrato::mostrar()
 
 void TfContagemContrato::btnCalcularClick()
 {
+    calcular(true);
+}
+
+void TfContagemContrato::calcular(bool avisar)
+{
     try {
         m_resultado = ContagemContrato(dm().banco()).Calcular(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente);
         mostrar();
     } catch (const Recusa &r) {
         m_resultado.reset();
         mostrar();
-        Dialogo::mensagem(this, r.mensagem());
+        if (avisar)
+            Dialogo::mensagem(this, r.mensagem());
     } catch (const ErroBanco &e) {
         m_resultado.reset();
         mostrar();
-        Dialogo::mensagem(this, e.mensagem());
+        if (avisar)
+            Dialogo::mensagem(this, e.mensagem());
     }
 }
 
@@ -213,10 +222,7 @@ void TfContagemContrato::btnTelaClick()
         Dialogo::mensagem(this, QStringLiteral("Calcule a contagem para contrato antes de visualizá-la."));
         return;
     }
-    QMdiArea *area = nullptr;
-    if (QMdiSubWindow *sub = subJanela())
-        area = sub->mdiArea();
-    ExibirRelatorio::visualizar(this, area, [this] { return montarRelatorio(); });
+    ExibirRelatorio::visualizar(this, [this] { return montarRelatorio(); });
 }
 
 void TfContagemContrato::btnExitClick()

@@ -11,9 +11,10 @@ class QLabel;
 
 // "Contagem para Contrato": the project's figures under its metric guide,
 // by mark (points, percentage, contract points), by kind, the items not
-// measurable, the contract's points, the price and the value. Calcular
-// counts the project the window was opened for; Imprimir and Visualizar
-// print the report of the last count. A project without a guide, or a
+// measurable, the contract's points, the price and the value, counted for
+// the project the window was opened for when it opens, when the user comes
+// back to it and on Calcular; Imprimir and Visualizar print the report of
+// the last count. A project without a guide, or a
 // failure, shows its message and leaves every figure at its placeholder.
 class TfContagemContrato : public TfFormPadrao
 {
@@ -31,6 +32,7 @@ public:
     const Contexto &sessao() const { return m_sessao; }
 
 private:
+    void calcular(bool avisar);
     void mostrar();
     QLabel *valor(const QString &nome);
     DocumentoRelatorio montarRelatorio() const;

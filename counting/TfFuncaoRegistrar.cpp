@@ -2,10 +2,10 @@
 
 #include "core/FormatoNumero.h"
 #include "core/GuiasMetricas.h"
-
 #include "core/LeituraNumero.h"
 #include "core/Recusa.h"
 #include "core/RegrasContagem.h"
+#include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "counting/ConsultasContagem.h"
 #include "counting/ExportarLista.h"
@@ -132,6 +132,12 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
             << qMakePair(QStringLiteral("PONTOS_FUNCAO"), QStringLiteral("Pontos Função"));
     if (melhoria)
         colunas << qMakePair(QStringLiteral("MELHORIA"), QStringLiteral("Melhoria"));
+    lerContrato();
+    if (m_contrato) {
+        modelo()->acrescentarColunaCalculada(QStringLiteral("PF_CONTRATO"), QStringLiteral("PF Contrato"),
+                                             [this](int linha) { return pontosContrato(linha); });
+        colunas << qMakePair(QStringLiteral("PF_CONTRATO"), QStringLiteral("PF Contrato"));
+    }
     definirColunasGrade(colunas);
     const ConsultaLista consulta = ConsultaFuncoes(dados, melhoria, m_sessao);
     definirSelectBase(consulta.select);
@@ -226,15 +232,7 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     }
     if (melhoria) {
         // The guide's impact factors, when the project has a guide.
-        std::optional<Guia> guia;
-        try {
-            GuiasMetricas guias(dm.banco());
-            if (const QString nome = guias.GuiaDoProjeto(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente);
-                !nome.isEmpty())
-                guia = guias.Buscar(nome);
-        } catch (const ErroBanco &e) {
-            MostrarErroBanco(e);
-        }
+        const std::optional<Guia> guia = m_contrato ? std::optional<Guia>(m_contrato->guia) : std::nullopt;
         if (guia && !guia->fatores.isEmpty()) {
             edtFatorImpacto = new QComboBox(pnlCadastre);
             edtFatorImpacto->setObjectName(QStringLiteral("edtFatorImpacto"));
@@ -301,9 +299,44 @@ void TfFuncaoRegistrar::definirFiltroProjeto()
     fixarFiltroBase();
 }
 
+void TfFuncaoRegistrar::lerContrato()
+{
+    try {
+        m_contrato = ContagemContrato(dm().banco()).Parametros(m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente);
+    } catch (const ErroBanco &e) {
+        MostrarErroBanco(e);
+    } catch (const Recusa &) {
+        m_contrato.reset(); // the project is gone: the list will be empty
+    }
+}
+
+QVariant TfFuncaoRegistrar::pontosContrato(int linha) const
+{
+    Conjunto *c = conjunto();
+    if (!m_contrato || !c)
+        return {};
+    auto valor = [&](const char *campo) { return c->valor(linha, c->indiceCampo(QLatin1String(campo))); };
+    LinhaContrato l;
+    l.funcao = valor("FUNCAO").toString().trimmed();
+    l.pontos = ValorCortado(valor("PONTOS_FUNCAO").toDouble(), 2);
+    std::optional<double> fator;
+    if (m_melhoria) {
+        l.marca = valor("MELHORIA").toString().trimmed();
+        if (const QVariant f = valor("FATOR_IMPACTO"); !f.isNull() && f.isValid())
+            fator = f.toDouble();
+    }
+    if (!ContagemContrato::Avaliar(*m_contrato, l, fator))
+        return {};
+    return l.contrato;
+}
+
 void TfFuncaoRegistrar::CarregarLista()
 {
     m_listaDesatualizada = false;
+    // A guide that applies the adjustment factor follows the characteristics
+    // rated since the window opened.
+    if (m_contrato && m_contrato->guia.fatorAjuste)
+        lerContrato();
     TfPadraoCadastro::CarregarLista();
     atualizarTotais();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ContagemContrato.h"
+
 #include "core/Contexto.h"
 #include "core/OperacoesFuncao.h"
 #include "registers/TfPadraoCadastro.h"
@@ -59,6 +61,8 @@ private:
     QWidget *controleDoCampo(const QString &campo) const;
     ProjetoAlvo alvo() const { return {m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente}; }
     OperacoesFuncao operacoes();
+    void lerContrato();
+    QVariant pontosContrato(int linha) const;
 
     Contexto m_sessao;
     GrupoFuncao m_grupo;
@@ -84,6 +88,9 @@ private:
     QComboBox *edtFatorImpacto = nullptr;
     QWidget *lblFatorImpacto = nullptr;
     double m_fatorPadrao = 100;
+    // The project's guide and factors, when it has a guide: the list shows
+    // each function's contract points.
+    std::optional<ParametrosContrato> m_contrato;
     void mostrarFator(const QString &melhoria, const QVariant &fator);
     CaixaFuncao *edtCodProjetoD = nullptr;
     QCheckBox *boxInclusao;

@@ -18,8 +18,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -497,10 +495,7 @@ void TfCustoProjetoEstimar::emitir(bool imprimir)
         ExibirRelatorio::imprimir(this, construir);
         return;
     }
-    QMdiArea *area = nullptr;
-    if (QMdiSubWindow *sub = subJanela())
-        area = sub->mdiArea();
-    ExibirRelatorio::visualizar(this, area, construir);
+    ExibirRelatorio::visualizar(this, construir);
 }
 
 void TfCustoProjetoEstimar::btnImprimirClick()

@@ -15,8 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -229,10 +227,7 @@ void TfDetalharCustos::btnListarClick()
     // The report prints its own copy of the rows listed now.
     const QList<ItemCusto> itens = m_itens;
     const Contexto s = m_sessao;
-    QMdiArea *area = nullptr;
-    if (QMdiSubWindow *sub = subJanela())
-        area = sub->mdiArea();
-    ExibirRelatorio::visualizar(this, area, [itens, s] {
+    ExibirRelatorio::visualizar(this, [itens, s] {
         return RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente,
                                                    s.CategoriaCorrente, itens)
             .montar();

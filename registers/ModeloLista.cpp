@@ -28,8 +28,36 @@ void ModeloLista::definirTitulo(const QString &campo, const QString &titulo)
         emit headerDataChanged(Qt::Horizontal, c, c);
 }
 
+void ModeloLista::acrescentarColunaCalculada(const QString &campo, const QString &titulo,
+                                             std::function<QVariant(int)> valor)
+{
+    beginResetModel();
+    m_calculadas.append({campo.toUpper(), titulo, std::move(valor)});
+    endResetModel();
+}
+
+const ModeloLista::ColunaCalculada *ModeloLista::colunaCalculada(int coluna) const
+{
+    const int base = colunasConjunto();
+    return base > 0 && coluna >= base && coluna - base < m_calculadas.size() ? &m_calculadas.at(coluna - base)
+                                                                             : nullptr;
+}
+
+bool ModeloLista::calculada(int coluna) const
+{
+    return colunaCalculada(coluna) != nullptr;
+}
+
+int ModeloLista::columnCount(const QModelIndex &pai) const
+{
+    const int base = ModeloConjunto::columnCount(pai);
+    return base > 0 ? base + static_cast<int>(m_calculadas.size()) : base;
+}
+
 QString ModeloLista::campo(int coluna) const
 {
+    if (const ColunaCalculada *c = colunaCalculada(coluna))
+        return c->campo;
     return conjunto() && coluna >= 0 && coluna < conjunto()->quantidadeCampos()
                ? conjunto()->campos().at(coluna)
                : QString();
@@ -37,6 +65,8 @@ QString ModeloLista::campo(int coluna) const
 
 QString ModeloLista::titulo(int coluna) const
 {
+    if (const ColunaCalculada *c = colunaCalculada(coluna))
+        return c->titulo;
     const QString c = campo(coluna);
     if (c.isEmpty())
         return {};
@@ -46,7 +76,15 @@ QString ModeloLista::titulo(int coluna) const
 
 int ModeloLista::colunaDoCampo(const QString &nome) const
 {
-    return conjunto() ? conjunto()->indiceCampo(nome) : -1;
+    if (!conjunto())
+        return -1;
+    const int i = conjunto()->indiceCampo(nome);
+    if (i >= 0 || colunasConjunto() == 0)
+        return i;
+    for (int c = 0; c < m_calculadas.size(); ++c)
+        if (m_calculadas.at(c).campo.compare(nome, Qt::CaseInsensitive) == 0)
+            return colunasConjunto() + c;
+    return -1;
 }
 
 void ModeloLista::definirColunaMarcada(int coluna)
@@ -81,6 +119,14 @@ QString ModeloLista::textoValor(const QVariant &valor)
 
 QVariant ModeloLista::data(const QModelIndex &indice, int papel) const
 {
+    if (const ColunaCalculada *c = indice.isValid() ? colunaCalculada(indice.column()) : nullptr) {
+        if (papel == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignVCenter | Qt::AlignRight);
+        if (papel != Qt::DisplayRole)
+            return {};
+        const QString t = textoValor(c->valor(indice.row()));
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
     if (papel != Qt::DisplayRole)
         return ModeloConjunto::data(indice, papel);
     if (!conjunto() || !indice.isValid())

@@ -280,7 +280,7 @@ void TfPadraoLista::ajustarLarguras()
     for (int c = 0; c < m_modelo->columnCount(); ++c) {
         const QString campo = m_modelo->campo(c);
         int conteudo = 0;
-        switch (m_conjunto->tipo(campo)) {
+        switch (m_modelo->calculada(c) ? Esquema::Tipo::Real : m_conjunto->tipo(campo)) {
         case Esquema::Tipo::Texto: {
             // Short codes are mostly capitals, wider than the average letter.
             const int tamanho = m_conjunto->tamanho(campo);
@@ -368,6 +368,9 @@ void TfPadraoLista::marcarColuna(int posicao)
 
 void TfPadraoLista::definirColunaPesquisa(int posicao)
 {
+    // A computed column is not in the query: the search keeps its column.
+    if (m_modelo && m_modelo->calculada(colunasLogicas().value(posicao, -1)))
+        return;
     m_colunaPesquisa = posicao;
     m_campoPesquisa = CampoColuna(posicao);
 }
@@ -640,7 +643,7 @@ void TfPadraoLista::DBGridCellClick(const QModelIndex &indice)
 
 void TfPadraoLista::DBGridTitleClick(int coluna)
 {
-    if (!m_conjunto || m_conjunto->vazio() || !naGrade(coluna))
+    if (!m_conjunto || m_conjunto->vazio() || !naGrade(coluna) || m_modelo->calculada(coluna))
         return;
     m_modelo->definirColunaMarcada(coluna);
 }

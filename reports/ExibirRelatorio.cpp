@@ -5,9 +5,11 @@
 #include "reports/RenderizadorRelatorio.h"
 #include "reports/TfQRPreview.h"
 #include "widgets/Dialogo.h"
+#include "widgets/TfFormPadrao.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
@@ -72,6 +74,12 @@ bool visualizar(QWidget *janela, QMdiArea *area, const std::function<DocumentoRe
         return false;
     TfQRPreview::exibir(std::make_shared<const DocumentoRelatorio>(std::move(*doc)), area);
     return true;
+}
+
+bool visualizar(TfFormPadrao *janela, const std::function<DocumentoRelatorio()> &construir)
+{
+    QMdiSubWindow *sub = janela->subJanela();
+    return visualizar(janela, sub ? sub->mdiArea() : nullptr, construir);
 }
 
 bool imprimir(QWidget *janela, const std::function<DocumentoRelatorio()> &construir)

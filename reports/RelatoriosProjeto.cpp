@@ -7,6 +7,7 @@
 #include "core/Vocabulario.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlRecord>
 
@@ -527,7 +528,6 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
                          const QDateTime &impressao)
 {
     DefinicaoRelatorio d;
-    const bool desenvolvimento = p.categoria == Desenvolvimento;
     if (nome == QLatin1String("contagem-contrato")) {
         try {
             d = contrato(ContagemContrato(banco).Calcular(p.aplicativo, p.projeto), p);
@@ -535,24 +535,18 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
             throw RelatorioRecusado(r.mensagem());
         }
     } else if (nome.startsWith(QLatin1String("contagem-"))) {
-        Contagem contagem(banco);
-        ResultadoContagem r;
-        if (nome == QLatin1String("contagem-detalhada")) {
-            if (desenvolvimento)
-                r = contagem.DetalhadaD(p.aplicativo, p.projeto);
-            else if (p.categoria == Melhoria)
-                r = contagem.DetalhadaM(p.aplicativo, p.projeto);
-            else
-                throw RelatorioRecusado(
-                    QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
-        } else if (nome == QLatin1String("contagem-estimada") ||
-                   nome == QLatin1String("contagem-indicativa")) {
-            if (!desenvolvimento)
-                throw RelatorioRecusado(QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
-            r = nome == QLatin1String("contagem-estimada") ? contagem.Estimada(p.aplicativo, p.projeto)
-                                                           : contagem.Indicativa(p.aplicativo, p.projeto);
-        } else {
+        static const QHash<QString, Contagem::Pedido> pedidos{
+            {QStringLiteral("contagem-detalhada"), Contagem::Pedido::Detalhada},
+            {QStringLiteral("contagem-estimada"), Contagem::Pedido::Estimada},
+            {QStringLiteral("contagem-indicativa"), Contagem::Pedido::Indicativa}};
+        const auto pedido = pedidos.constFind(nome);
+        if (pedido == pedidos.constEnd())
             throw RelatorioRecusado(QStringLiteral("Relatório desconhecido: %1").arg(nome));
+        ResultadoContagem r;
+        try {
+            r = Contagem(banco).DoProjeto(p.aplicativo, p.projeto, p.categoria, *pedido);
+        } catch (const Recusa &e) {
+            throw RelatorioRecusado(e.mensagem());
         }
         const FigurasContagem f = FigurasContagem::de(r);
         if (!f.temTamanho())

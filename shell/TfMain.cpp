@@ -1,5 +1,6 @@
 #include "shell/TfMain.h"
 
+#include "core/Contagem.h"
 #include "core/Contexto.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
@@ -247,10 +248,10 @@ void TfMain::criarComandos()
               "Contagem Estimada", "contagem-estimada", 9, R::ProjetoDesenvolvimento, nullptr, 0},
              {"mnuContagemDetalhada", "Contagem Detalhada", "Ctrl+D", "btnContagemDetalhada",
               "Contagem Detalhada", "contagem-detalhada", 8, R::Projeto, nullptr, PorCategoria},
-             {"mnuContagemContrato", "Contagem para Contrato", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Projeto, nullptr, 0},
-             {"mnuItensNaoMensuraveis", "Itens Não Mensuráveis", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Projeto, nullptr, Separador},
+             {"mnuContagemContrato", "Contagem para Contrato", nullptr, nullptr,
+              "Contagem para Contrato", "contagem-contrato", -1, R::Projeto, nullptr, 0},
+             {"mnuItensNaoMensuraveis", "Itens Não Mensuráveis", nullptr, nullptr,
+              "Registrar Itens Não Mensuráveis", "itens-nao-mensuraveis", -1, R::Projeto, nullptr, Separador},
              {"mnuCustoProjetoEstimar", "Estimar Custo de Projetos", "Ctrl+P", "btnCustoProjetoEstimar",
               "Estimar Custo de Projetos", "custo", 10, R::Projeto, nullptr, PorCategoria},
              {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases",
@@ -282,8 +283,8 @@ void TfMain::criarComandos()
               PorCategoria},
              {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos",
               "relatorio-processos", -1, R::Projeto, nullptr, 0},
-             {"mnuRelContagemContrato", "Contagem para Contrato", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Projeto, nullptr, 0},
+             {"mnuRelContagemContrato", "Contagem para Contrato", nullptr, nullptr,
+              "Relatório Contagem para Contrato", "relatorio-contrato", -1, R::Projeto, nullptr, 0},
          }},
         {"mnuTabelas",
          "&Tabelas",
@@ -403,10 +404,8 @@ void TfMain::executar(const Comando &c)
         if (c.requisito != Requisito::Nenhum && !ProjetoSelecionado(c.requisito))
             return;
         const QString &categoria = m_contexto.CategoriaCorrente;
-        if (c.requisito == Requisito::ProjetoDesenvolvimento && categoria != Vocabulario::Desenvolvimento) {
-            Dialogo::mensagem(this, QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
-            return;
-        }
+        if (c.requisito == Requisito::ProjetoDesenvolvimento)
+            Contagem::ExigirDesenvolvimento(categoria);
         // A command with a development and an enhancement window opens
         // nothing for any other category.
         if ((c.marcas & PorCategoria) && categoria != Vocabulario::Desenvolvimento &&

@@ -250,6 +250,16 @@ void contagem(const Pincel &p, int barras)
         p.g.drawRect(QRectF(7, topo + i * altura + altura * 0.15, 10 - (i % 2) * 3, altura * 0.7));
 }
 
+// A round seal with a tick inside `r`: what a contract pays.
+void selo(const Pincel &p, const QRectF &r)
+{
+    p.cheio();
+    p.g.drawEllipse(r);
+    p.traco(Qt::white, 1.6);
+    const double x = r.left(), y = r.top(), l = r.width();
+    p.g.drawPolyline(QPolygonF{{x + l * 0.27, y + l * 0.52}, {x + l * 0.44, y + l * 0.7}, {x + l * 0.75, y + l * 0.32}});
+}
+
 void relatorio(const Pincel &p, void (*marca)(const Pincel &, const QRectF &))
 {
     folha(p, QRectF(3, 2, 14, 18));
@@ -359,6 +369,23 @@ const QHash<QString, Desenho> &tabelaDesenhos()
         {QStringLiteral("contagem-indicativa"), [](const Pincel &p) { contagem(p, 1); }},
         {QStringLiteral("contagem-estimada"), [](const Pincel &p) { contagem(p, 2); }},
         {QStringLiteral("contagem-detalhada"), [](const Pincel &p) { contagem(p, 4); }},
+        {QStringLiteral("contagem-contrato"),
+         [](const Pincel &p) {
+             contagem(p, 2);
+             selo(p, QRectF(12.5, 12.5, 10, 10));
+         }},
+        {QStringLiteral("itens-nao-mensuraveis"),
+         [](const Pincel &p) {
+             // A list of items, each counted by unit.
+             folha(p, QRectF(3.5, 2.5, 17, 19));
+             for (int i = 0; i < 3; ++i) {
+                 const double y = 7 + i * 4.5;
+                 p.cheio();
+                 p.g.drawRect(QRectF(6.5, y, 2.5, 2.5));
+                 p.traco(Contorno, 1.2);
+                 p.g.drawLine(QPointF(11, y + 1.25), QPointF(17, y + 1.25));
+             }
+         }},
         {QStringLiteral("custo"), [](const Pincel &p) { nota(p, QRectF(2, 6.5, 20, 11)); }},
         {QStringLiteral("detalhar-fases"),
          [](const Pincel &p) {
@@ -425,6 +452,7 @@ const QHash<QString, Desenho> &tabelaDesenhos()
          [](const Pincel &p) { relatorio(p, [](const Pincel &q, const QRectF &r) { cilindro(q, r); }); }},
         {QStringLiteral("relatorio-transacao"),
          [](const Pincel &p) { relatorio(p, [](const Pincel &q, const QRectF &r) { setas(q, r); }); }},
+        {QStringLiteral("relatorio-contrato"), [](const Pincel &p) { relatorio(p, selo); }},
         {QStringLiteral("relatorio-processos"),
          [](const Pincel &p) { relatorio(p, [](const Pincel &q, const QRectF &r) { arvore(q, r); }); }},
     };

@@ -7,6 +7,7 @@
 #include "core/ContagemContrato.h"
 #include "core/GuiasMetricas.h"
 #include "data/TfDMZor.h"
+#include "registers/ModeloLista.h"
 #include "registers/TfProjetoRegistrar.h"
 #include "reports/TfQRPreview.h"
 #include "shell/TfMain.h"
@@ -21,9 +22,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTableView>
 #include <QToolBar>
 
 // The window "Contagem para Contrato", opened from the main window's menu,
@@ -149,7 +153,8 @@ void TestJanelaContrato::mesmosNumerosDaLinhaDeComando()
     m_main->comando("mnuContagemContrato")->trigger();
     auto *janela = qobject_cast<TfContagemContrato *>(m_main->areaJanelas()->activeSubWindow()->widget());
     QVERIFY(janela);
-    QCOMPARE(janela->rotulo("lblPFContrato"), QStringLiteral(".........."));
+    // Counted when it opens; Calcular counts again.
+    QCOMPARE(janela->rotulo("lblPFContrato"), QStringLiteral("21,40"));
     clicar(janela, "btnCalcular");
     QCOMPARE(m_respostas->mensagensMostradas().size(), 1); // only the refusal above
     QCOMPARE(janela->rotulo("lblGuia"), QStringLiteral("SISP 2.0"));
@@ -179,6 +184,40 @@ void TestJanelaContrato::mesmosNumerosDaLinhaDeComando()
                                     numero(o["ALTERACAO"].toObject()["PF_CONTRATO"].toDouble()),
                                     numero(o["EXCLUSAO"].toObject()["PF_CONTRATO"].toDouble()),
                                     numero(o["PONTOS_ITENS"].toDouble()), numero(o["PF_CONTRATO"].toDouble())}));
+
+    // Back from the items register, where one more item was recorded: the
+    // window counts again without a click.
+    QMdiSubWindow *moldura = m_main->areaJanelas()->activeSubWindow();
+    m_main->areaJanelas()->setActiveSubWindow(m_main->areaJanelas()->subWindowList().first());
+    QCOMPARE(m_main->areaJanelas()->activeSubWindow()->widget(), itens);
+    Gestos::clicar(*itens, "btnInclude");
+    Gestos::digitar(*itens, "edtItem", "1");
+    Gestos::digitar(*itens, "edtQuantidade", "1");
+    Gestos::clicar(*itens, "btnSave");
+    QCOMPARE(janela->rotulo("lblPFContrato"), QStringLiteral("21,40"));
+    m_main->areaJanelas()->setActiveSubWindow(moldura);
+    QCOMPARE(janela->rotulo("lblPFContrato"), QStringLiteral("22,00"));
+
+    // The function registers list each function's contract points; a
+    // function taken over unchanged has none.
+    const auto pontosNaLista = [&](const char *comando) {
+        m_main->comando(comando)->trigger();
+        QWidget *lista = m_main->areaJanelas()->activeSubWindow()->widget();
+        auto *modelo = qobject_cast<ModeloLista *>(Gestos::grade(*lista)->model());
+        QMap<QString, QString> r;
+        const int descricao = modelo->colunaDoCampo("DESCRICAO"), contrato = modelo->colunaDoCampo("PF_CONTRATO");
+        for (int l = 0; l < Gestos::linhas(*lista); ++l)
+            r.insert(Gestos::celula(*lista, l, descricao), Gestos::celula(*lista, l, contrato));
+        [&] { QVERIFY(Gestos::titulosVisiveis(*lista).endsWith("PF Contrato")); }();
+        // Not in the query: a click on it leaves the search on its column.
+        Gestos::clicarCelula(*lista, 0, descricao);
+        Gestos::clicarCelula(*lista, 0, contrato);
+        [&] { QCOMPARE(lista->findChild<QLabel *>("lblSearchField")->text(), QStringLiteral("Descrição")); }();
+        return r;
+    };
+    QCOMPARE(pontosNaLista("mnuFuncoesTipoDados"),
+             (QMap<QString, QString>{{"Nova tabela", "10,00"}, {"Cliente", "9,00"}, {"Produto", ""}}));
+    QCOMPARE(pontosNaLista("mnuFuncoesTipoTransacao"), (QMap<QString, QString>{{"Incluir", "1,20"}}));
 }
 
 void TestJanelaContrato::projetoSemGuia()
