@@ -1,13 +1,13 @@
 #include "core/GuiasMetricas.h"
 
 #include "core/Banco.h"
+#include "core/FormatoNumero.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
 #include "core/Texto.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -189,7 +189,7 @@ void GuiasMetricas::Validar(const Guia &g)
         for (int j = 0; j < i; ++j)
             if (mesmoPercentual(g.fatores.at(j).percentual, f.percentual))
                 throw Recusa(QStringLiteral("O fator de impacto %1 % aparece duas vezes.")
-                                 .arg(QLocale().toString(f.percentual, 'f', 2)),
+                                 .arg(FormatoNumero::numero(f.percentual, 2)),
                              QStringLiteral("PERCENTUAL"));
         if (const QString r = RecusaTexto(f.descricao.trimmed(), QStringLiteral("DESCRICAO"), LarguraDescricao);
             !r.isEmpty())

@@ -1,11 +1,11 @@
 #include "core/OperacoesFuncao.h"
 
 #include "core/Banco.h"
+#include "core/FormatoNumero.h"
 #include "core/GuiasMetricas.h"
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 namespace
@@ -352,7 +352,7 @@ std::optional<double> OperacoesFuncao::FatorImpactoValido(Banco &banco, const Pr
         return g.fatorPadrao();
     if (!g.temFator(*fator))
         throw Recusa(QStringLiteral("O fator de impacto %1 % não está na lista do guia %2.")
-                         .arg(QLocale().toString(*fator, 'f', 2), g.nome),
+                         .arg(FormatoNumero::numero(*fator, 2), g.nome),
                      QStringLiteral("FATOR_IMPACTO"));
     return *fator;
 }

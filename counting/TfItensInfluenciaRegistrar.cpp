@@ -1,6 +1,7 @@
 #include "counting/TfItensInfluenciaRegistrar.h"
 
 #include "core/ErroBanco.h"
+#include "core/FormatoNumero.h"
 #include "core/ItensInfluencia.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
@@ -21,7 +22,6 @@
 #include <QShortcut>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -349,10 +349,9 @@ void TfItensInfluenciaRegistrar::atualizarGraus()
         m_digitos[c]->setText(QString::number(m_avaliacao.grau(c)));
     }
     const int total = m_avaliacao.total();
-    const QLocale local;
     lblTotal->setText(QStringLiteral("Total de influência: %1").arg(total));
     lblFator->setText(QStringLiteral("Fator de ajuste: ") +
-                      local.toString(static_cast<double>(FatorAjuste(total)), 'f', 2));
+                      FormatoNumero::numero(static_cast<double>(FatorAjuste(total)), 2));
 }
 
 void TfItensInfluenciaRegistrar::marcarModificado()

@@ -1,9 +1,9 @@
 #include "counting/TotaisFuncoes.h"
 
 #include "core/Banco.h"
+#include "core/FormatoNumero.h"
 #include "core/Vocabulario.h"
 
-#include <QLocale>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -13,8 +13,7 @@ namespace
 
 QString pontos(double v)
 {
-    const QLocale local(QLocale::Portuguese, QLocale::Brazil);
-    return local.toString(v, 'f', std::fabs(v - std::round(v)) < 0.005 ? 0 : 2);
+    return FormatoNumero::numero(v, std::fabs(v - std::round(v)) < 0.005 ? 0 : 2);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "registers/ModeloLista.h"
 
+#include "core/FormatoNumero.h"
 #include "data/Conjunto.h"
 
 #include <QBrush>
 #include <QDate>
 #include <QDateTime>
 #include <QFont>
-#include <QLocale>
 
 ModeloLista::ModeloLista(Conjunto *conjunto, QObject *parent) : ModeloConjunto(conjunto, parent)
 {
@@ -111,7 +111,7 @@ QString ModeloLista::textoValor(const QVariant &valor)
         return valor.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case QMetaType::Double:
     case QMetaType::Float:
-        return QLocale().toString(valor.toDouble(), 'f', 2);
+        return FormatoNumero::numero(valor.toDouble(), 2);
     default:
         return valor.toString();
     }

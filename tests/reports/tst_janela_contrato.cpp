@@ -7,6 +7,7 @@
 #include "core/ContagemContrato.h"
 #include "core/GuiasMetricas.h"
 #include "data/TfDMZor.h"
+#include "data/Conjunto.h"
 #include "registers/ModeloLista.h"
 #include "registers/TfProjetoRegistrar.h"
 #include "reports/TfQRPreview.h"
