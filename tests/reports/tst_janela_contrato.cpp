@@ -173,22 +173,10 @@ void TestJanelaContrato::mesmosNumerosDaLinhaDeComando()
     QCOMPARE(d->paginas.last().elemento("qrPFContrato")->texto, QStringLiteral("21,40"));
     QCOMPARE(d->paginas.first().elemento("lblGuia")->texto, QStringLiteral("Guia de Métricas: SISP 2.0"));
 
-    // zelmora-cli gives the same figures.
-    const QStringList nomes{"lblContratoINC", "lblContratoALT", "lblContratoEXC", "lblItens", "lblPFContrato"};
-    QStringList naJanela;
-    for (const QString &n : nomes)
-        naJanela << janela->rotulo(n);
-    const QJsonObject o = cli({"count", "SIS", "M1", "--contract", "--json"});
-    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    const auto numero = [&](double v) { return br.toString(v, 'f', 2); };
-    QCOMPARE(naJanela, QStringList({numero(o["INCLUSAO"].toObject()["PF_CONTRATO"].toDouble()),
-                                    numero(o["ALTERACAO"].toObject()["PF_CONTRATO"].toDouble()),
-                                    numero(o["EXCLUSAO"].toObject()["PF_CONTRATO"].toDouble()),
-                                    numero(o["PONTOS_ITENS"].toDouble()), numero(o["PF_CONTRATO"].toDouble())}));
-
     // Back from the items register, where one more item was recorded: the
     // window counts again without a click.
-    QMdiSubWindow *moldura = m_main->areaJanelas()->activeSubWindow();
+    auto *moldura = qobject_cast<QMdiSubWindow *>(janela->parentWidget());
+    QVERIFY(moldura);
     m_main->areaJanelas()->setActiveSubWindow(m_main->areaJanelas()->subWindowList().first());
     QCOMPARE(m_main->areaJanelas()->activeSubWindow()->widget(), itens);
     Gestos::clicar(*itens, "btnInclude");
@@ -219,6 +207,19 @@ void TestJanelaContrato::mesmosNumerosDaLinhaDeComando()
     QCOMPARE(pontosNaLista("mnuFuncoesTipoDados"),
              (QMap<QString, QString>{{"Nova tabela", "10,00"}, {"Cliente", "9,00"}, {"Produto", ""}}));
     QCOMPARE(pontosNaLista("mnuFuncoesTipoTransacao"), (QMap<QString, QString>{{"Incluir", "1,20"}}));
+
+    // zelmora-cli gives the same figures.
+    const QStringList nomes{"lblContratoINC", "lblContratoALT", "lblContratoEXC", "lblItens", "lblPFContrato"};
+    QStringList naJanela;
+    for (const QString &n : nomes)
+        naJanela << janela->rotulo(n);
+    const QJsonObject o = cli({"count", "SIS", "M1", "--contract", "--json"});
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const auto numero = [&](double v) { return br.toString(v, 'f', 2); };
+    QCOMPARE(naJanela, QStringList({numero(o["INCLUSAO"].toObject()["PF_CONTRATO"].toDouble()),
+                                    numero(o["ALTERACAO"].toObject()["PF_CONTRATO"].toDouble()),
+                                    numero(o["EXCLUSAO"].toObject()["PF_CONTRATO"].toDouble()),
+                                    numero(o["PONTOS_ITENS"].toDouble()), numero(o["PF_CONTRATO"].toDouble())}));
 }
 
 void TestJanelaContrato::projetoSemGuia()
