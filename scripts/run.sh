@@ -7,12 +7,12 @@
 # Environment (all optional):
 #   ZELMORA_HOME        installation folder (default $HOME/.local/share/Zelmora)
 #   ZELMORA_BUILD_DIR   build folder (default <repository>/build)
-#   ZELMORA_BUILD_TYPE  CMake build type (default RelWithDebInfo)
+#   ZELMORA_BUILD_TYPE  CMake build type (default Release, the build the tests use)
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZELMORA_BUILD_DIR:-$ROOT/build}
-BUILD_TYPE=${ZELMORA_BUILD_TYPE:-RelWithDebInfo}
+BUILD_TYPE=${ZELMORA_BUILD_TYPE:-Release}
 ZELMORA_HOME=${ZELMORA_HOME:-${HOME:-/root}/.local/share/Zelmora}
 export ZELMORA_HOME
 

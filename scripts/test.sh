@@ -5,7 +5,7 @@
 #
 # Environment (all optional):
 #   ZELMORA_BUILD_DIR         build folder (default <repository>/build)
-#   ZELMORA_BUILD_TYPE        CMake build type (default RelWithDebInfo)
+#   ZELMORA_BUILD_TYPE        CMake build type (default Release: -O2 without debug information)
 #   ZELMORA_REQUIRE_FIREBIRD  1: fail when the Firebird server cannot start
 #                             (default: run anyway, the Firebird tests skip)
 #   ZOR_FB_USER, ZOR_FB_PASSWORD  the server user the tests use (defaults in start-firebird.sh)
@@ -13,7 +13,7 @@ set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${ZELMORA_BUILD_DIR:-$ROOT/build}
-BUILD_TYPE=${ZELMORA_BUILD_TYPE:-RelWithDebInfo}
+BUILD_TYPE=${ZELMORA_BUILD_TYPE:-Release}
 
 log() { echo "test.sh: $*" >&2; }
 now() { date +%s.%N; }

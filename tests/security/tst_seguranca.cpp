@@ -48,9 +48,12 @@ private:
 
 void TestSeguranca::initTestCase_data()
 {
-    // One engine per executable (MOTOR_TESTE): the database is made once.
+    // One engine per run (the Firebird run sets ZOR_TESTE_MOTOR): the database is made once.
+    const QString motor = qEnvironmentVariable("ZOR_TESTE_MOTOR") == QLatin1String("firebird")
+                              ? QStringLiteral("firebird")
+                              : QStringLiteral("sqlite");
     QTest::addColumn<QString>("motor");
-    QTest::newRow(MOTOR_TESTE) << MOTOR_TESTE;
+    QTest::newRow(qPrintable(motor)) << motor;
 }
 
 void TestSeguranca::init()
