@@ -1,7 +1,8 @@
 #include "cli/Cli.h"
-#include "cli/ComandosExportacao.h"
 
+#include "cli/ComandoCli.h"
 #include "cli/ComandoEstimativa.h"
+#include "cli/ComandosExportacao.h"
 #include "cli/ComandoRelatorio.h"
 #include "cli/ComandosContrato.h"
 
@@ -66,43 +67,27 @@ const char *const TextoUso =
     "  user disable CODIGO | user list\n"
     "  role add APLICATIVO PROJETO USUARIO PAPEL\n";
 
-// A refusal of the system: its message reaches the user, exit status 1.
-struct Recusada {
-    QString mensagem;
-};
-
-// The data module of one command: settings loaded, database open.
-struct Sessao {
-    Configuracao configuracao;
-    Contexto contexto;
-    TfDMZor dm{configuracao, contexto};
-
-    Sessao()
-    {
-        if (!dm.db_ZorBeforeConnect())
-            throw Recusada{dm.erro()};
-    }
-};
+using ComandoCli::Sessao;
 
 struct Projeto {
     QString categoria;
     QString situacao;
 };
 
-QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
+QString codigo(const QString &texto) { return ComandoCli::Codigo(texto); }
 
 // A text bound for a column: no control character, no more than the column holds.
 void exigirTexto(const QString &valor, const QString &tabela, const QString &coluna)
 {
     const QString recusa = Esquema::recusaTexto(tabela, coluna, valor);
     if (!recusa.isEmpty())
-        throw Recusada{recusa};
+        throw ::Recusa{recusa};
 }
 
 void exigirCodigo(const QString &valor, const QString &tabela, const QString &coluna)
 {
     if (valor.isEmpty())
-        throw Recusada{QStringLiteral("O campo deve conter valor")};
+        throw ::Recusa{QStringLiteral("O campo deve conter valor")};
     exigirTexto(valor, tabela, coluna);
 }
 
@@ -205,8 +190,6 @@ int Cli::executar(QStringList a)
             return Sucesso;
         }
         return uso(QStringLiteral("Comando desconhecido: %1").arg(comando));
-    } catch (const Recusada &r) {
-        return recusa(r.mensagem);
     } catch (const ::Recusa &r) {
         return recusa(r.mensagem());
     } catch (const ErroBanco &e) {
@@ -234,7 +217,7 @@ int Cli::app(const QStringList &a)
         const QString co = codigo(a.at(1));
         exigirCodigo(co, QStringLiteral("APLICATI"), QStringLiteral("CO_APLICATIVO"));
         if (a.at(2).trimmed().isEmpty() || a.at(3).trimmed().isEmpty())
-            throw Recusada{QStringLiteral("O campo deve conter valor")};
+            throw ::Recusa{QStringLiteral("O campo deve conter valor")};
         exigirTexto(a.at(2), QStringLiteral("APLICATI"), QStringLiteral("NO_APLICATIVO"));
         exigirTexto(a.at(3), QStringLiteral("APLICATI"), QStringLiteral("NO_USUARIO"));
         Sessao s;
@@ -264,7 +247,7 @@ int Cli::project(const QStringList &a)
         if (categoria != Vocabulario::Desenvolvimento && categoria != Vocabulario::Melhoria)
             return uso(QStringLiteral("A categoria deve ser DESENVOLVIMENTO ou MELHORIA."));
         if (titulo.isEmpty())
-            throw Recusada{QStringLiteral("O campo deve conter valor")};
+            throw ::Recusa{QStringLiteral("O campo deve conter valor")};
         Sessao s;
         OperacoesProjeto(s.dm.banco()).CriarProjeto(ap, pr, titulo, categoria);
         // The saved project becomes the current one.
@@ -309,7 +292,7 @@ int Cli::functions(const QStringList &a)
     const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
     QFile arquivo(a.at(3));
     if (!arquivo.open(QIODevice::ReadOnly))
-        throw Recusada{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
+        throw ::Recusa{QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.at(3), arquivo.errorString())};
     Sessao s;
     ImportarFuncoes importacao(
         s.dm.banco(), [&s](const QString &tipo, int quantidade) { return s.dm.ProximosIds(tipo, quantidade); },

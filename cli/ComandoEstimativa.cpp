@@ -1,5 +1,6 @@
 #include "cli/ComandoEstimativa.h"
 
+#include "cli/ComandoCli.h"
 #include "core/Contagem.h"
 #include "core/Contexto.h"
 #include "core/ErroBanco.h"
@@ -25,7 +26,10 @@
 namespace
 {
 
-constexpr int Sucesso = 0, Recusada = 1, Uso = 2;
+using ComandoCli::Codigo;
+using ComandoCli::ErroUso;
+using ComandoCli::Sessao;
+using ComandoCli::Sucesso;
 
 const char *const TextoUso =
     "Uso: zelmora-cli estimate APLICATIVO PROJETO --environment CODIGO\n"
@@ -38,26 +42,6 @@ const char *const TextoUso =
     "     zelmora-cli team add APLICATIVO PROJETO AMBIENTE RECURSO QUANTIDADE\n"
     "     zelmora-cli apportion APLICATIVO PROJETO VALOR [--replace]\n";
 
-struct ErroUso {
-    QString detalhe;
-};
-
-QString codigo(const QString &t)
-{
-    return t.trimmed().toUpper();
-}
-
-// The data module of one command.
-struct Sessao {
-    Configuracao configuracao;
-    Contexto contexto;
-    TfDMZor dm{configuracao, contexto};
-    Sessao()
-    {
-        if (!dm.db_ZorBeforeConnect())
-            throw Recusa(dm.erro());
-    }
-};
 
 // Only whole numbers name an environment.
 qint64 codigoAmbiente(const QString &texto)
@@ -72,7 +56,7 @@ int estimate(const QStringList &a, QTextStream &saida)
 {
     if (a.size() < 2)
         throw ErroUso{};
-    const QString ap = codigo(a.at(0)), pr = codigo(a.at(1));
+    const QString ap = Codigo(a.at(0)), pr = Codigo(a.at(1));
     std::optional<QString> ambiente, pessoas, meses, arquivo, pdf;
     TipoTotal tipo = TipoTotal::Detalhado;
     bool comFator = true, json = false, equipe = false;
@@ -243,7 +227,7 @@ int costs(const QStringList &a, QTextStream &saida)
 {
     if (a.size() < 2)
         throw ErroUso{};
-    const QString ap = codigo(a.at(0)), pr = codigo(a.at(1));
+    const QString ap = Codigo(a.at(0)), pr = Codigo(a.at(1));
     QString fase;
     std::optional<QString> pdf;
     bool json = false;
@@ -314,7 +298,7 @@ int cadastro(const QString &comando, const QStringList &a, QTextStream &saida)
     if (comando == QLatin1String("team") && a.size() == 6) {
         Sessao s;
         OperacoesPlanejamento(s.dm.banco())
-            .SalvarEquipe(true, {codigo(a.at(1)), codigo(a.at(2))}, a.at(3), a.at(4), a.at(5));
+            .SalvarEquipe(true, {Codigo(a.at(1)), Codigo(a.at(2))}, a.at(3), a.at(4), a.at(5));
         return Sucesso;
     }
     throw ErroUso{};
@@ -325,7 +309,7 @@ int apportion(const QStringList &a, QTextStream &saida)
     if (a.size() < 3 || a.size() > 4 || (a.size() == 4 && a.at(3) != QLatin1String("--replace")))
         throw ErroUso{};
     const bool substituir = a.size() == 4;
-    const QString ap = codigo(a.at(0)), pr = codigo(a.at(1));
+    const QString ap = Codigo(a.at(0)), pr = Codigo(a.at(1));
     Sessao s;
     const OperacoesProjeto::Projeto projeto = OperacoesProjeto(s.dm.banco()).LerProjeto(ap, pr);
     const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
@@ -361,7 +345,7 @@ bool comandoPlanejamentoPrecisaGui(const QStringList &a)
 int executarComandoPlanejamento(const QString &comando, const QStringList &a, QTextStream &saida,
                                 QTextStream &erros)
 {
-    try {
+    return ComandoCli::Executar(erros, TextoUso, [&] {
         if (comando == QLatin1String("estimate"))
             return estimate(a, saida);
         if (comando == QLatin1String("apportion"))
@@ -369,17 +353,5 @@ int executarComandoPlanejamento(const QString &comando, const QStringList &a, QT
         if (comando == QLatin1String("costs"))
             return costs(a, saida);
         return cadastro(comando, a, saida);
-    } catch (const ErroUso &e) {
-        if (!e.detalhe.isEmpty())
-            erros << e.detalhe << '\n';
-        erros << TextoUso;
-        return Uso;
-    } catch (const Recusa &r) {
-        erros << r.mensagem() << '\n';
-    } catch (const ErroBanco &e) {
-        if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
-            erros << e.sql() << "\n" << e.texto() << "\n";
-        erros << e.mensagem() << '\n';
-    }
-    return Recusada;
+    });
 }

@@ -1,13 +1,10 @@
 #include "cli/ComandoRelatorio.h"
 
-#include "core/Contexto.h"
-#include "core/ErroBanco.h"
+#include "cli/ComandoCli.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
-#include "data/TfDMZor.h"
 #include "reports/RelatoriosProjeto.h"
 #include "reports/RenderizadorRelatorio.h"
-#include "settings/Configuracao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,20 +12,13 @@
 namespace
 {
 
-constexpr int Sucesso = 0, Falha = 1, Uso = 2;
+using ComandoCli::Sucesso;
+constexpr int Falha = ComandoCli::Recusado;
 
 const char *const TextoUso = "Uso: zelmora-cli report --list\n"
                              "     zelmora-cli report NOME APLICATIVO PROJETO --pdf ARQUIVO\n"
                              "     zelmora-cli report all APLICATIVO PROJETO --dir PASTA\n";
 
-struct Recusada {
-    QString mensagem;
-};
-
-QString codigo(const QString &t)
-{
-    return t.trimmed().toUpper();
-}
 
 bool gravar(const DocumentoRelatorio &d, const QString &arquivo, QTextStream &saida, QTextStream &erros)
 {
@@ -69,28 +59,25 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
     }
     if (a.size() != 5 || (a.at(3) != QLatin1String("--pdf") && a.at(3) != QLatin1String("--dir"))) {
         erros << TextoUso;
-        return Uso;
+        return ComandoCli::Uso;
     }
     const QString nome = a.at(0);
     const bool todos = nome == QLatin1String("all");
     if (todos != (a.at(3) == QLatin1String("--dir"))) {
         erros << TextoUso;
-        return Uso;
+        return ComandoCli::Uso;
     }
     bool conhecido = todos;
     for (const auto &r : catalogo)
         conhecido = conhecido || r.nome == nome;
     if (!conhecido) {
         erros << QStringLiteral("Relatório desconhecido: %1 (zelmora-cli report --list)\n").arg(nome);
-        return Uso;
+        return ComandoCli::Uso;
     }
-    try {
-        Configuracao configuracao;
-        Contexto contexto;
-        TfDMZor dm(configuracao, contexto);
-        if (!dm.db_ZorBeforeConnect())
-            throw Recusada{dm.erro()};
-        const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
+    return ComandoCli::Executar(erros, TextoUso, [&] {
+        ComandoCli::Sessao sessao;
+        TfDMZor &dm = sessao.dm;
+        const QString ap = ComandoCli::Codigo(a.at(1)), pr = ComandoCli::Codigo(a.at(2));
         const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria};
         if (!todos) {
             const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), nome, projeto);
@@ -98,8 +85,7 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
         }
         const QDir pasta(a.at(4));
         if (!pasta.exists() && !QDir().mkpath(pasta.absolutePath()))
-            throw Recusada{
-                QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta.absolutePath())};
+            throw Recusa(QStringLiteral("Não foi possível criar a pasta \"%1\".").arg(pasta.absolutePath()));
         bool falhou = false;
         for (const auto &r : catalogo) {
             if (r.soDesenvolvimento && projeto.categoria != QLatin1String("DESENVOLVIMENTO"))
@@ -107,22 +93,11 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
             try {
                 const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), r.nome, projeto);
                 falhou |= !gravar(d, pasta.filePath(d.nomeArquivo), saida, erros);
-            } catch (const RelatorioRecusado &e) {
+            } catch (const Recusa &e) {
                 // A count without size has nothing to print; the others go on.
                 erros << r.nome << ": " << e.mensagem() << '\n';
             }
         }
         return falhou ? Falha : Sucesso;
-    } catch (const Recusada &r) {
-        erros << r.mensagem << '\n';
-    } catch (const Recusa &r) {
-        erros << r.mensagem() << '\n';
-    } catch (const RelatorioRecusado &r) {
-        erros << r.mensagem() << '\n';
-    } catch (const ErroBanco &e) {
-        if (qEnvironmentVariableIsSet("ZELMORA_DEPURAR"))
-            erros << e.sql() << "\n" << e.texto() << "\n";
-        erros << e.mensagem() << '\n';
-    }
-    return Falha;
+    });
 }

@@ -1,13 +1,12 @@
 #include "cli/ComandosContrato.h"
 
+#include "cli/ComandoCli.h"
 #include "core/ContagemContrato.h"
-#include "core/ErroBanco.h"
 #include "core/FormatoNumero.h"
 #include "core/GuiasMetricas.h"
 #include "core/LeituraNumero.h"
 #include "core/Recusa.h"
 #include "data/TfDMZor.h"
-#include "settings/Configuracao.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +14,8 @@
 
 namespace {
 
-constexpr int Sucesso = 0, Recusado = 1, Uso = 2;
+using ComandoCli::Sucesso;
+using ComandoCli::Uso;
 
 const char *const TextoUso = "Uso: zelmora-cli guide list | guide show NOME\n"
                              "     zelmora-cli project guide APLICATIVO PROJETO NOME|--none\n"
@@ -23,7 +23,7 @@ const char *const TextoUso = "Uso: zelmora-cli guide list | guide show NOME\n"
                              "     zelmora-cli inm add APLICATIVO PROJETO ITEM QUANTIDADE [DESCRICAO]\n"
                              "     zelmora-cli inm list APLICATIVO PROJETO\n";
 
-QString codigo(const QString &texto) { return texto.trimmed().toUpper(); }
+using ComandoCli::Codigo;
 
 QString linha(const QString &legenda, const QString &valor)
 {
@@ -35,18 +35,6 @@ QString percentual(double v) { return FormatoNumero::numero(v, 2) + QStringLiter
 
 QJsonValue opcional(const std::optional<double> &v) { return v ? QJsonValue(*v) : QJsonValue(); }
 
-struct Sessao {
-    Configuracao configuracao;
-    Contexto contexto;
-    TfDMZor dm{configuracao, contexto};
-    bool abrir(QTextStream &erros)
-    {
-        if (dm.db_ZorBeforeConnect())
-            return true;
-        erros << dm.erro() << '\n';
-        return false;
-    }
-};
 
 void mostrarGuia(const Guia &g, QTextStream &saida)
 {
@@ -172,10 +160,8 @@ int executarComandoContrato(const QString &comando, const QStringList &a, QTextS
     } else {
         return uso();
     }
-    try {
-        Sessao s;
-        if (!s.abrir(erros))
-            return Recusado;
+    return ComandoCli::Executar(erros, TextoUso, [&] {
+        ComandoCli::Sessao s;
         Banco &banco = s.dm.banco();
         GuiasMetricas guias(banco);
         if (comando == QLatin1String("guide")) {
@@ -189,13 +175,13 @@ int executarComandoContrato(const QString &comando, const QStringList &a, QTextS
         }
         if (comando == QLatin1String("project")) {
             const QString nome = a.at(3) == QLatin1String("--none") ? QString() : a.at(3);
-            guias.DefinirGuiaProjeto(codigo(a.at(1)), codigo(a.at(2)), nome);
+            guias.DefinirGuiaProjeto(Codigo(a.at(1)), Codigo(a.at(2)), nome);
             return Sucesso;
         }
         if (comando == QLatin1String("count"))
-            return contar(s.dm, codigo(a.at(0)), codigo(a.at(1)), json, saida);
+            return contar(s.dm, Codigo(a.at(0)), Codigo(a.at(1)), json, saida);
         ItensNaoMensuraveis inm(banco);
-        const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
+        const QString ap = Codigo(a.at(1)), pr = Codigo(a.at(2));
         if (a.at(0) == QLatin1String("add")) {
             const qint64 quantidade = LerInteiroOuRecusar(a.at(4), QStringLiteral("QUANTIDADE"));
             if (quantidade < 1 || quantidade > ItensNaoMensuraveis::QuantidadeMaxima)
@@ -213,11 +199,5 @@ int executarComandoContrato(const QString &comando, const QStringList &a, QTextS
                          .arg(FormatoNumero::numero(i.pontosUnidade, 2), FormatoNumero::numero(i.pontos, 2),
                               i.descricao);
         return Sucesso;
-    } catch (const Recusa &r) {
-        erros << r.mensagem() << '\n';
-        return Recusado;
-    } catch (const ErroBanco &e) {
-        erros << e.mensagem() << '\n';
-        return Recusado;
-    }
+    });
 }

@@ -1,10 +1,8 @@
 #include "cli/ComandosSeguranca.h"
 
-#include "core/Contexto.h"
-#include "core/ErroBanco.h"
-#include "data/TfDMZor.h"
+#include "cli/ComandoCli.h"
+#include "core/Recusa.h"
 #include "security/Seguranca.h"
-#include "settings/Configuracao.h"
 
 namespace
 {
@@ -19,24 +17,8 @@ const char *const TextoUso =
     "  zelmora-cli role add APLICATIVO PROJETO USUARIO Liderança|Análise\n"
     "A senha é lida da primeira linha da entrada padrão, nunca da linha de comando.\n";
 
-struct Uso {
-    QString detalhe;
-};
-struct Recusada {
-    QString mensagem;
-};
-
-struct Sessao {
-    Configuracao configuracao;
-    Contexto contexto;
-    TfDMZor dm{configuracao, contexto};
-
-    Sessao()
-    {
-        if (!dm.db_ZorBeforeConnect())
-            throw Recusada{dm.erro()};
-    }
-};
+using ComandoCli::Sessao;
+using Uso = ComandoCli::ErroUso;
 
 // "--password-stdin" taken out of the words; any other way of giving a
 // password is refused before anything runs.
@@ -54,7 +36,7 @@ QString lerSenha(QTextStream &entrada)
     while (linha.endsWith(QLatin1Char('\r')) || linha.endsWith(QLatin1Char('\n')))
         linha.chop(1);
     if (linha.isEmpty())
-        throw Recusada{QStringLiteral("Forneça a senha!")};
+        throw Recusa(QStringLiteral("Forneça a senha!"));
     return linha;
 }
 
@@ -65,13 +47,13 @@ QString escolher(const QString &texto, const QStringList &valores)
         if (texto.compare(v, Qt::CaseInsensitive) == 0 ||
             (texto.size() == 1 && texto.at(0).toUpper() == v.at(0)))
             return v;
-    throw Recusada{Seguranca::ValorInvalido + QStringLiteral(" (%1)").arg(texto)};
+    throw Recusa(Seguranca::ValorInvalido + QStringLiteral(" (%1)").arg(texto));
 }
 
 void exigir(const QString &erro)
 {
     if (!erro.isEmpty())
-        throw Recusada{erro};
+        throw Recusa(erro);
 }
 
 int security(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida)
@@ -105,8 +87,7 @@ int user(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida
         const QString senha = lerSenha(entrada);
         Sessao s;
         if (!Seguranca::TesteUsuarios(s.dm.banco()))
-            throw Recusada{
-                QStringLiteral("O nível de segurança não existe: execute antes \"security create\".")};
+            throw Recusa(QStringLiteral("O nível de segurança não existe: execute antes \"security create\"."));
         const Seguranca::Recusa r = Seguranca::GravarUsuario(
             s.dm.banco(), {a.at(1), a.at(2), nivel, QStringLiteral("A"), senha}, true);
         exigir(r.mensagem);
@@ -158,7 +139,7 @@ int role(const QStringList &a)
 int executarComandoSeguranca(const QString &comando, const QStringList &argumentos, QTextStream &entrada,
                              QTextStream &saida, QTextStream &erros)
 {
-    try {
+    return ComandoCli::Executar(erros, TextoUso, [&] {
         if (comando == QLatin1String("security"))
             return security(argumentos, entrada, saida);
         if (comando == QLatin1String("user"))
@@ -166,17 +147,5 @@ int executarComandoSeguranca(const QString &comando, const QStringList &argument
         if (comando == QLatin1String("role"))
             return role(argumentos);
         throw Uso{};
-    } catch (const Uso &u) {
-        if (!u.detalhe.isEmpty())
-            erros << u.detalhe << '\n';
-        erros << TextoUso;
-        return 2;
-    } catch (const Recusada &r) {
-        erros << r.mensagem << '\n';
-        return 1;
-    } catch (const ErroBanco &e) {
-        // The engine's text and never the statement's values.
-        erros << e.mensagem() << '\n';
-        return 1;
-    }
+    });
 }

@@ -50,7 +50,7 @@ std::optional<DocumentoRelatorio> construirComGuarda(QWidget *janela,
         PinturaSuspensa guarda(janela);
         try {
             return f();
-        } catch (const RelatorioRecusado &r) {
+        } catch (const Recusa &r) {
             mensagem = r.mensagem();
         } catch (const ErroBanco &e) {
             mensagem = e.mensagem();

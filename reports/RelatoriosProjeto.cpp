@@ -171,7 +171,7 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
 {
     const bool melhoria = p.categoria == Melhoria;
     if (!melhoria && p.categoria != Desenvolvimento)
-        throw RelatorioRecusado(
+        throw Recusa(
             QStringLiteral("Categoria de projeto desconhecida: \"%1\".").arg(p.categoria));
     DefinicaoRelatorio d = base(dados ? TituloDados : TituloTransacao, p);
     const QString tabela =
@@ -529,11 +529,7 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
 {
     DefinicaoRelatorio d;
     if (nome == QLatin1String("contagem-contrato")) {
-        try {
-            d = contrato(ContagemContrato(banco).Calcular(p.aplicativo, p.projeto), p);
-        } catch (const Recusa &r) {
-            throw RelatorioRecusado(r.mensagem());
-        }
+        d = contrato(ContagemContrato(banco).Calcular(p.aplicativo, p.projeto), p);
     } else if (nome.startsWith(QLatin1String("contagem-"))) {
         static const QHash<QString, Contagem::Pedido> pedidos{
             {QStringLiteral("contagem-detalhada"), Contagem::Pedido::Detalhada},
@@ -541,23 +537,18 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
             {QStringLiteral("contagem-indicativa"), Contagem::Pedido::Indicativa}};
         const auto pedido = pedidos.constFind(nome);
         if (pedido == pedidos.constEnd())
-            throw RelatorioRecusado(QStringLiteral("Relatório desconhecido: %1").arg(nome));
-        ResultadoContagem r;
-        try {
-            r = Contagem(banco).DoProjeto(p.aplicativo, p.projeto, p.categoria, *pedido);
-        } catch (const Recusa &e) {
-            throw RelatorioRecusado(e.mensagem());
-        }
+            throw Recusa(QStringLiteral("Relatório desconhecido: %1").arg(nome));
+        const ResultadoContagem r = Contagem(banco).DoProjeto(p.aplicativo, p.projeto, p.categoria, *pedido);
         const FigurasContagem f = FigurasContagem::de(r);
         if (!f.temTamanho())
-            throw RelatorioRecusado(QStringLiteral("Projeto sem tamanho definido!"));
+            throw Recusa(QStringLiteral("Projeto sem tamanho definido!"));
         d = pontosFuncao(f, p);
     } else if (nome == QLatin1String("funcoes-dados") || nome == QLatin1String("funcoes-transacao")) {
         d = funcoes(banco, p, nome == QLatin1String("funcoes-dados"));
     } else if (nome == QLatin1String("processos")) {
         d = processos(banco, p);
     } else {
-        throw RelatorioRecusado(QStringLiteral("Relatório desconhecido: %1").arg(nome));
+        throw Recusa(QStringLiteral("Relatório desconhecido: %1").arg(nome));
     }
     d.nomeArquivo = nomeArquivoPdf(p, nome);
     return d.montar(impressao);

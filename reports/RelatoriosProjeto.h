@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Recusa.h"
+
 #include "core/ContagemContrato.h"
 #include "reports/FigurasContagem.h"
 #include "reports/MotorRelatorio.h"
@@ -17,20 +19,6 @@ struct ProjetoRelatorio {
     QString aplicativo;
     QString projeto;
     QString categoria;
-};
-
-// A report that cannot be made for this project (message for the user).
-class RelatorioRecusado : public std::runtime_error
-{
-public:
-    explicit RelatorioRecusado(const QString &mensagem)
-        : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem)
-    {
-    }
-    const QString &mensagem() const { return m_mensagem; }
-
-private:
-    QString m_mensagem;
 };
 
 // The project's reports, laid out by the band engine. Those that read the
@@ -66,7 +54,7 @@ struct Descricao {
 };
 QList<Descricao> catalogo();
 // Builds the named report for the project; counts are computed as the count
-// screens' Calcular does. Throws RelatorioRecusado for an unknown name, a
+// screens' Calcular does. Throws Recusa for an unknown name, a
 // category the report does not apply to, or a count without size ("Projeto
 // sem tamanho definido!"); ErroBanco on a database error.
 DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto,

@@ -210,7 +210,7 @@ void TestPreview::erroAoConstruirRetomaPinturaENaoAnexa()
     QCOMPARE(respostas.mensagensMostradas().size(), 1);
     QVERIFY(respostas.mensagensMostradas().first().contains("FUN_TD_D"));
     QVERIFY(!ExibirRelatorio::visualizar(&principal, nullptr, []() -> DocumentoRelatorio {
-        throw RelatorioRecusado("Projeto sem tamanho definido!");
+        throw Recusa("Projeto sem tamanho definido!");
     }));
     QCOMPARE(respostas.mensagensMostradas().last(), QStringLiteral("Projeto sem tamanho definido!"));
     QVERIFY(principal.updatesEnabled());

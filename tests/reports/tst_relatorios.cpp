@@ -164,7 +164,7 @@ void TestRelatorios::contagensEstimadaEIndicativa()
     try {
         RelatoriosProjeto::gerar(m_base.banco(), "contagem-estimada", {"SIS", "M1", "MELHORIA"});
         QFAIL("gerou");
-    } catch (const RelatorioRecusado &r) {
+    } catch (const Recusa &r) {
         QCOMPARE(r.mensagem(), QStringLiteral("O projeto corrente não é de DESENVOLVIMENTO!"));
     }
 }
@@ -201,7 +201,7 @@ void TestRelatorios::contagemSemTamanhoRecusaRelatorio()
         try {
             RelatoriosProjeto::gerar(m_base.banco(), nome, {"SIS", "D1", "DESENVOLVIMENTO"});
             QFAIL("gerou");
-        } catch (const RelatorioRecusado &r) {
+        } catch (const Recusa &r) {
             QCOMPARE(r.mensagem(), QStringLiteral("Projeto sem tamanho definido!"));
         }
     }
