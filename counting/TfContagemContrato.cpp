@@ -24,6 +24,7 @@ namespace
 {
 
 const QString Vazio = QStringLiteral("..........");
+const QString TextoFatorImpacto = QStringLiteral("fator de impacto");
 
 struct LinhaMarca {
     const char *legenda;
@@ -88,7 +89,11 @@ TfContagemContrato::TfContagemContrato(TfDMZor &dm, const Contexto &sessao, QWid
         const QString s = QString::fromLatin1(m.sufixo);
         gm->addWidget(new QLabel(QString::fromUtf8(m.legenda), marcas), linha, 0);
         gm->addWidget(valor(QStringLiteral("lblPontos") + s), linha, 1);
-        gm->addWidget(valor(QStringLiteral("lblPercentual") + s), linha, 2);
+        QLabel *percentual = valor(QStringLiteral("lblPercentual") + s);
+        // Wide enough for the altered functions' "fator de impacto".
+        percentual->setMinimumWidth(
+            qMax(percentual->minimumWidth(), fontMetrics().horizontalAdvance(TextoFatorImpacto) + 8));
+        gm->addWidget(percentual, linha, 2);
         gm->addWidget(valor(QStringLiteral("lblContrato") + s), linha, 3);
         ++linha;
     }
@@ -163,7 +168,7 @@ void TfContagemContrato::mostrar()
     for (int i = 0; i < 4; ++i) {
         const QString s = QString::fromLatin1(Marcas[i].sufixo);
         definir(QStringLiteral("lblPontos") + s, numero(marcas[i]->pontos));
-        definir(QStringLiteral("lblPercentual") + s, percentuais[i] < 0 ? QStringLiteral("fator de impacto")
+        definir(QStringLiteral("lblPercentual") + s, percentuais[i] < 0 ? TextoFatorImpacto
                                                                        : numero(percentuais[i]) + QStringLiteral(" %"));
         definir(QStringLiteral("lblContrato") + s, numero(marcas[i]->contrato));
     }
