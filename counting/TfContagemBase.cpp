@@ -7,6 +7,7 @@
 #include "reports/ExibirRelatorio.h"
 #include "settings/Configuracao.h"
 #include "widgets/AtualizacaoJanela.h"
+#include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
 
 #include <QAction>
@@ -203,7 +204,7 @@ void TfContagemBase::showEvent(QShowEvent *evento)
     TfFormPadrao::showEvent(evento);
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, dm().configuracao().CorCadastro());
+    p.setColor(QPalette::Window, CoresJanela::cadastro(dm().configuracao()));
     setPalette(p);
 }
 

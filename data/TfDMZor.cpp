@@ -11,13 +11,11 @@
 #include "settings/Configuracao.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QThread>
-#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -488,18 +486,6 @@ void TfDMZor::ExcluirEquipe(const QString &codigo, const QString &tabela)
 void TfDMZor::ExcluirGrupoUsuario(const QString &codigo)
 {
     m_banco->executar(QStringLiteral("delete from Grupo where CO_USUARIO = ?"), {codigo.toLongLong()});
-}
-
-void TfDMZor::AbrirManual()
-{
-    const QString arquivo =
-        IncluirBarra(m_configuracao.valor(Configuracao::RootDirectory)) + QStringLiteral("Help/ManualZor.rtf");
-    if (!QFileInfo::exists(arquivo)) {
-        avisar(QStringLiteral("Manual RTF não encontrado!"));
-        return;
-    }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
-        avisar(QStringLiteral("O Word pode não estar instalado!"));
 }
 
 QString TfDMZor::CamposFase(int fase, const QString &colunas)

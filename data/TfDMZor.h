@@ -105,7 +105,6 @@ public:
     void CriarFasesPadrao();
     void ExcluirEquipe(const QString &codigo, const QString &tabela);
     void ExcluirGrupoUsuario(const QString &codigo);
-    void AbrirManual();
     QString CamposFase(int fase, const QString &colunas);
 
     static QString dataHoraTexto(); // "dd/MM/yyyy hh:mm:ss", as stations and users record it

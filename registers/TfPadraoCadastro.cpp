@@ -7,6 +7,7 @@
 #include "data/TfDMZor.h"
 #include "registers/ControleCampo.h"
 #include "settings/Configuracao.h"
+#include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
 
 #include <QAction>
@@ -384,10 +385,10 @@ void TfPadraoCadastro::showEvent(QShowEvent *evento)
     // The first showing: panel colours, the list page, and the only load
     // the window makes by itself.
     QPalette lista = pnlList->palette();
-    lista.setColor(QPalette::Window, dm().configuracao().CorLista());
+    lista.setColor(QPalette::Window, CoresJanela::lista(dm().configuracao()));
     pnlList->setPalette(lista);
     QPalette cadastro = pnlCadastre->palette();
-    cadastro.setColor(QPalette::Window, dm().configuracao().CorCadastro());
+    cadastro.setColor(QPalette::Window, CoresJanela::cadastro(dm().configuracao()));
     pnlCadastre->setPalette(cadastro);
     PageControl->setCurrentWidget(tabList);
     if (!m_desativada && !emEdicao()) {

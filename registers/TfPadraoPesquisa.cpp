@@ -3,6 +3,7 @@
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "widgets/CoresJanela.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -77,10 +78,10 @@ void TfPadraoPesquisa::showEvent(QShowEvent *evento)
         return;
     m_mostrada = true;
     QPalette lista = pnlList->palette();
-    lista.setColor(QPalette::Window, dm().configuracao().CorLista());
+    lista.setColor(QPalette::Window, CoresJanela::lista(dm().configuracao()));
     pnlList->setPalette(lista);
     QPalette detalhe = pnlCadastre->palette();
-    detalhe.setColor(QPalette::Window, dm().configuracao().CorCadastro());
+    detalhe.setColor(QPalette::Window, CoresJanela::cadastro(dm().configuracao()));
     pnlCadastre->setPalette(detalhe);
     PageControl->setCurrentWidget(tabList);
     fixarFiltroBase();

@@ -5,8 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
-#include <QPalette>
 
 #include <array>
 
@@ -64,13 +62,6 @@ QString padrao(const C::DefinicaoChave &d)
     return d.padrao ? QString::fromUtf8(d.padrao) : Configuracao::EnderecoPadrao;
 }
 
-QColor faceBotao()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QGuiApplication::palette().color(QPalette::Button);
-    return QColor(240, 240, 240);
-}
-
 } // namespace
 
 const Configuracao::DefinicaoChave &Configuracao::definicao(Chave chave) { return Chaves.at(chave); }
@@ -80,7 +71,6 @@ Configuracao::Configuracao(QString arquivo) : m_arquivo(arquivo.isEmpty() ? arqu
     m_versaoPrograma = QStringLiteral(ZELMORA_VERSION);
     for (const auto &d : Chaves)
         m_valores[d.chave] = padrao(d);
-    calcularDerivados();
 }
 
 QString Configuracao::arquivoPadrao() { return QDir(PastaPrograma()).filePath(NomeArquivo); }
@@ -98,7 +88,6 @@ bool Configuracao::CarregarConfiguracao()
         m_valores[NetFileDir] = m_valores[ServerName];
     if (m_valores[PrivateDir].isEmpty())
         m_valores[PrivateDir] = PastaTemporaria();
-    calcularDerivados();
     return lido;
 }
 
@@ -132,11 +121,3 @@ int Configuracao::EsperaOcupado() const
     return segundos;
 }
 
-void Configuracao::calcularDerivados()
-{
-    const bool principalPadrao = m_valores.value(MainColor) != QLatin1String("UnDefault");
-    const bool janelaPadrao = m_valores.value(WindowColor) != QLatin1String("UnDefault");
-    m_corPrincipal = principalPadrao ? QColor(0, 0, 0) : QColor(0, 0, 128);
-    m_corCadastro = janelaPadrao ? faceBotao() : QColor(255, 255, 225);
-    m_corLista = janelaPadrao ? faceBotao() : QColor(240, 202, 166);
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QHash>
 #include <QString>
 
@@ -86,19 +85,17 @@ public:
     // 10 by default); an unreadable or negative value takes the default.
     int EsperaOcupado() const;
 
-    QColor CorPrincipal() const { return m_corPrincipal; }
-    QColor CorCadastro() const { return m_corCadastro; }
-    QColor CorLista() const { return m_corLista; }
+    // "MainColor" and "WindowColor": the standard colours unless "UnDefault"
+    // (the colours themselves belong to the windows, widgets/CoresJanela).
+    bool CorPrincipalPadrao() const { return m_valores.value(MainColor) != QLatin1String("UnDefault"); }
+    bool CorJanelaPadrao() const { return m_valores.value(WindowColor) != QLatin1String("UnDefault"); }
 
     QString aviso() const { return m_aviso; }
     QString erro() const { return m_erro; }
 
 private:
-    void calcularDerivados();
-
     QString m_arquivo;
     QHash<int, QString> m_valores;
     QString m_versaoPrograma;
-    QColor m_corPrincipal, m_corCadastro, m_corLista;
     QString m_aviso, m_erro;
 };

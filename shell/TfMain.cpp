@@ -21,6 +21,7 @@
 #include "shell/TfSplash.h"
 #include "tools/TfAjuda.h"
 #include "widgets/BarraJanelas.h"
+#include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
 #include "widgets/Icones.h"
 #include "widgets/InfoVersao.h"
@@ -29,6 +30,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -649,7 +651,7 @@ void TfMain::FormShow()
     if (!SolicitarAcesso())
         return; // the program is ending
 
-    m_area->setBackground(c.CorPrincipal());
+    m_area->setBackground(CoresJanela::principal(c));
     setWindowTitle(tituloProjeto());
 
     QAction *mensagens = m_comandos.value(QStringLiteral("mnuStatusBar"));
@@ -1155,5 +1157,12 @@ void TfMain::mnuVerificarVersaoClick()
 
 void TfMain::mnuManualRTFClick()
 {
-    m_dm.AbrirManual();
+    const QString arquivo = IncluirBarra(m_dm.configuracao().valor(Configuracao::RootDirectory)) +
+                            QStringLiteral("Help/ManualZor.rtf");
+    if (!QFileInfo::exists(arquivo)) {
+        Dialogo::mensagem(this, QStringLiteral("Manual RTF não encontrado!"));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo)))
+        Dialogo::mensagem(this, QStringLiteral("O Word pode não estar instalado!"));
 }

@@ -6,6 +6,7 @@
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
+#include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ TfProjetoFinalizar::TfProjetoFinalizar(TfDMZor &dm, QWidget *parent) : TfFormPad
     Memo->setReadOnly(true);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QPalette paleta = Memo->palette();
-    paleta.setColor(QPalette::Base, dm.configuracao().CorCadastro());
+    paleta.setColor(QPalette::Base, CoresJanela::cadastro(dm.configuracao()));
     paleta.setColor(QPalette::Text, Qt::black);
     Memo->setPalette(paleta);
 

@@ -1,5 +1,6 @@
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
+#include "widgets/CoresJanela.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,9 +68,9 @@ void TestConfiguracao::arquivoVazioDaOsPadroes()
     for (int i = 0; i < chaves.size(); ++i)
         QCOMPARE(c.valor(chaves[i]), esperados[i]);
     QCOMPARE(c.VersaoGravada(), QStringLiteral("0.0.0.0"));
-    QCOMPARE(c.CorPrincipal(), QColor(0, 0, 128));
-    QCOMPARE(c.CorCadastro(), QColor(255, 255, 225));
-    QCOMPARE(c.CorLista(), QColor(240, 202, 166));
+    QCOMPARE(CoresJanela::principal(c), QColor(0, 0, 128));
+    QCOMPARE(CoresJanela::cadastro(c), QColor(255, 255, 225));
+    QCOMPARE(CoresJanela::lista(c), QColor(240, 202, 166));
     QCOMPARE(c.valor(C::Fornari), C::EnderecoPadrao);
     QCOMPARE(c.valor(C::Update), C::EnderecoPadrao);
     QCOMPARE(c.valor(C::ServerUser), QStringLiteral("ZODGNI"));
@@ -148,10 +149,10 @@ void TestConfiguracao::cores()
     QFETCH(QByteArray, principal);
     Configuracao c(escrever("[Preferences]\nMainColor=" + principal + "\nWindowColor=Default\n"));
     c.CarregarConfiguracao();
-    QTEST(c.CorPrincipal(), "cor");
+    QTEST(CoresJanela::principal(c), "cor");
     // "Default" panels take the system's button face on both pages.
-    QCOMPARE(c.CorCadastro(), c.CorLista());
-    QVERIFY(c.CorCadastro() != QColor(255, 255, 225));
+    QCOMPARE(CoresJanela::cadastro(c), CoresJanela::lista(c));
+    QVERIFY(CoresJanela::cadastro(c) != QColor(255, 255, 225));
 }
 
 void TestConfiguracao::gravacaoPreservaChavesAlheias()
