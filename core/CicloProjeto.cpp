@@ -205,7 +205,7 @@ void CicloProjeto::ExcluirProjeto(const QString &a, const QString &p)
     });
 }
 
-void CicloProjeto::ExcluirAplicativo(const QString &a)
+void CicloProjeto::ExcluirProjetosAplicativo(const QString &a)
 {
     m_banco.transacao([&] {
         for (const char *tabela : {"PROJETO", "FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M", "ITEM_INF", "PONTOS_D", "ITEM_INM",

@@ -36,7 +36,7 @@ public:
     // process structure goes with the development project only.
     void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
     // Deletes the application's projects and everything of them, but not its APLICATI row.
-    void ExcluirAplicativo(const QString &aplicativo);
+    void ExcluirProjetosAplicativo(const QString &aplicativo);
     void ExcluirEstruturaDados(qint64 idFuncaoDados, const QString &categoria);
     void ExcluirEstruturaTransacao(qint64 idFuncaoTransacao, const QString &categoria);
 

@@ -257,16 +257,6 @@ void OperacoesProjeto::ExcluirProjeto(const QString &a, const QString &p)
     });
 }
 
-void OperacoesProjeto::ExcluirAplicativo(const QString &a)
-{
-    m_banco.transacao([&] {
-        CicloProjeto(m_banco).ExcluirAplicativo(a);
-        if (m_banco.executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {a}).numRowsAffected() <
-            1)
-            throw Recusa(QStringLiteral("Aplicativo não registrado!"));
-    });
-}
-
 QString OperacoesProjeto::ResumoFinalizacao(const QString &aplicativo, const QString &projeto)
 {
     const Projeto p = LerProjeto(aplicativo, projeto);

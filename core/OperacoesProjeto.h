@@ -76,10 +76,9 @@ public:
     // after. The point totals are recomputed as the count windows do.
     QString ResumoFinalizacao(const QString &aplicativo, const QString &projeto);
 
-    // Cascades with the project's or application's own row, in one
-    // transaction; refuses when the row is no longer there.
+    // Cascades with the project's own row, in one transaction; refuses when
+    // the row is no longer there. (An application: OperacoesAplicativo.)
     void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
-    void ExcluirAplicativo(const QString &aplicativo);
 
     // Commands that change counting data refuse finalized and suspended projects:
     // "O projeto já foi finalizado!", "O projeto está suspenso!", or empty.

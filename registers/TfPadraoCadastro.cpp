@@ -280,6 +280,27 @@ void TfPadraoCadastro::btnExcludeClick()
 
 bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
 {
+    return excluir(dependentes, {});
+}
+
+bool TfPadraoCadastro::excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
+    return excluir({}, escrever);
+}
+
+QWidget *TfPadraoCadastro::controleDoCampo(const QString &campo) const
+{
+    if (campo.isEmpty())
+        return nullptr;
+    for (ControleCampo *c : controles())
+        if (c->conjunto() == conjunto() && c->campo().compare(campo, Qt::CaseInsensitive) == 0)
+            return c->widget();
+    return nullptr;
+}
+
+bool TfPadraoCadastro::excluir(const std::function<void()> &dependentes,
+                               const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
     Conjunto *c = conjunto();
     if (!c || !c->aberto() || c->vazio())
         return false;
@@ -295,7 +316,10 @@ bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
             m_baseDados->transacao([&] {
                 if (dependentes)
                     dependentes();
-                c->AplicarAtualizacoes();
+                if (escrever)
+                    c->AplicarAtualizacoes(escrever);
+                else
+                    c->AplicarAtualizacoes();
             });
             excluido = true;
         }
@@ -319,6 +343,17 @@ bool TfPadraoCadastro::btnSaveClick()
 
 bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
 {
+    return gravar(dependentes, {});
+}
+
+bool TfPadraoCadastro::gravarPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
+    return gravar({}, escrever);
+}
+
+bool TfPadraoCadastro::gravar(const std::function<void()> &dependentes,
+                              const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
     Conjunto *c = conjunto();
     if (!c)
         return false;
@@ -338,7 +373,10 @@ bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
             m_baseDados->transacao([&] {
                 if (dependentes)
                     dependentes();
-                c->AplicarAtualizacoes();
+                if (escrever)
+                    c->AplicarAtualizacoes(escrever);
+                else
+                    c->AplicarAtualizacoes();
             });
         } catch (const ErroBanco &e) {
             // Nothing was written: the record goes back into edit with what
@@ -352,6 +390,8 @@ bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
                 c->Alterar();
             QApplication::beep();
             Dialogo::mensagem(this, r.mensagem());
+            if (QWidget *w = controleDoCampo(r.campo()))
+                w->setFocus();
             return false;
         }
     }

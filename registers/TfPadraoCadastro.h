@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Conjunto.h"
 #include "registers/TfPadraoLista.h"
 
 #include <functional>
@@ -80,6 +81,14 @@ protected:
     // is posted and applied; the rows `dependentes` creates go in the same
     // transaction. True when saved.
     bool gravarRegistro(const std::function<void()> &dependentes = {});
+    // The save and the exclusion of a register whose rows an operation of
+    // the logic libraries writes: the record is posted and refused as the
+    // base commands do, and `escrever` writes each pending change (the
+    // operation's refusal shown, the focus on the control of its field).
+    bool gravarPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
+    bool excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
+    // The control bound to a column of the register's dataset; null when none.
+    QWidget *controleDoCampo(const QString &campo) const;
 
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
@@ -107,6 +116,10 @@ protected:
 
 private:
     QList<ControleCampo *> controles() const;
+    bool gravar(const std::function<void()> &dependentes,
+                const std::function<void(const Conjunto::Pendencia &)> &escrever);
+    bool excluir(const std::function<void()> &dependentes,
+                 const std::function<void(const Conjunto::Pendencia &)> &escrever);
     // The box after `caixa` in the tab order of the record page that takes
     // typing (enabled, shown, not read-only; check boxes and buttons are
     // passed over); null when `caixa` is the last one.

@@ -790,7 +790,7 @@ void TestDMZor::excluirAplicativo()
     QString titulo;
     connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
 
-    m_dm->ciclo().ExcluirAplicativo("SIS");
+    m_dm->ciclo().ExcluirProjetosAplicativo("SIS");
     m_dm->ProjetoCorrenteExcluido();
     QCOMPARE(contar("PROJETO"), 1);
     QCOMPARE(contar("FUN_TD_D"), 1);

@@ -10,6 +10,7 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
+#include "core/OperacoesAplicativo.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoPesquisar.h"
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -60,6 +62,9 @@ private slots:
     void excluirAplicativoEmCascata_data();
     void excluirAplicativoEmCascata();
     void exclusaoQueFalhaNaoMudaSessao();
+    void aplicativoGravadoComoAOperacao_data();
+    void aplicativoGravadoComoAOperacao();
+    void alterarAplicativoExcluidoPorOutraEstacao();
 
 private:
     TfProjetoRegistrar *abrirProjetos();
@@ -619,6 +624,82 @@ void TestAplicativoProjeto::exclusaoQueFalhaNaoMudaSessao()
     QCOMPARE(m_ambiente.contar("FUN_TD_D", "CO_APLICATIVO = 'SIS'"), 2);
     QCOMPARE(m_ambiente.contexto().AplicativoCorrente, QString("ANTIGO"));
     QCOMPARE(m_ambiente.valorIni("CurrentProject", "Aplicativo"), QString("ANTIGO"));
+}
+
+// Salvar in the register writes the row the application operation writes
+// for the same typed data, inclusion and change alike.
+void TestAplicativoProjeto::aplicativoGravadoComoAOperacao_data()
+{
+    QTest::addColumn<bool>("inclusao");
+    QTest::newRow("inclusão") << true;
+    QTest::newRow("alteração") << false;
+}
+
+void TestAplicativoProjeto::aplicativoGravadoComoAOperacao()
+{
+    QFETCH(bool, inclusao);
+    Banco &b = m_ambiente.banco();
+    b.executar("update APLICATI set TELEFONES = '1111', DT_REGISTRO = ?", {QDate(2020, 1, 2)});
+    auto *j = new TfAplicativoRegistrar(m_ambiente.dm());
+    m_janela = j;
+    j->show();
+    const OperacoesAplicativo::Aplicativo dados{{}, "Sistema Novo", "Carla", {}, "carla@exemplo.gov.br"};
+    if (inclusao) {
+        Gestos::clicar(*j, "btnInclude");
+        Gestos::digitar(*j, "edtCodAplicativo", "novo");
+    } else {
+        QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("SIS"));
+        Gestos::clicar(*j, "btnChange");
+    }
+    Gestos::digitar(*j, "edtNomeAplicativo", dados.nome);
+    Gestos::digitar(*j, "edtNomeUsuario", dados.usuario);
+    Gestos::digitar(*j, "edtTelefones", "");
+    Gestos::digitar(*j, "edtEmail", dados.email);
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QVERIFY(!Gestos::habilitado(*j, "btnSave"));
+
+    OperacoesAplicativo::Aplicativo outro = dados;
+    outro.codigo = inclusao ? "OPER" : "TESTE";
+    if (inclusao)
+        OperacoesAplicativo(b).Incluir(outro);
+    else
+        OperacoesAplicativo(b).Alterar(outro);
+    const auto linha = [&](const QString &codigo) {
+        QSqlQuery q = b.executar("select NO_APLICATIVO, NO_USUARIO, TELEFONES, E_MAIL, DT_REGISTRO from APLICATI "
+                                 "where CO_APLICATIVO = ?",
+                                 {codigo});
+        QVariantList r;
+        if (q.next())
+            for (int i = 0; i < 5; ++i)
+                r << (q.value(i).isNull() ? QVariant() : q.value(i));
+        return r;
+    };
+    const QVariantList pelaJanela = linha(inclusao ? "NOVO" : "SIS");
+    QCOMPARE(pelaJanela.size(), 5);
+    QCOMPARE(pelaJanela, linha(outro.codigo));
+    QVERIFY(pelaJanela.at(2).isNull());
+    QCOMPARE(pelaJanela.at(4).toDate(), QDate::currentDate());
+    QCOMPARE(Gestos::linhas(*j), inclusao ? 3 : 2);
+}
+
+// Another station removed the application while it was being changed: the
+// save is refused with the operation's message, nothing is written back and
+// the record stays in edit with what was typed.
+void TestAplicativoProjeto::alterarAplicativoExcluidoPorOutraEstacao()
+{
+    auto *j = new TfAplicativoRegistrar(m_ambiente.dm());
+    m_janela = j;
+    j->show();
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("SIS"));
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtNomeAplicativo", "Outro nome");
+    m_ambiente.banco().executar("delete from APLICATI where CO_APLICATIVO = 'SIS'");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Aplicativo não registrado!"});
+    QCOMPARE(m_ambiente.contar("APLICATI", "CO_APLICATIVO = 'SIS'"), 0);
+    QVERIFY(Gestos::habilitado(*j, "btnSave"));
+    QCOMPARE(Gestos::texto(*j, "edtNomeAplicativo"), QString("Outro nome"));
 }
 
 #include "tst_aplicativo_projeto.moc"
