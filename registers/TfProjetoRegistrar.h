@@ -46,5 +46,4 @@ private:
     EditCampo *edtDtFinalizacao;
     EditCampo *edtSituacao;
     bool m_verificando = false;
-    QString m_guiaAnterior; // the guide when the change began
 };

@@ -11,6 +11,7 @@
 #include "Gestos.h"
 
 #include "core/OperacoesAplicativo.h"
+#include "core/OperacoesProjeto.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoPesquisar.h"
@@ -65,6 +66,8 @@ private slots:
     void aplicativoGravadoComoAOperacao_data();
     void aplicativoGravadoComoAOperacao();
     void alterarAplicativoExcluidoPorOutraEstacao();
+    void projetoGravadoComoAOperacao();
+    void alterarProjetoExcluidoPorOutraEstacao();
 
 private:
     TfProjetoRegistrar *abrirProjetos();
@@ -700,6 +703,52 @@ void TestAplicativoProjeto::alterarAplicativoExcluidoPorOutraEstacao()
     QCOMPARE(m_ambiente.contar("APLICATI", "CO_APLICATIVO = 'SIS'"), 0);
     QVERIFY(Gestos::habilitado(*j, "btnSave"));
     QCOMPARE(Gestos::texto(*j, "edtNomeAplicativo"), QString("Outro nome"));
+}
+
+// Salvar in the project register creates the project as the creation
+// operation of zelmora-cli does: the same row and the same rows around it.
+void TestAplicativoProjeto::projetoGravadoComoAOperacao()
+{
+    auto *j = abrirProjetos();
+    Gestos::clicar(*j, "btnInclude");
+    preencher("SIS", "P1", "Novo sistema", "DESENVOLVIMENTO");
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    OperacoesProjeto(m_ambiente.banco()).CriarProjeto("TESTE", "P1", "Novo sistema", "DESENVOLVIMENTO");
+    const auto linhas = [&](const QString &aplicativo) {
+        QSqlQuery q = m_ambiente.banco().executar(
+            "select TITULO, CATEGORIA, DT_CRIACAO, DT_FINALIZACAO, SITUACAO, NO_GUIA from PROJETO "
+            "where CO_APLICATIVO = ?",
+            {aplicativo});
+        QStringList r;
+        while (q.next())
+            for (int i = 0; i < 6; ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("(nulo)") : q.value(i).toString().trimmed());
+        for (const char *tabela : {"PONTOS_D", "ITEM_INF", "PONTOS_M"})
+            r << QString::number(m_ambiente.contar(tabela, "CO_APLICATIVO = ?", {aplicativo}));
+        return r;
+    };
+    QCOMPARE(linhas("SIS"), linhas("TESTE"));
+    QCOMPARE(linhas("SIS").mid(4, 2), (QStringList{"A", "(nulo)"}));
+    QCOMPARE(m_ambiente.contexto().ProjetoCorrente, QString("P1"));
+}
+
+// Another station deleted the project while its title was being changed: the
+// save is refused with the operation's message and writes nothing back.
+void TestAplicativoProjeto::alterarProjetoExcluidoPorOutraEstacao()
+{
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "A", "Título antigo");
+    auto *j = abrirProjetos();
+    Gestos::clicarCelula(*j, 0, 1);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtTitulo", "Título novo");
+    m_ambiente.banco().executar("delete from PROJETO where CO_PROJETO = 'P1'");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Projeto não registrado!"});
+    QCOMPARE(m_ambiente.contar("PROJETO"), 0);
+    QVERIFY(Gestos::habilitado(*j, "btnSave"));
+    QCOMPARE(m_corrente->count(), 0);
+    QCOMPARE(m_ambiente.contexto().ProjetoCorrente, QString("X"));
 }
 
 #include "tst_aplicativo_projeto.moc"
