@@ -133,8 +133,15 @@ bool TfPadraoCadastro::emEdicao() const
                           conjunto()->estado() == Conjunto::Estado::Insercao);
 }
 
+void TfPadraoCadastro::iniciarEdicao(bool inclusao)
+{
+    m_inclusao = inclusao;
+    definirTextoStatus(inclusao ? TextoInclusao : TextoAlteracao);
+}
+
 void TfPadraoCadastro::ModoNavegacao()
 {
+    m_inclusao = false;
     definirTextoStatus({});
     for (QToolButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnAscending, btnDescending, btnRefresh,
                            btnInclude, btnChange, btnExclude})
@@ -241,7 +248,7 @@ void TfPadraoCadastro::btnIncludeClick()
         if (!c->vazio())
             definirColunaPesquisa(0);
     }
-    definirTextoStatus(TextoInclusao);
+    iniciarEdicao(true);
     ModoEdicao();
     QString erro;
     bool ok = false;
@@ -263,7 +270,7 @@ void TfPadraoCadastro::btnChangeClick()
     if (!c || !c->aberto() || c->vazio())
         return;
     PageControl->setCurrentWidget(tabCadastre);
-    definirTextoStatus(TextoAlteracao);
+    iniciarEdicao(false);
     ModoEdicao();
     QString erro;
     if (!c->Alterar(&erro)) {

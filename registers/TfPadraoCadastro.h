@@ -52,6 +52,9 @@ public:
 
     // True while the dataset holds a record in edit or a new one.
     bool emEdicao() const;
+    // True from Incluir until the new record is saved or dropped, a save
+    // refused included: the record being edited is a new one.
+    bool incluindo() const { return m_inclusao; }
 
     virtual void ModoNavegacao();
     virtual void ModoEdicao();
@@ -77,6 +80,9 @@ protected:
     // transaction. On a database error nothing is deleted. True when the
     // deletion was committed.
     bool excluirRegistro(const std::function<void()> &dependentes = {});
+    // The edit of a new record (true) or of the current one begins: the
+    // status text and the state incluindo() reads.
+    void iniciarEdicao(bool inclusao);
     // The base save: the controls' values are written to the record, which
     // is posted and applied; the rows `dependentes` creates go in the same
     // transaction. True when saved.
@@ -134,5 +140,6 @@ private:
     QString m_textoStatus;
     int m_marcador = -1;
     bool m_desativada = false;
+    bool m_inclusao = false;
     bool m_ativada = false;
 };

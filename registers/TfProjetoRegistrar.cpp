@@ -127,11 +127,6 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     lblSearchField->clear();
 }
 
-bool TfProjetoRegistrar::incluindo() const
-{
-    return TextoStatus().contains(QStringLiteral("Inclusão"));
-}
-
 void TfProjetoRegistrar::habilitarChaves(bool habilitar)
 {
     edtCodAplicativo->setEnabled(habilitar);

@@ -34,7 +34,6 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    bool incluindo() const;
     void habilitarChaves(bool habilitar);
 
     EditCampo *edtCodAplicativo;
