@@ -7,6 +7,7 @@
 #include "cli/ComandosContrato.h"
 
 #include "core/Contagem.h"
+#include "core/OperacoesAplicativo.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
 #include "core/Contexto.h"
@@ -214,22 +215,14 @@ int Cli::init()
 int Cli::app(const QStringList &a)
 {
     if (a.size() == 4 && a.at(0) == QLatin1String("add")) {
-        const QString co = codigo(a.at(1));
-        exigirCodigo(co, QStringLiteral("APLICATI"), QStringLiteral("CO_APLICATIVO"));
-        if (a.at(2).trimmed().isEmpty() || a.at(3).trimmed().isEmpty())
-            throw ::Recusa{QStringLiteral("O campo deve conter valor")};
-        exigirTexto(a.at(2), QStringLiteral("APLICATI"), QStringLiteral("NO_APLICATIVO"));
-        exigirTexto(a.at(3), QStringLiteral("APLICATI"), QStringLiteral("NO_USUARIO"));
         Sessao s;
-        s.dm.banco().executar(QStringLiteral("insert into APLICATI (CO_APLICATIVO, NO_APLICATIVO, NO_USUARIO, "
-                                             "DT_REGISTRO) values (?, ?, ?, ?)"),
-                              {co, a.at(2), a.at(3), QDate::currentDate()});
+        OperacoesAplicativo(s.dm.banco()).Incluir({codigo(a.at(1)), a.at(2), a.at(3), {}, {}});
         return Sucesso;
     }
     if (a.size() == 2 && a.at(0) == QLatin1String("delete")) {
         const QString co = codigo(a.at(1));
         Sessao s;
-        OperacoesProjeto(s.dm.banco()).ExcluirAplicativo(co);
+        OperacoesAplicativo(s.dm.banco()).Excluir(co);
         // After the commit: the session forgets the deleted application's project.
         s.dm.ProjetoCorrenteExcluido();
         return Sucesso;

@@ -205,7 +205,7 @@ void CicloProjeto::ExcluirProjeto(const QString &a, const QString &p)
     });
 }
 
-void CicloProjeto::ExcluirAplicativo(const QString &a)
+void CicloProjeto::ExcluirProjetosAplicativo(const QString &a)
 {
     m_banco.transacao([&] {
         for (const char *tabela : {"PROJETO", "FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M", "ITEM_INF", "PONTOS_D", "ITEM_INM",
@@ -216,50 +216,12 @@ void CicloProjeto::ExcluirAplicativo(const QString &a)
     });
 }
 
-void CicloProjeto::ExcluirEstruturaDados(qint64 id, const QString &categoria)
-{
-    if (categoria == Vocabulario::Desenvolvimento)
-        m_banco.executar(QStringLiteral("delete from ESTR_TT_D where ID_FTD = ?"), {id});
-    else if (categoria == Vocabulario::Melhoria)
-        m_banco.executar(QStringLiteral("delete from ESTR_TT_M where ID_FTD = ?"), {id});
-}
-
-void CicloProjeto::ExcluirEstruturaTransacao(qint64 id, const QString &categoria)
-{
-    if (categoria == Vocabulario::Desenvolvimento)
-        m_banco.executar(QStringLiteral("delete from ESTR_TT_D where ID_FTT = ?"), {id});
-    else if (categoria == Vocabulario::Melhoria)
-        m_banco.executar(QStringLiteral("delete from ESTR_TT_M where ID_FTT = ?"), {id});
-}
-
 void CicloProjeto::PrepararProjetoMelhoria(const QString &a, const QString &m, const QString &d)
 {
     m_banco.transacao([&] {
         PontosProjeto(m_banco).CriarPontosM(a, m, d);
         CopiarFuncoesBase(a, m, d);
         CopiarItensInfluencia(a, m, d);
-    });
-}
-
-void CicloProjeto::FinalizarDesenvolvimento(const QString &a, const QString &p)
-{
-    m_banco.transacao([&] {
-        ExcluirConversoes(a, p);
-        PontosProjeto(m_banco).RecalcularPontosTipo(a, p, Vocabulario::EEC);
-        FinalizarProjeto(a, p);
-    });
-}
-
-void CicloProjeto::FinalizarMelhoria(const QString &a, const QString &m)
-{
-    m_banco.transacao([&] {
-        const ProjetoDesenvolvimento d = LocalizarProjetoDesenvolvimento(a);
-        // Without the development project the merged rows would belong to no project.
-        if (d.projeto.isEmpty())
-            throw ErroBanco(ErroBanco::Tipo::Outro,
-                            QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!"));
-        IncorporarMelhoria(a, m, d.projeto);
-        FinalizarProjeto(a, m);
     });
 }
 

@@ -36,19 +36,11 @@ public:
     // process structure goes with the development project only.
     void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
     // Deletes the application's projects and everything of them, but not its APLICATI row.
-    void ExcluirAplicativo(const QString &aplicativo);
-    void ExcluirEstruturaDados(qint64 idFuncaoDados, const QString &categoria);
-    void ExcluirEstruturaTransacao(qint64 idFuncaoTransacao, const QString &categoria);
+    void ExcluirProjetosAplicativo(const QString &aplicativo);
 
     // The whole preparation of a new enhancement project before its PROJETO
     // row is stored: totals row, baseline copy and characteristics copy.
     void PrepararProjetoMelhoria(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
-    // Finalization of a development project: conversions removed, "EEC"
-    // total recomputed, situation "F".
-    void FinalizarDesenvolvimento(const QString &aplicativo, const QString &projeto);
-    // Finalization of an enhancement project: merged into the baseline of the
-    // application's development project, then situation "F".
-    void FinalizarMelhoria(const QString &aplicativo, const QString &melhoria);
 
 private:
     void incorporarFuncoes(const QString &a, const QString &m, const QString &d, bool dados);

@@ -127,8 +127,33 @@ void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, c
     });
 }
 
+void OperacoesProjeto::ExigirCriacaoPermitida(const QString &a, const QString &categoria)
+{
+    if (!a.isEmpty() && !ExisteAplicativo(a))
+        throw Recusa(QStringLiteral("Aplicativo não registrado!"), QStringLiteral("CO_APLICATIVO"));
+    const QString recusa = VerificarNovoProjeto(categoria, CicloProjeto(m_banco).LocalizarProjetoDesenvolvimento(a));
+    if (!recusa.isEmpty())
+        throw Recusa(recusa);
+}
+
+namespace {
+
+// A title bound for the PROJETO row: required, no control character, no
+// longer than its column.
+void exigirTitulo(const QString &titulo)
+{
+    if (titulo.trimmed().isEmpty())
+        throw Recusa(QStringLiteral("O campo deve conter valor"), QStringLiteral("TITULO"));
+    const QString recusa = RecusaTexto(titulo.trimmed(), QStringLiteral("TITULO"), OperacoesProjeto::LarguraTitulo);
+    if (!recusa.isEmpty())
+        throw Recusa(recusa, QStringLiteral("TITULO"));
+}
+
+} // namespace
+
 void OperacoesProjeto::CriarProjeto(const QString &a, const QString &p, const QString &titulo,
-                                    const QString &categoria, const QDate &criacao)
+                                    const QString &categoria, const QDate &criacao,
+                                    const std::optional<QString> &guiaEscolhido)
 {
     if (a.isEmpty() || p.isEmpty() || titulo.trimmed().isEmpty())
         throw Recusa(QStringLiteral("O campo deve conter valor"));
@@ -136,23 +161,46 @@ void OperacoesProjeto::CriarProjeto(const QString &a, const QString &p, const QS
         QString texto, campo;
         int largura;
     } textos[] = {{a, QStringLiteral("CO_APLICATIVO"), LarguraCodigo},
-                  {p, QStringLiteral("CO_PROJETO"), LarguraCodigo},
-                  {titulo.trimmed(), QStringLiteral("TITULO"), LarguraTitulo}};
+                  {p, QStringLiteral("CO_PROJETO"), LarguraCodigo}};
     for (const auto &t : textos) {
         const QString recusa = RecusaTexto(t.texto, t.campo, t.largura);
         if (!recusa.isEmpty())
             throw Recusa(recusa, t.campo);
     }
+    exigirTitulo(titulo);
     m_banco.transacao([&] {
         PrepararNovoProjeto(a, p, categoria);
         // An enhancement starts with the metric guide of the development project.
-        const QString guia =
-            categoria == Vocabulario::Melhoria ? GuiasMetricas(m_banco).GuiaDoDesenvolvimento(a) : QString();
+        const QString guia = guiaEscolhido                          ? guiaEscolhido->trimmed()
+                             : categoria == Vocabulario::Melhoria ? GuiasMetricas(m_banco).GuiaDoDesenvolvimento(a)
+                                                                  : QString();
         m_banco.executar(QStringLiteral("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, "
                                         "DT_CRIACAO, SITUACAO, NO_GUIA) values (?, ?, ?, ?, ?, ?, ?)"),
                          {a, p, titulo.trimmed(), categoria, criacao, Vocabulario::Ativo,
                           guia.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(guia)});
     });
+}
+
+QString OperacoesProjeto::AlterarProjeto(const QString &a, const QString &p, const QString &titulo,
+                                        const QString &guia)
+{
+    exigirTitulo(titulo);
+    QString situacao;
+    m_banco.transacao([&] {
+        // The situation as stored now: another station may have finalized
+        // or suspended the project since the window read it.
+        situacao = LerProjetoTravado(m_banco, a, p).situacao;
+        const QString guiaAtual =
+            m_banco.valor(QStringLiteral("select NO_GUIA from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+                          {a, p})
+                .toString()
+                .trimmed();
+        if (guia.trimmed() != guiaAtual)
+            GuiasMetricas(m_banco).DefinirGuiaProjeto(a, p, guia.trimmed());
+        m_banco.executar(QStringLiteral("update PROJETO set TITULO = ? where CO_APLICATIVO = ? and CO_PROJETO = ?"),
+                         {titulo.trimmed(), a, p});
+    });
+    return situacao;
 }
 
 QString OperacoesProjeto::VerificarAcao(Acao acao, const QString &situacao)
@@ -254,16 +302,6 @@ void OperacoesProjeto::ExcluirProjeto(const QString &a, const QString &p)
                 .executar(QStringLiteral("delete from PROJETO where CO_APLICATIVO = ? and CO_PROJETO = ?"), {a, p})
                 .numRowsAffected() < 1)
             throw Recusa(QStringLiteral("Projeto não registrado!"));
-    });
-}
-
-void OperacoesProjeto::ExcluirAplicativo(const QString &a)
-{
-    m_banco.transacao([&] {
-        CicloProjeto(m_banco).ExcluirAplicativo(a);
-        if (m_banco.executar(QStringLiteral("delete from APLICATI where CO_APLICATIVO = ?"), {a}).numRowsAffected() <
-            1)
-            throw Recusa(QStringLiteral("Aplicativo não registrado!"));
     });
 }
 

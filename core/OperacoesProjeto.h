@@ -53,10 +53,27 @@ public:
     // a finalized development project), then the totals and characteristics
     // rows, and for an enhancement the copy of the baseline.
     void PrepararNovoProjeto(const QString &aplicativo, const QString &projeto, const QString &categoria);
-    // The whole creation: PrepararNovoProjeto and the PROJETO row ("A", today),
-    // in one transaction. The title must already fit its column.
+    // The rules of a new project as they stand now, before anything is
+    // typed into the database: the application must exist (an empty code is
+    // left to the required-field check) and the rules of the category must
+    // allow it. Refuses with the message CriarProjeto would give; the
+    // creation checks them again in its transaction.
+    void ExigirCriacaoPermitida(const QString &aplicativo, const QString &categoria);
+    // The whole creation: PrepararNovoProjeto and the PROJETO row ("A", the
+    // creation date), in one transaction. Codes and title are required and
+    // must fit their columns. Without `guia` an enhancement starts with the
+    // metric guide of the development project; an empty `guia` is no guide.
     void CriarProjeto(const QString &aplicativo, const QString &projeto, const QString &titulo,
-                      const QString &categoria, const QDate &criacao = QDate::currentDate());
+                      const QString &categoria, const QDate &criacao = QDate::currentDate(),
+                      const std::optional<QString> &guia = std::nullopt);
+    // The change of a project in its register: the title, and the metric
+    // guide when it differs from the stored one (through its rules: a
+    // finalized or suspended project keeps its guide). The category, dates and
+    // situation belong to the lifecycle operations and are never written
+    // here, so a change never undoes another station's finalization.
+    // Returns the project's situation as stored when the change commits.
+    QString AlterarProjeto(const QString &aplicativo, const QString &projeto, const QString &titulo,
+                           const QString &guia);
 
     // The refusal of a change of situation from `situacao`, or empty when allowed:
     // "O projeto já foi finalizado!", "O projeto está suspenso!", "O projeto está ativo!".
@@ -76,10 +93,9 @@ public:
     // after. The point totals are recomputed as the count windows do.
     QString ResumoFinalizacao(const QString &aplicativo, const QString &projeto);
 
-    // Cascades with the project's or application's own row, in one
-    // transaction; refuses when the row is no longer there.
+    // Cascades with the project's own row, in one transaction; refuses when
+    // the row is no longer there. (An application: OperacoesAplicativo.)
     void ExcluirProjeto(const QString &aplicativo, const QString &projeto);
-    void ExcluirAplicativo(const QString &aplicativo);
 
     // Commands that change counting data refuse finalized and suspended projects:
     // "O projeto já foi finalizado!", "O projeto está suspenso!", or empty.

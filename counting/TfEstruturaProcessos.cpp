@@ -128,11 +128,6 @@ TfEstruturaProcessos::TfEstruturaProcessos(TfDMZor &dm, const Contexto &sessao, 
     lblSearchField->clear();
 }
 
-bool TfEstruturaProcessos::incluindo() const
-{
-    return TextoStatus().contains(QStringLiteral("Inclusão"));
-}
-
 void TfEstruturaProcessos::habilitarPesquisas(bool habilitar)
 {
     edtFTT->setEnabled(habilitar);

@@ -30,7 +30,6 @@ protected:
     void edtFTDBtnClick();
 
 private:
-    bool incluindo() const;
     void habilitarPesquisas(bool habilitar);
 
     Contexto m_sessao;

@@ -491,7 +491,7 @@ void TfFuncaoRegistrar::btnIncludeClick()
     if (!situacaoPermite())
         return;
     PageControl->setCurrentWidget(tabCadastre);
-    definirTextoStatus(TextoInclusao);
+    iniciarEdicao(true);
     ModoEdicao();
     m_dadosOriginais = false;
     edtIdentificador->clear();
@@ -520,7 +520,7 @@ void TfFuncaoRegistrar::btnChangeClick()
     if (!situacaoPermite())
         return;
     PageControl->setCurrentWidget(tabCadastre);
-    definirTextoStatus(TextoAlteracao);
+    iniciarEdicao(false);
     ModoEdicao();
     edtCodAplicativo->setText(m_sessao.AplicativoCorrente);
     edtCodProjeto->setText(m_sessao.ProjetoCorrente);
@@ -566,7 +566,7 @@ bool TfFuncaoRegistrar::btnSaveClick()
 {
     if (!editando() || CampoObrigatorioVazio(this))
         return false;
-    const bool nova = TextoStatus().contains(QStringLiteral("Inclusão"));
+    const bool nova = incluindo();
     EntradaFuncao e;
     e.id = nova ? 0 : edtIdentificador->text().trimmed().toLongLong();
     e.funcao = edtFuncao->currentText();
@@ -769,7 +769,7 @@ void TfFuncaoRegistrar::btnImportarClick()
 void TfFuncaoRegistrar::closeEvent(QCloseEvent *evento)
 {
     // A new record on which nothing was typed yet is simply dropped.
-    if (editando() && TextoStatus().contains(QStringLiteral("Inclusão")) &&
+    if (editando() && incluindo() &&
         edtDescricao->text().trimmed().isEmpty())
         ModoNavegacao();
     if (editando()) {

@@ -115,7 +115,7 @@ bool TfItensNaoMensuraveisRegistrar::btnSaveClick()
 {
     if (CampoObrigatorioVazio(this))
         return false;
-    const bool inclusao = TextoStatus() == TextoInclusao;
+    const bool inclusao = incluindo();
     const int linha = edtLinha->text().trimmed().toInt();
     const bool ok = executar([&] {
         const qint64 quantidade = LerInteiroOuRecusar(edtQuantidade->text(), QStringLiteral("QUANTIDADE"));

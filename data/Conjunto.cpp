@@ -1324,6 +1324,13 @@ std::vector<Conjunto::Pendencia> Conjunto::pendencias() const
 
 void Conjunto::AplicarAtualizacoes()
 {
+    AplicarAtualizacoes([this](const Pendencia &p) {
+        m_atualizacao.aplicar(m_banco, tipoAtualizacao(p.situacao), m_nomes, p.novos, p.antigos);
+    });
+}
+
+void Conjunto::AplicarAtualizacoes(const Escritor &escrever)
+{
     if (!PossuiPendencias())
         return;
     // No cursor stays open while writing.
@@ -1331,7 +1338,7 @@ void Conjunto::AplicarAtualizacoes()
     const std::vector<Pendencia> lista = pendencias();
     m_banco.transacao([&] {
         for (const Pendencia &p : lista)
-            m_atualizacao.aplicar(m_banco, tipoAtualizacao(p.situacao), m_nomes, p.novos, p.antigos);
+            escrever(p);
     });
     // Written: the rows as they are now are the stored ones.
     for (size_t i = 0; i < m_linhas.size(); ++i) {

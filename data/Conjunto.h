@@ -186,6 +186,16 @@ public:
     // outer transaction of the Banco the writes join it, and the changes
     // count as written when this call returns.
     void AplicarAtualizacoes();
+    // The same, each pending change written by `escrever` instead of the
+    // update object: a register whose rows an operation of the logic
+    // libraries writes keeps the dataset's edit, list and refusal handling.
+    using Escritor = std::function<void(const Pendencia &pendencia)>;
+    void AplicarAtualizacoes(const Escritor &escrever);
+    // A column of a pending change: its new value (the stored one for a deletion).
+    QVariant valorPendente(const Pendencia &pendencia, const QString &campo) const
+    {
+        return pendencia.novos.value(indiceCampo(campo));
+    }
     // Drops every pending change (and any edit): rows show their stored values.
     void CancelarAtualizacoes();
 

@@ -71,11 +71,6 @@ public:
     // committed): the session's project is cleared, the settings file
     // rewritten and the title changed.
     void ProjetoCorrenteExcluido();
-    void ExcluirEstruturaDados(qint64 id) { ciclo().ExcluirEstruturaDados(id, m_contexto.CategoriaCorrente); }
-    void ExcluirEstruturaTransacao(qint64 id)
-    {
-        ciclo().ExcluirEstruturaTransacao(id, m_contexto.CategoriaCorrente);
-    }
     // Writes the current project into the settings file; false when the file
     // could not be written (reason in configuracao().erro()).
     bool GravarContexto();

@@ -58,11 +58,6 @@ QWidget *TfCadastroPlanejamento::controleDe(const QString &coluna) const
     return nullptr;
 }
 
-bool TfCadastroPlanejamento::incluindo() const
-{
-    return TextoStatus() == TextoInclusao;
-}
-
 void TfCadastroPlanejamento::btnIncludeClick()
 {
     TfPadraoCadastro::btnIncludeClick();

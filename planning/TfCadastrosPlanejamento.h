@@ -12,9 +12,6 @@ class QGridLayout;
 class TfCadastroPlanejamento : public TfPadraoCadastro
 {
     Q_OBJECT
-public:
-    bool incluindo() const;
-
 protected:
     TfCadastroPlanejamento(TfDMZor &dm, const QString &consulta, const QString &tabela, const QString &chave,
                            QWidget *parent);

@@ -100,11 +100,6 @@ TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidge
     habilitarChaves(false);
 }
 
-bool TfEquipeRegistrar::incluindo() const
-{
-    return TextoStatus() == TextoInclusao;
-}
-
 void TfEquipeRegistrar::habilitarChaves(bool habilitar)
 {
     for (EditCampo *e : {edtCodAplicativo, edtCodProjeto, edtCodAmbiente, edtCodRecurso})

@@ -15,7 +15,6 @@ class TfEquipeRegistrar : public TfPadraoCadastro
     Q_OBJECT
 public:
     TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidget *parent = nullptr);
-    bool incluindo() const;
 
 protected:
     void btnIncludeClick() override;

@@ -1,5 +1,6 @@
 #include "registers/TfAplicativoRegistrar.h"
 
+#include "core/OperacoesAplicativo.h"
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
@@ -95,7 +96,7 @@ void TfAplicativoRegistrar::btnExcludeClick()
     if (aplicativo.isEmpty() ||
         !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
         return;
-    if (!excluirRegistro([&] { dm().ciclo().ExcluirAplicativo(aplicativo); }))
+    if (!excluirPorOperacao([&](const Conjunto::Pendencia &) { OperacoesAplicativo(dm().banco()).Excluir(aplicativo); }))
         return;
     // Only after the commit: a deletion that failed leaves the session as it was.
     dm().ProjetoCorrenteExcluido();
@@ -108,7 +109,21 @@ bool TfAplicativoRegistrar::btnSaveClick()
     edtDtRegistro->definirTexto(QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     if (CampoObrigatorioVazio(this))
         return false;
-    if (!TfPadraoCadastro::btnSaveClick())
+    Conjunto *c = conjunto();
+    const bool salvo = gravarPorOperacao([&](const Conjunto::Pendencia &p) {
+        const auto texto = [&](const char *coluna) {
+            return c->valorPendente(p, QLatin1String(coluna)).toString();
+        };
+        const OperacoesAplicativo::Aplicativo ap{texto("CO_APLICATIVO"), texto("NO_APLICATIVO"),
+                                                 texto("NO_USUARIO"), texto("TELEFONES"), texto("E_MAIL")};
+        const QDate registro = c->valorPendente(p, QStringLiteral("DT_REGISTRO")).toDate();
+        OperacoesAplicativo operacoes(dm().banco());
+        if (p.situacao == Conjunto::Situacao::Inserida)
+            operacoes.Incluir(ap, registro);
+        else
+            operacoes.Alterar(ap, registro);
+    });
+    if (!salvo)
         return false;
     edtCodAplicativo->setEnabled(false);
     return true;

@@ -134,8 +134,15 @@ bool TfPadraoCadastro::emEdicao() const
                           conjunto()->estado() == Conjunto::Estado::Insercao);
 }
 
+void TfPadraoCadastro::iniciarEdicao(bool inclusao)
+{
+    m_inclusao = inclusao;
+    definirTextoStatus(inclusao ? TextoInclusao : TextoAlteracao);
+}
+
 void TfPadraoCadastro::ModoNavegacao()
 {
+    m_inclusao = false;
     definirTextoStatus({});
     for (QToolButton *b : {btnFirst, btnPrior, btnNext, btnLast, btnAscending, btnDescending, btnRefresh,
                            btnInclude, btnChange, btnExclude})
@@ -242,7 +249,7 @@ void TfPadraoCadastro::btnIncludeClick()
         if (!c->vazio())
             definirColunaPesquisa(0);
     }
-    definirTextoStatus(TextoInclusao);
+    iniciarEdicao(true);
     ModoEdicao();
     QString erro;
     bool ok = false;
@@ -264,7 +271,7 @@ void TfPadraoCadastro::btnChangeClick()
     if (!c || !c->aberto() || c->vazio())
         return;
     PageControl->setCurrentWidget(tabCadastre);
-    definirTextoStatus(TextoAlteracao);
+    iniciarEdicao(false);
     ModoEdicao();
     QString erro;
     if (!c->Alterar(&erro)) {
@@ -281,6 +288,27 @@ void TfPadraoCadastro::btnExcludeClick()
 
 bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
 {
+    return excluir(dependentes, {});
+}
+
+bool TfPadraoCadastro::excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
+    return excluir({}, escrever);
+}
+
+QWidget *TfPadraoCadastro::controleDoCampo(const QString &campo) const
+{
+    if (campo.isEmpty())
+        return nullptr;
+    for (ControleCampo *c : controles())
+        if (c->conjunto() == conjunto() && c->campo().compare(campo, Qt::CaseInsensitive) == 0)
+            return c->widget();
+    return nullptr;
+}
+
+bool TfPadraoCadastro::excluir(const std::function<void()> &dependentes,
+                               const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
     Conjunto *c = conjunto();
     if (!c || !c->aberto() || c->vazio())
         return false;
@@ -296,7 +324,10 @@ bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
             m_baseDados->transacao([&] {
                 if (dependentes)
                     dependentes();
-                c->AplicarAtualizacoes();
+                if (escrever)
+                    c->AplicarAtualizacoes(escrever);
+                else
+                    c->AplicarAtualizacoes();
             });
             excluido = true;
         }
@@ -320,6 +351,17 @@ bool TfPadraoCadastro::btnSaveClick()
 
 bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
 {
+    return gravar(dependentes, {});
+}
+
+bool TfPadraoCadastro::gravarPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
+    return gravar({}, escrever);
+}
+
+bool TfPadraoCadastro::gravar(const std::function<void()> &dependentes,
+                              const std::function<void(const Conjunto::Pendencia &)> &escrever)
+{
     Conjunto *c = conjunto();
     if (!c)
         return false;
@@ -339,7 +381,10 @@ bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
             m_baseDados->transacao([&] {
                 if (dependentes)
                     dependentes();
-                c->AplicarAtualizacoes();
+                if (escrever)
+                    c->AplicarAtualizacoes(escrever);
+                else
+                    c->AplicarAtualizacoes();
             });
         } catch (const ErroBanco &e) {
             // Nothing was written: the record goes back into edit with what
@@ -353,6 +398,8 @@ bool TfPadraoCadastro::gravarRegistro(const std::function<void()> &dependentes)
                 c->Alterar();
             QApplication::beep();
             Dialogo::mensagem(this, r.mensagem());
+            if (QWidget *w = controleDoCampo(r.campo()))
+                w->setFocus();
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Conjunto.h"
 #include "registers/TfPadraoLista.h"
 
 #include <functional>
@@ -51,6 +52,9 @@ public:
 
     // True while the dataset holds a record in edit or a new one.
     bool emEdicao() const;
+    // True from Incluir until the new record is saved or dropped, a save
+    // refused included: the record being edited is a new one.
+    bool incluindo() const { return m_inclusao; }
 
     virtual void ModoNavegacao();
     virtual void ModoEdicao();
@@ -76,10 +80,21 @@ protected:
     // transaction. On a database error nothing is deleted. True when the
     // deletion was committed.
     bool excluirRegistro(const std::function<void()> &dependentes = {});
+    // The edit of a new record (true) or of the current one begins: the
+    // status text and the state incluindo() reads.
+    void iniciarEdicao(bool inclusao);
     // The base save: the controls' values are written to the record, which
     // is posted and applied; the rows `dependentes` creates go in the same
     // transaction. True when saved.
     bool gravarRegistro(const std::function<void()> &dependentes = {});
+    // The save and the exclusion of a register whose rows an operation of
+    // the logic libraries writes: the record is posted and refused as the
+    // base commands do, and `escrever` writes each pending change (the
+    // operation's refusal shown, the focus on the control of its field).
+    bool gravarPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
+    bool excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
+    // The control bound to a column of the register's dataset; null when none.
+    QWidget *controleDoCampo(const QString &campo) const;
 
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
@@ -107,6 +122,10 @@ protected:
 
 private:
     QList<ControleCampo *> controles() const;
+    bool gravar(const std::function<void()> &dependentes,
+                const std::function<void(const Conjunto::Pendencia &)> &escrever);
+    bool excluir(const std::function<void()> &dependentes,
+                 const std::function<void(const Conjunto::Pendencia &)> &escrever);
     // The box after `caixa` in the tab order of the record page that takes
     // typing (enabled, shown, not read-only; check boxes and buttons are
     // passed over); null when `caixa` is the last one.
@@ -121,5 +140,6 @@ private:
     QString m_textoStatus;
     int m_marcador = -1;
     bool m_desativada = false;
+    bool m_inclusao = false;
     bool m_ativada = false;
 };

@@ -2,7 +2,8 @@
 
 #include "core/OperacoesProjeto.h"
 
-#include "core/CicloProjeto.h"
+#include "core/ErroBanco.h"
+#include "core/Recusa.h"
 #include "core/GuiasMetricas.h"
 #include "core/Vocabulario.h"
 #include "data/AtualizacaoConjunto.h"
@@ -126,11 +127,6 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     lblSearchField->clear();
 }
 
-bool TfProjetoRegistrar::incluindo() const
-{
-    return TextoStatus().contains(QStringLiteral("Inclusão"));
-}
-
 void TfProjetoRegistrar::habilitarChaves(bool habilitar)
 {
     edtCodAplicativo->setEnabled(habilitar);
@@ -154,7 +150,6 @@ void TfProjetoRegistrar::btnChangeClick()
     if (edtCodProjeto->text().isEmpty())
         return;
     TfPadraoCadastro::btnChangeClick();
-    m_guiaAnterior = edtGuia->textoAtual();
     habilitarChaves(false);
     edtTitulo->setFocus();
 }
@@ -166,7 +161,8 @@ void TfProjetoRegistrar::btnExcludeClick()
     if (projeto.isEmpty() ||
         !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
         return;
-    if (!excluirRegistro([&] { dm().ciclo().ExcluirProjeto(aplicativo, projeto); }))
+    if (!excluirPorOperacao(
+            [&](const Conjunto::Pendencia &) { OperacoesProjeto(dm().banco()).ExcluirProjeto(aplicativo, projeto); }))
         return;
     // Only after the commit: a deletion that failed leaves the session as it was.
     dm().ProjetoCorrenteExcluido();
@@ -182,30 +178,21 @@ void TfProjetoRegistrar::btnCancelClick()
 bool TfProjetoRegistrar::btnSaveClick()
 {
     const QString aplicativo = edtCodAplicativo->text().trimmed().toUpper();
-    const QString projeto = edtCodProjeto->text().trimmed().toUpper();
     const QString categoria = edtCategoria->textoAtual();
     const bool nova = incluindo();
-    CicloProjeto::ProjetoDesenvolvimento desenvolvimento;
-    try {
-        if (nova && !aplicativo.isEmpty() && !OperacoesProjeto(dm().banco()).ExisteAplicativo(aplicativo)) {
-            // A project of an application that does not exist would be lost to every screen.
-            QApplication::beep();
-            Dialogo::mensagem(this, QStringLiteral("Aplicativo não registrado!"));
-            edtCodAplicativo->setFocus();
-            return false;
-        }
-        // The rule data of this save only: the session's values stay those
-        // of the current application.
-        desenvolvimento = dm().ciclo().LocalizarProjetoDesenvolvimento(aplicativo);
-    } catch (const ErroBanco &e) {
-        MostrarErroBanco(e);
-        return false;
-    }
     if (nova) {
-        const QString recusa = VerificarNovoProjeto(categoria, desenvolvimento);
-        if (!recusa.isEmpty()) {
+        // The rules first, as they stand now, so that the user hears them
+        // before anything else; the creation checks them again.
+        try {
+            OperacoesProjeto(dm().banco()).ExigirCriacaoPermitida(aplicativo, categoria);
+        } catch (const Recusa &r) {
             QApplication::beep();
-            Dialogo::mensagem(this, recusa);
+            Dialogo::mensagem(this, r.mensagem());
+            if (QWidget *w = controleDoCampo(r.campo()))
+                w->setFocus();
+            return false;
+        } catch (const ErroBanco &e) {
+            MostrarErroBanco(e);
             return false;
         }
     }
@@ -220,7 +207,6 @@ bool TfProjetoRegistrar::btnSaveClick()
             return false;
         }
     }
-    const QString guia = edtGuia->textoAtual();
     if (edtSituacao->text().trimmed().isEmpty()) {
         edtDtCriacao->definirTexto(hoje());
         edtSituacao->definirTexto(Vocabulario::Ativo);
@@ -230,29 +216,26 @@ bool TfProjetoRegistrar::btnSaveClick()
 
     // The situation the session takes is the one stored when the save commits.
     QString situacao = Vocabulario::Ativo;
-    std::function<void()> dependentes;
-    if (nova) {
-        // The rules again, inside the transaction that writes the project:
-        // another station may have created a development project meanwhile.
-        dependentes = [this, aplicativo, projeto, categoria] {
-            OperacoesProjeto(dm().banco()).PrepararNovoProjeto(aplicativo, projeto, categoria);
+    Conjunto *c = conjunto();
+    const bool salvo = gravarPorOperacao([&](const Conjunto::Pendencia &p) {
+        const auto texto = [&](const char *coluna) {
+            return c->valorPendente(p, QLatin1String(coluna)).toString();
         };
-    } else {
-        // A change of guide goes through its rules (a finalized project
-        // keeps its guide); the update itself writes the title only.
-        const QString anterior = m_guiaAnterior;
-        dependentes = [this, aplicativo, projeto, guia, anterior, &situacao] {
-            situacao = OperacoesProjeto::LerProjetoTravado(dm().banco(), aplicativo, projeto).situacao;
-            if (guia != anterior)
-                GuiasMetricas(dm().banco()).DefinirGuiaProjeto(aplicativo, projeto, guia);
-        };
-    }
-    if (!gravarRegistro(dependentes))
+        OperacoesProjeto operacoes(dm().banco());
+        if (p.situacao == Conjunto::Situacao::Inserida) {
+            operacoes.CriarProjeto(texto("CO_APLICATIVO"), texto("CO_PROJETO"), texto("TITULO"), texto("CATEGORIA"),
+                                   c->valorPendente(p, QStringLiteral("DT_CRIACAO")).toDate(), texto("NO_GUIA"));
+            situacao = Vocabulario::Ativo;
+        } else {
+            situacao = operacoes.AlterarProjeto(texto("CO_APLICATIVO"), texto("CO_PROJETO"), texto("TITULO"),
+                                                texto("NO_GUIA"));
+        }
+    });
+    if (!salvo)
         return false;
     habilitarChaves(false);
 
     // The saved project becomes the current one and is kept in the settings.
-    const Conjunto *c = conjunto();
     Contexto &ctx = dm().contexto();
     ctx.AplicativoCorrente = c->valor(QStringLiteral("CO_APLICATIVO")).toString();
     ctx.ProjetoCorrente = c->valor(QStringLiteral("CO_PROJETO")).toString();

@@ -34,7 +34,6 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    bool incluindo() const;
     void habilitarChaves(bool habilitar);
 
     EditCampo *edtCodAplicativo;
@@ -46,5 +45,4 @@ private:
     EditCampo *edtDtFinalizacao;
     EditCampo *edtSituacao;
     bool m_verificando = false;
-    QString m_guiaAnterior; // the guide when the change began
 };

@@ -137,7 +137,7 @@ bool TfGrupoRegistrar::btnSaveClick()
 {
     if (!emEdicao() || CampoObrigatorioVazio(this))
         return false;
-    const bool inclusao = TextoStatus().contains(QStringLiteral("Inclusão"));
+    const bool inclusao = incluindo();
     if (!GravarGrupo(inclusao ? QStringLiteral("Inclui") : QStringLiteral("Altera")))
         return false;
     habilitarCodigos(false);

@@ -148,7 +148,7 @@ bool TfUsuarioRegistrar::btnSaveClick()
         return false;
     if (CampoObrigatorioVazio(this))
         return false;
-    const bool inclusao = TextoStatus().contains(QStringLiteral("Inclusão"));
+    const bool inclusao = incluindo();
     if (inclusao && edtSenha->text().isEmpty()) {
         QApplication::beep();
         Dialogo::mensagem(this, Seguranca::CampoSemValor);

@@ -46,19 +46,6 @@ std::vector<Ferramenta> ferramentas(ComandosSistema::Painel painel)
 
 } // namespace
 
-bool ComandosSistema::abrir(const QString &caminho)
-{
-    const QString alvo = caminho.trimmed();
-    if (alvo.isEmpty())
-        return false;
-    const QFileInfo arquivo(alvo);
-    if (arquivo.isFile() && arquivo.isExecutable())
-        return QProcess::startDetached(arquivo.absoluteFilePath(), {}, arquivo.absolutePath());
-    if (arquivo.exists())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo.absoluteFilePath()));
-    return QDesktopServices::openUrl(QUrl::fromUserInput(alvo));
-}
-
 bool ComandosSistema::abrirPainel(Painel painel)
 {
     for (const Ferramenta &f : ferramentas(painel)) {

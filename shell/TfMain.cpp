@@ -7,7 +7,6 @@
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
-#include "platform/RegistroSistema.h"
 #include "registers/TfProjetoPesquisar.h"
 #include "security/Seguranca.h"
 #include "security/TfAcesso.h"
@@ -16,6 +15,7 @@
 #include "settings/Configuracao.h"
 #include "shell/CatalogoCompleto.h"
 #include "shell/ComandosSistema.h"
+#include "tools/ListaFerramentas.h"
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
 #include "shell/TfSplash.h"
@@ -51,7 +51,6 @@
 namespace
 {
 
-const QString ChaveFerramentas = QStringLiteral("\\SOFTWARE\\Tarvex\\Zor\\Tools");
 const QString SemAcesso = QStringLiteral("Sem acesso");
 const QString AindaNaoDisponivel = QStringLiteral("Esta função ainda não está disponível nesta versão.");
 
@@ -897,26 +896,25 @@ void TfMain::MontarMenuFerramentas()
 
 bool TfMain::LerFerramentas(QList<QPair<int, QString>> &ferramentas) const
 {
-    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
-    if (!registro.abrirChave(ChaveFerramentas, false))
-        return registro.erro().isEmpty(); // a missing key holds no tools
-    for (int slot = 0; slot <= 9; ++slot) {
-        bool ok = true;
-        const QString legenda = registro.lerTexto(QStringLiteral("Key") + QString::number(slot), &ok);
-        if (ok && !legenda.isEmpty())
-            ferramentas.append({slot, legenda});
-    }
+    QList<ListaFerramentas::Ferramenta> lista;
+    if (!ListaFerramentas().Carregar(lista))
+        return false;
+    for (const ListaFerramentas::Ferramenta &f : std::as_const(lista))
+        ferramentas.append({f.slot, f.titulo});
     return true;
 }
 
 void TfMain::iniciarFerramenta(int slot)
 {
-    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
-    bool ok = registro.abrirChave(ChaveFerramentas, false);
-    const QString caminho =
-        ok ? registro.lerTexto(QStringLiteral("Path") + QString::number(slot), &ok) : QString();
-    // Started without a shell; a program that does not start is reported too.
-    if (!ok || !ComandosSistema::abrir(caminho))
+    // The tool as the registry holds it now; started without a shell, and a
+    // program that does not start is reported too.
+    QList<ListaFerramentas::Ferramenta> lista;
+    bool iniciada = false;
+    if (ListaFerramentas().Carregar(lista))
+        for (const ListaFerramentas::Ferramenta &f : std::as_const(lista))
+            if (f.slot == slot)
+                iniciada = ListaFerramentas::Executar(f.caminho);
+    if (!iniciada)
         Dialogo::mensagem(this, QStringLiteral("Não foi possível executar o arquivo!"));
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/Contagem.h"
 #include "core/Contexto.h"
+#include "core/OperacoesProjeto.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
@@ -154,7 +155,7 @@ int main(int argc, char *argv[])
     });
     const int mudancas = b.valor("select count(*) from FUN_TD_M where MELHORIA is not null").toInt() +
                          b.valor("select count(*) from FUN_TT_M where MELHORIA is not null").toInt();
-    const double finalizar = medir([&] { dm.ciclo().FinalizarMelhoria("GRANDE", "M1"); });
+    const double finalizar = medir([&] { OperacoesProjeto(dm.banco()).MudarSituacao("GRANDE", "M1", OperacoesProjeto::Acao::Finalizar); });
     std::printf("Finalizar melhoria com %d funções alteradas, incluídas e excluídas: %.1f ms\n", mudancas, finalizar);
     return 0;
 }

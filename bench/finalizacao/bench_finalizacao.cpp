@@ -9,6 +9,7 @@
 // Usage: bench_finalizacao [changes=100000] [folder]
 
 #include "core/Contexto.h"
+#include "core/OperacoesProjeto.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
@@ -136,8 +137,8 @@ int main(int argc, char *argv[])
                 t.elapsed() / 1000.0);
 
     std::printf("memória antes: %s\n", qPrintable(memoria()));
-    const Tempo operacao = medir([&] { dm.ciclo().FinalizarMelhoria("A", "M1"); });
-    std::printf("FinalizarMelhoria: %.0f ms (processador %.0f ms); memória: %s\n", operacao.parede,
+    const Tempo operacao = medir([&] { OperacoesProjeto(dm.banco()).MudarSituacao("A", "M1", OperacoesProjeto::Acao::Finalizar); });
+    std::printf("Finalizar (MudarSituacao): %.0f ms (processador %.0f ms); memória: %s\n", operacao.parede,
                 operacao.processador, qPrintable(memoria()));
 
     const Tempo manual = medir([&] {

@@ -1,6 +1,7 @@
 #include "BancoFirebirdTeste.h"
 #include "core/Estatisticas.h"
 #include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/Senha.h"
 #include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
@@ -53,7 +54,6 @@ private slots:
     void excluirProjeto();
     void excluirAplicativo();
     void localizarSemDesenvolvimento();
-    void excluirEstrutura();
     void estacoes();
     void verificarEstrutura();
     void fasesPadraoPreservamDescricao();
@@ -83,6 +83,11 @@ private:
     // A development project "P1" of application "SIS", finalized, with data
     // functions 12 and 15 and transaction function 20 in its baseline.
     void baseFinalizada(double fator = 1.0);
+    // The finalization the windows and zelmora-cli run.
+    void finalizar(const QString &a, const QString &p)
+    {
+        OperacoesProjeto(b()).MudarSituacao(a, p, OperacoesProjeto::Acao::Finalizar);
+    }
 
     QTemporaryDir m_dir;
     QString m_fbBanco;
@@ -438,7 +443,7 @@ void TestDMZor::finalizarMelhoria()
     b().executar("update ITEM_INF set PERFORMANCE = 5, FACILIDADE_MUDANCAS_MP = '10100' where CO_PROJETO = 'M1'");
     m_dm->pontos().GravarFatorAjuste("SIS", "M1", 42, "MELHORIA"); // 1.07
 
-    m_dm->ciclo().FinalizarMelhoria("SIS", "M1");
+    finalizar("SIS", "M1");
 
     QCOMPARE(contar("FUN_TD_D", "ID_FTD = 15"), 0);
     QSqlQuery q = b().executar("select CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, "
@@ -484,7 +489,7 @@ void TestDMZor::finalizarMelhoriaComFalhaNaoAlteraNada()
     funcaoTransacao(99, "SIS", "P1", "CE", 3);
     m_dm->pontos().GravarFatorAjuste("SIS", "M1", 70, "MELHORIA");
 
-    QVERIFY_THROWS_EXCEPTION(ErroBanco, m_dm->ciclo().FinalizarMelhoria("SIS", "M1"));
+    QVERIFY_THROWS_EXCEPTION(ErroBanco, finalizar("SIS", "M1"));
 
     QCOMPARE(contar("FUN_TD_D", "ID_FTD = 15"), 1);
     QCOMPARE(b().valor("select DESCRICAO from FUN_TD_D where ID_FTD = 12").toString(), QStringLiteral("Cliente"));
@@ -547,7 +552,7 @@ void TestDMZor::finalizarMelhoriaIgualALinhaALinha()
         b().executar("update FUN_TD_M set MELHORIA = 'EXCLUSÃO' where ID_FTD = 61 and CO_APLICATIVO = ?", {a});
     }
 
-    m_dm->ciclo().FinalizarMelhoria("A1", "M1");
+    finalizar("A1", "M1");
 
     b().transacao([&] {
         for (const bool dados : {true, false}) {
@@ -678,9 +683,9 @@ void TestDMZor::finalizarMelhoriaSemDesenvolvimento()
     funcaoMelhoria(true, 57, "SIS", "M1", "ALI", 7, "INCLUSÃO");
     b().executar("delete from PROJETO where CO_PROJETO = 'P1'");
     try {
-        m_dm->ciclo().FinalizarMelhoria("SIS", "M1");
+        finalizar("SIS", "M1");
         QFAIL("finalized without a development project");
-    } catch (const ErroBanco &e) {
+    } catch (const Recusa &e) {
         QCOMPARE(e.mensagem(), QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!"));
     }
     QCOMPARE(contar("FUN_TD_D", "ID_FTD = 57"), 0);
@@ -697,7 +702,7 @@ void TestDMZor::finalizarDesenvolvimento()
     funcaoTransacao(3, "SIS", "P1", "EE", 3);
     m_dm->pontos().RecalcularPontosD("SIS", "P1");
     QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 10.0);
-    m_dm->ciclo().FinalizarDesenvolvimento("SIS", "P1");
+    finalizar("SIS", "P1");
     QCOMPARE(contar("FUN_TT_D", "FUNCAO = 'EEC'"), 0);
     QCOMPARE(contar("FUN_TT_D"), 1);
     QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 0.0);
@@ -790,7 +795,7 @@ void TestDMZor::excluirAplicativo()
     QString titulo;
     connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
 
-    m_dm->ciclo().ExcluirAplicativo("SIS");
+    m_dm->ciclo().ExcluirProjetosAplicativo("SIS");
     m_dm->ProjetoCorrenteExcluido();
     QCOMPARE(contar("PROJETO"), 1);
     QCOMPARE(contar("FUN_TD_D"), 1);
@@ -812,21 +817,6 @@ void TestDMZor::localizarSemDesenvolvimento()
     m_dm->LocalizarProjetoDesenvolvimento("SIS");
     QCOMPARE(m_ctx.ProjetoDesenvolvimento, QStringLiteral("P1"));
     QCOMPARE(m_ctx.SituacaoDesenvolvimento, QStringLiteral("S"));
-}
-
-void TestDMZor::excluirEstrutura()
-{
-    b().executar("insert into ESTR_TT_D values (20, 'SIS', 12, ?)", {"Lê"});
-    b().executar("insert into ESTR_TT_D values (21, 'SIS', 13, ?)", {"Lê"});
-    b().executar("insert into ESTR_TT_M values (20, 'SIS', 'M1', 12, ?)", {"Lê"});
-    m_ctx.CategoriaCorrente = "DESENVOLVIMENTO";
-    m_dm->ExcluirEstruturaDados(12);
-    QCOMPARE(contar("ESTR_TT_D"), 1);
-    QCOMPARE(contar("ESTR_TT_M"), 1);
-    m_ctx.CategoriaCorrente = "MELHORIA";
-    m_dm->ExcluirEstruturaTransacao(20);
-    QCOMPARE(contar("ESTR_TT_M"), 0);
-    QCOMPARE(contar("ESTR_TT_D"), 1);
 }
 
 void TestDMZor::estacoes()

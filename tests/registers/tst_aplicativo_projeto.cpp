@@ -10,6 +10,8 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
+#include "core/OperacoesAplicativo.h"
+#include "core/OperacoesProjeto.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoPesquisar.h"
@@ -25,6 +27,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -60,6 +63,11 @@ private slots:
     void excluirAplicativoEmCascata_data();
     void excluirAplicativoEmCascata();
     void exclusaoQueFalhaNaoMudaSessao();
+    void aplicativoGravadoComoAOperacao_data();
+    void aplicativoGravadoComoAOperacao();
+    void alterarAplicativoExcluidoPorOutraEstacao();
+    void projetoGravadoComoAOperacao();
+    void alterarProjetoExcluidoPorOutraEstacao();
 
 private:
     TfProjetoRegistrar *abrirProjetos();
@@ -619,6 +627,128 @@ void TestAplicativoProjeto::exclusaoQueFalhaNaoMudaSessao()
     QCOMPARE(m_ambiente.contar("FUN_TD_D", "CO_APLICATIVO = 'SIS'"), 2);
     QCOMPARE(m_ambiente.contexto().AplicativoCorrente, QString("ANTIGO"));
     QCOMPARE(m_ambiente.valorIni("CurrentProject", "Aplicativo"), QString("ANTIGO"));
+}
+
+// Salvar in the register writes the row the application operation writes
+// for the same typed data, inclusion and change alike.
+void TestAplicativoProjeto::aplicativoGravadoComoAOperacao_data()
+{
+    QTest::addColumn<bool>("inclusao");
+    QTest::newRow("inclusão") << true;
+    QTest::newRow("alteração") << false;
+}
+
+void TestAplicativoProjeto::aplicativoGravadoComoAOperacao()
+{
+    QFETCH(bool, inclusao);
+    Banco &b = m_ambiente.banco();
+    b.executar("update APLICATI set TELEFONES = '1111', DT_REGISTRO = ?", {QDate(2020, 1, 2)});
+    auto *j = new TfAplicativoRegistrar(m_ambiente.dm());
+    m_janela = j;
+    j->show();
+    const OperacoesAplicativo::Aplicativo dados{{}, "Sistema Novo", "Carla", {}, "carla@exemplo.gov.br"};
+    if (inclusao) {
+        Gestos::clicar(*j, "btnInclude");
+        Gestos::digitar(*j, "edtCodAplicativo", "novo");
+    } else {
+        QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("SIS"));
+        Gestos::clicar(*j, "btnChange");
+    }
+    Gestos::digitar(*j, "edtNomeAplicativo", dados.nome);
+    Gestos::digitar(*j, "edtNomeUsuario", dados.usuario);
+    Gestos::digitar(*j, "edtTelefones", "");
+    Gestos::digitar(*j, "edtEmail", dados.email);
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    QVERIFY(!Gestos::habilitado(*j, "btnSave"));
+
+    OperacoesAplicativo::Aplicativo outro = dados;
+    outro.codigo = inclusao ? "OPER" : "TESTE";
+    if (inclusao)
+        OperacoesAplicativo(b).Incluir(outro);
+    else
+        OperacoesAplicativo(b).Alterar(outro);
+    const auto linha = [&](const QString &codigo) {
+        QSqlQuery q = b.executar("select NO_APLICATIVO, NO_USUARIO, TELEFONES, E_MAIL, DT_REGISTRO from APLICATI "
+                                 "where CO_APLICATIVO = ?",
+                                 {codigo});
+        QVariantList r;
+        if (q.next())
+            for (int i = 0; i < 5; ++i)
+                r << (q.value(i).isNull() ? QVariant() : q.value(i));
+        return r;
+    };
+    const QVariantList pelaJanela = linha(inclusao ? "NOVO" : "SIS");
+    QCOMPARE(pelaJanela.size(), 5);
+    QCOMPARE(pelaJanela, linha(outro.codigo));
+    QVERIFY(pelaJanela.at(2).isNull());
+    QCOMPARE(pelaJanela.at(4).toDate(), QDate::currentDate());
+    QCOMPARE(Gestos::linhas(*j), inclusao ? 3 : 2);
+}
+
+// Another station removed the application while it was being changed: the
+// save is refused with the operation's message, nothing is written back and
+// the record stays in edit with what was typed.
+void TestAplicativoProjeto::alterarAplicativoExcluidoPorOutraEstacao()
+{
+    auto *j = new TfAplicativoRegistrar(m_ambiente.dm());
+    m_janela = j;
+    j->show();
+    QCOMPARE(Gestos::texto(*j, "edtCodAplicativo"), QString("SIS"));
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtNomeAplicativo", "Outro nome");
+    m_ambiente.banco().executar("delete from APLICATI where CO_APLICATIVO = 'SIS'");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Aplicativo não registrado!"});
+    QCOMPARE(m_ambiente.contar("APLICATI", "CO_APLICATIVO = 'SIS'"), 0);
+    QVERIFY(Gestos::habilitado(*j, "btnSave"));
+    QCOMPARE(Gestos::texto(*j, "edtNomeAplicativo"), QString("Outro nome"));
+}
+
+// Salvar in the project register creates the project as the creation
+// operation of zelmora-cli does: the same row and the same rows around it.
+void TestAplicativoProjeto::projetoGravadoComoAOperacao()
+{
+    auto *j = abrirProjetos();
+    Gestos::clicar(*j, "btnInclude");
+    preencher("SIS", "P1", "Novo sistema", "DESENVOLVIMENTO");
+    Gestos::clicar(*j, "btnSave");
+    QVERIFY(m_respostas->mensagensMostradas().isEmpty());
+    OperacoesProjeto(m_ambiente.banco()).CriarProjeto("TESTE", "P1", "Novo sistema", "DESENVOLVIMENTO");
+    const auto linhas = [&](const QString &aplicativo) {
+        QSqlQuery q = m_ambiente.banco().executar(
+            "select TITULO, CATEGORIA, DT_CRIACAO, DT_FINALIZACAO, SITUACAO, NO_GUIA from PROJETO "
+            "where CO_APLICATIVO = ?",
+            {aplicativo});
+        QStringList r;
+        while (q.next())
+            for (int i = 0; i < 6; ++i)
+                r << (q.value(i).isNull() ? QStringLiteral("(nulo)") : q.value(i).toString().trimmed());
+        for (const char *tabela : {"PONTOS_D", "ITEM_INF", "PONTOS_M"})
+            r << QString::number(m_ambiente.contar(tabela, "CO_APLICATIVO = ?", {aplicativo}));
+        return r;
+    };
+    QCOMPARE(linhas("SIS"), linhas("TESTE"));
+    QCOMPARE(linhas("SIS").mid(4, 2), (QStringList{"A", "(nulo)"}));
+    QCOMPARE(m_ambiente.contexto().ProjetoCorrente, QString("P1"));
+}
+
+// Another station deleted the project while its title was being changed: the
+// save is refused with the operation's message and writes nothing back.
+void TestAplicativoProjeto::alterarProjetoExcluidoPorOutraEstacao()
+{
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "A", "Título antigo");
+    auto *j = abrirProjetos();
+    Gestos::clicarCelula(*j, 0, 1);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtTitulo", "Título novo");
+    m_ambiente.banco().executar("delete from PROJETO where CO_PROJETO = 'P1'");
+    Gestos::clicar(*j, "btnSave");
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Projeto não registrado!"});
+    QCOMPARE(m_ambiente.contar("PROJETO"), 0);
+    QVERIFY(Gestos::habilitado(*j, "btnSave"));
+    QCOMPARE(m_corrente->count(), 0);
+    QCOMPARE(m_ambiente.contexto().ProjetoCorrente, QString("X"));
 }
 
 #include "tst_aplicativo_projeto.moc"

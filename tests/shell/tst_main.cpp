@@ -5,6 +5,7 @@
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
 #include "settings/Configuracao.h"
+#include "tools/ListaFerramentas.h"
 #include "shell/TfMain.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
@@ -95,6 +96,7 @@ private slots:
     void suspenderReativarFinalizar();
     void ferramentasDoRegistro();
     void ferramentaSemCaminhoLegivel();
+    void ferramentaQueNaoEArquivo();
     void verificarEstrutura();
     void verificarEstruturaComFalha();
     void versaoNovaVerificaEstruturaUmaVez();
@@ -851,6 +853,24 @@ void TestMain::ferramentaSemCaminhoLegivel()
     QCOMPARE(item->text(), QString("Planilha"));
     // The key disappears before the entry is clicked.
     QVERIFY(registro.apagarChave("\\SOFTWARE\\Tarvex\\Zor\\Tools"));
+    item->trigger();
+    QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Não foi possível executar o arquivo!"});
+}
+
+// A tool whose program is a name that is neither a file nor an address
+// starts nothing (it is not taken for a web address): the menu says so, as
+// the tools list does.
+void TestMain::ferramentaQueNaoEArquivo()
+{
+    RegistroSistema registro(RegistroSistema::Raiz::UsuarioAtual);
+    QVERIFY(registro.abrirChave("\\SOFTWARE\\Tarvex\\Zor\\Tools", true));
+    QVERIFY(registro.escreverTexto("Key2", "Sem arquivo"));
+    QVERIFY(registro.escreverTexto("Path2", "programa-que-nao-existe"));
+    abrirPrincipal();
+    m_main->MontarMenuFerramentas();
+    QAction *item = m_main->menuFerramentas()->findChild<QAction *>("Path2");
+    QVERIFY(item);
+    QVERIFY(!ListaFerramentas::Executar("programa-que-nao-existe"));
     item->trigger();
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Não foi possível executar o arquivo!"});
 }
