@@ -91,7 +91,7 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
         if (!dm.db_ZorBeforeConnect())
             throw Recusada{dm.erro()};
         const QString ap = codigo(a.at(1)), pr = codigo(a.at(2));
-        const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria};
+        const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria, {}, {}};
         if (!todos) {
             const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), nome, projeto);
             return gravar(d, a.at(4), saida, erros) ? Sucesso : Falha;

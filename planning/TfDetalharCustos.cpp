@@ -5,6 +5,7 @@
 #include "planning/ExecutarOperacao.h"
 #include "planning/RelatoriosCusto.h"
 #include "reports/ExibirRelatorio.h"
+#include "reports/RelatoriosProjeto.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -232,9 +233,11 @@ void TfDetalharCustos::btnListarClick()
     QMdiArea *area = nullptr;
     if (QMdiSubWindow *sub = subJanela())
         area = sub->mdiArea();
-    ExibirRelatorio::visualizar(this, area, [itens, s] {
-        return RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente,
-                                                   s.CategoriaCorrente, itens)
+    ExibirRelatorio::visualizar(this, area, [itens, s, &banco = dm().banco()] {
+        const ProjetoRelatorio p = RelatoriosProjeto::identificar(banco, s.AplicativoCorrente, s.ProjetoCorrente,
+                                                                  s.CategoriaCorrente);
+        return RelatoriosCusto::detalhamentoCustos(p.aplicativo, p.projeto, p.categoria, itens, p.nomeAplicativo,
+                                                   p.tituloProjeto)
             .montar();
     });
 }
