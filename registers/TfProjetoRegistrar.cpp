@@ -53,6 +53,8 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
                                     QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
                                     QStringLiteral("DT_CRIACAO"), QStringLiteral("DT_FINALIZACAO"),
                                     QStringLiteral("SITUACAO")});
+    // The title takes the spare width; the other columns keep theirs.
+    definirColunaElastica(QStringLiteral("TITULO"));
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
     // Keyed tables listed in key order, as the desktop table engine listed them.
