@@ -37,6 +37,8 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
 {
     setObjectName(QStringLiteral("fProjetoRegistrar"));
     setWindowTitle(QStringLiteral("Registrar Projeto"));
+    // Wide enough for a title of about forty characters beside the other columns.
+    resize(1000, 480);
     setAttribute(Qt::WA_DeleteOnClose);
 
     // The window owns its dataset: another window never moves its record.

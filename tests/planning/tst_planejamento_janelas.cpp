@@ -543,6 +543,11 @@ void TestPlanejamentoJanelas::detalharCustos()
     const DocumentoRelatorio *d = TfQRPreview::instancia()->documento();
     QVERIFY(d);
     QCOMPARE(d->paginas.first().elemento("lblTitulo")->texto, QStringLiteral("Detalhamento de Custos"));
+    // The base report's header line above the title, as on the other reports.
+    QVERIFY(d->paginas.first().elemento("lbTituloAplicativo"));
+    QCOMPARE(d->paginas.first().elemento("lbTituloAplicativo")->texto,
+             QStringLiteral("ZOR - Análise de Pontos de Função"));
+    QCOMPARE(d->paginas.first().elemento("lblNomeAplicativo")->texto, QStringLiteral("- Aplicativo SIS"));
     QCOMPARE(d->paginas.first().elemento("qrTotalPrevisto")->texto, QStringLiteral("1.635,00"));
     QCOMPARE(d->paginas.first().elemento("qrTotalEfetivo")->texto, QStringLiteral("1.000,00"));
     digitar(&w, "edNuFasePesq", "5");
