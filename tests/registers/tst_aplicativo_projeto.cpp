@@ -14,10 +14,12 @@
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoPesquisar.h"
 #include "registers/TfAplicativoRegistrar.h"
+#include "registers/TfProjetoPesquisar.h"
 #include "registers/TfProjetoRegistrar.h"
 #include "settings/Configuracao.h"
 #include "widgets/Dialogo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -632,6 +634,12 @@ void TestAplicativoProjeto::listaCabeAoAbrir()
                  grade->fontMetrics().horizontalAdvance("Locação de veículos - primeira versão") + 8,
              qPrintable(QString::number(grade->columnWidth(coluna))));
     QCOMPARE(Gestos::textosCortados(*j), QStringList());
+
+    // The project search window, at its opening size, neither.
+    TfProjetoPesquisar pesquisa(m_ambiente.dm());
+    pesquisa.show();
+    QApplication::processEvents();
+    QVERIFY(!Gestos::grade(pesquisa)->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestAplicativoProjeto)
