@@ -14,6 +14,7 @@
 #include "planning/EstimativaCusto.h"
 #include "planning/OperacoesPlanejamento.h"
 #include "planning/RelatoriosCusto.h"
+#include "reports/RelatoriosProjeto.h"
 #include "reports/RenderizadorRelatorio.h"
 #include "settings/Configuracao.h"
 
@@ -123,10 +124,13 @@ int estimate(const QStringList &a, QTextStream &saida)
     const TotalEstimativa total = estimativa.Total(ap, pr, melhoria, tipo, comFator);
     const AmbienteEstimativa amb = estimativa.LerAmbiente(codigoAmbiente(*ambiente));
 
+    const ProjetoRelatorio identificacao = RelatoriosProjeto::identificar(s.dm.banco(), ap, pr, projeto.categoria);
     TextosEstimativa t;
     t.aplicativo = ap;
     t.projeto = pr;
     t.categoria = projeto.categoria;
+    t.nomeAplicativo = identificacao.nomeAplicativo;
+    t.tituloProjeto = identificacao.tituloProjeto;
     t.pontos = total.texto;
     t.definicao = total.definicao;
     t.ambiente = amb.descricao;
@@ -161,8 +165,12 @@ int estimate(const QStringList &a, QTextStream &saida)
         j.insert("meses", r.meses);
         j.insert("custo", r.custo);
         j.insert("custoTexto", r.textoCusto);
+        j.insert("esforcoHoras", r.esforco.horas);
+        j.insert("esforcoPessoasDia", r.esforco.pessoaDias);
         linhas << QStringLiteral("Capacidade (pf/mês): ") + FormatoNumero::geral(r.capacidade)
                << QStringLiteral("Tempo Estimado (meses): ") + r.textoMeses
+               << QStringLiteral("Esforço (horas): ") + r.esforco.textoHoras
+               << QStringLiteral("Esforço (pessoas-dia): ") + r.esforco.textoPessoaDias
                << QStringLiteral("Custo Estimado: ") + r.textoCusto;
         for (const LinhaEquipe &l : r.equipe)
             linhas << QStringLiteral("Recurso %1 -> %2: %3 x %4 h/dia, R$ %5/h")
@@ -195,10 +203,14 @@ int estimate(const QStringList &a, QTextStream &saida)
         j.insert("custoHora", r.custoHora);
         j.insert("custo", r.custo);
         j.insert("custoTexto", r.textoCusto);
+        j.insert("esforcoHoras", r.esforco.horas);
+        j.insert("esforcoPessoasDia", r.esforco.pessoaDias);
         linhas << QStringLiteral("Tempo (meses): ") + r.textoMeses
                << QStringLiteral("Qtd. Recursos: ") + r.textoPessoas
                << QStringLiteral("Carga Horária/Dia: ") + t.cargaHoraria
                << QStringLiteral("Custo/Hora (R$): ") + t.custoHora
+               << QStringLiteral("Esforço (horas): ") + r.esforco.textoHoras
+               << QStringLiteral("Esforço (pessoas-dia): ") + r.esforco.textoPessoaDias
                << QStringLiteral("Custo Simulado: ") + r.textoCusto;
         arquivoLinhas = ArquivoEstimativa::linhasSimulado(t, melhoria);
     }
@@ -250,8 +262,12 @@ int costs(const QStringList &a, QTextStream &saida)
         if (itens.isEmpty())
             throw Recusa(QStringLiteral("Não existem dados a serem listados!"));
         QString erro;
-        if (!RenderizadorRelatorio::gravarPdf(
-                RelatoriosCusto::detalhamentoCustos(ap, pr, projeto.categoria, itens).montar(), *pdf, &erro))
+        const ProjetoRelatorio id = RelatoriosProjeto::identificar(s.dm.banco(), ap, pr, projeto.categoria);
+        if (!RenderizadorRelatorio::gravarPdf(RelatoriosCusto::detalhamentoCustos(ap, pr, projeto.categoria, itens,
+                                                                                  id.nomeAplicativo,
+                                                                                  id.tituloProjeto)
+                                                  .montar(),
+                                              *pdf, &erro))
             throw Recusa(erro);
     }
     if (json) {

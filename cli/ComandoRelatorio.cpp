@@ -78,7 +78,7 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
         ComandoCli::Sessao sessao;
         TfDMZor &dm = sessao.dm;
         const QString ap = ComandoCli::Codigo(a.at(1)), pr = ComandoCli::Codigo(a.at(2));
-        const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria};
+        const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria, {}, {}};
         if (!todos) {
             const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), nome, projeto);
             return gravar(d, a.at(4), saida, erros) ? Sucesso : Falha;

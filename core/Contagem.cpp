@@ -88,6 +88,7 @@ ResultadoContagem Contagem::DetalhadaD(const QString &a, const QString &p)
     ajustados = static_cast<double>(u * static_cast<long double>(*r.fatorAjuste));
     r.ajustados = ajustados;
     r.tamanho = ClasseTamanho(ajustados);
+    r.baseAposMelhorias = melhoriasFinalizadas(a);
     return r;
 }
 
@@ -132,6 +133,13 @@ double Contagem::fatorDesenvolvimento(const QString &a, const QString &p)
     return m_banco.valor(QStringLiteral("select FATOR_AJUSTE from PONTOS_D") + CondicaoProjeto, {a, p}).toDouble();
 }
 
+bool Contagem::melhoriasFinalizadas(const QString &a)
+{
+    return m_banco.existeLinha(QStringLiteral("select CO_PROJETO from PROJETO where CO_APLICATIVO = ? and "
+                                              "CATEGORIA = ? and SITUACAO = ?"),
+                               {a, Vocabulario::Melhoria, Vocabulario::Finalizado});
+}
+
 ResultadoContagem Contagem::Estimada(const QString &a, const QString &p)
 {
     ResultadoContagem r;
@@ -154,6 +162,7 @@ ResultadoContagem Contagem::Estimada(const QString &a, const QString &p)
     r.ajustados = ajustados;
     lerItens(r, a, p);
     r.tamanho = ClasseTamanho(ajustados);
+    r.baseAposMelhorias = melhoriasFinalizadas(a);
     return r;
 }
 
@@ -175,5 +184,6 @@ ResultadoContagem Contagem::Indicativa(const QString &a, const QString &p)
     r.ajustados = ajustados;
     lerItens(r, a, p);
     r.tamanho = ClasseTamanho(ajustados);
+    r.baseAposMelhorias = melhoriasFinalizadas(a);
     return r;
 }

@@ -23,6 +23,10 @@ struct ResultadoContagem {
     QString tamanho = QStringLiteral("Sem definição");
     std::array<std::optional<int>, 14> itens{};
     std::optional<int> totalItens;
+    // Development counts: finalized enhancements were merged into the
+    // project's tables, so the figures are the application's baseline as it
+    // is now, not the original development count.
+    bool baseAposMelhorias = false;
 };
 
 // Computes the counts as the count screens' "Calcular" does: the totals are
@@ -52,5 +56,6 @@ private:
     void lerItens(ResultadoContagem &r, const QString &a, const QString &p);
     double contarFuncoes(const QString &tabela, const QString &a, const QString &p, const QString &funcao);
     double fatorDesenvolvimento(const QString &a, const QString &p);
+    bool melhoriasFinalizadas(const QString &a);
     Banco &m_banco;
 };

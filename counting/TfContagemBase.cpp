@@ -98,6 +98,24 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
     raiz->setMenuBar(menu);
     raiz->addWidget(barra);
 
+    // Title band: which application and project these figures are of.
+    auto *faixa = new QVBoxLayout;
+    faixa->setContentsMargins(8, 6, 8, 0);
+    lblIdentificacao = new QLabel(this);
+    lblIdentificacao->setObjectName(QStringLiteral("lblIdentificacao"));
+    lblIdentificacao->setTextFormat(Qt::PlainText);
+    QFont negrito = lblIdentificacao->font();
+    negrito.setBold(true);
+    lblIdentificacao->setFont(negrito);
+    lblBaseMelhorias = new QLabel(QString::fromUtf8(FigurasContagem::BaseAposMelhorias), this);
+    lblBaseMelhorias->setObjectName(QStringLiteral("lblBaseMelhorias"));
+    negrito.setItalic(true);
+    lblBaseMelhorias->setFont(negrito);
+    lblBaseMelhorias->hide();
+    faixa->addWidget(lblIdentificacao);
+    faixa->addWidget(lblBaseMelhorias);
+    raiz->addLayout(faixa);
+
     auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(8, 8, 8, 8);
     auto *esquerda = new QVBoxLayout;
@@ -170,6 +188,17 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
                    : m_tipo == ResultadoContagem::Tipo::Indicativa ? QStringLiteral("Contagem Indicativa")
                                                                    : QStringLiteral("Contagem Detalhada"));
     mostrar();
+    mostrarIdentificacao();
+}
+
+void TfContagemBase::mostrarIdentificacao()
+{
+    ProjetoRelatorio p = m_calculado;
+    if (p.aplicativo.isEmpty())
+        p = {m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_sessao.CategoriaCorrente, {}, {}};
+    lblIdentificacao->setText(QStringLiteral("Aplicativo: %1     Projeto: %2")
+                                  .arg(p.textoAplicativo(), p.textoProjeto()));
+    lblBaseMelhorias->setVisible(m_figuras.baseAposMelhorias);
 }
 
 QString TfContagemBase::legendaTela() const
@@ -248,7 +277,8 @@ void TfContagemBase::recalcular(bool avisar)
     try {
         const ResultadoContagem r = calcular();
         m_figuras = FigurasContagem::de(r);
-        m_calculado = {m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_sessao.CategoriaCorrente};
+        m_calculado = RelatoriosProjeto::identificar(dm().banco(), m_sessao.AplicativoCorrente,
+                                                     m_sessao.ProjetoCorrente, m_sessao.CategoriaCorrente);
         m_pontosGrafico.clear();
         if (desenvolvimento()) {
             const QStringList k{"ALI", "AIE", "EE", "SE", "CE", "EEC"};
@@ -263,11 +293,13 @@ void TfContagemBase::recalcular(bool avisar)
             m_pontosGrafico.insert(QStringLiteral("Excluídos"), r.pontosExc.value_or(0));
         }
         mostrar();
+        mostrarIdentificacao();
     } catch (const ErroBanco &e) {
         m_figuras = FigurasContagem::vazias(m_tipo);
         m_calculado = {};
         m_pontosGrafico.clear();
         mostrar();
+        mostrarIdentificacao();
         if (avisar)
             Dialogo::mensagem(this, e.mensagem());
     }

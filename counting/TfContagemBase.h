@@ -51,6 +51,8 @@ private:
     bool desenvolvimento() const { return m_tipo != ResultadoContagem::Tipo::DetalhadaM; }
     bool temGrafico() const;
     ResultadoContagem calcular();
+    // The title band: the application and the project with their names.
+    void mostrarIdentificacao();
     // Fills the labels from a new count; `avisar` shows a failure (Calcular),
     // otherwise the labels just keep their placeholders.
     void recalcular(bool avisar);
@@ -65,6 +67,8 @@ private:
     FigurasContagem m_figuras;
     ProjetoRelatorio m_calculado;
     QMap<QString, QLabel *> m_rotulos;
+    QLabel *lblIdentificacao = nullptr;
+    QLabel *lblBaseMelhorias = nullptr;
     QChartView *m_grafico = nullptr;
     QBarSet *m_barras = nullptr;
     QMap<QString, double> m_pontosGrafico;

@@ -46,23 +46,26 @@ TfContagemContrato::TfContagemContrato(TfDMZor &dm, const Contexto &sessao, QWid
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ToolBar"));
     barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // The captions of the other count windows: "Mostrar na tela" on the
+    // toolbar, "Visualizar" in the menu.
     const struct {
-        const char *botao, *menuNome, *texto;
+        const char *botao, *menuNome, *texto, *item;
         void (TfContagemContrato::*metodo)();
     } comandos[] = {
-        {"btnCalcular", "mnuCalcular", "Calcular", &TfContagemContrato::btnCalcularClick},
-        {"btnImprimir", "mnuImprimir", "Imprimir", &TfContagemContrato::btnImprimirClick},
-        {"btnTela", "mnuVisualizar", "Visualizar", &TfContagemContrato::btnTelaClick},
-        {"btnExit", "mnuSair", "Sair", &TfContagemContrato::btnExitClick},
+        {"btnCalcular", "mnuCalcular", "Calcular", "Calcular", &TfContagemContrato::btnCalcularClick},
+        {"btnImprimir", "mnuImprimir", "Imprimir", "Imprimir", &TfContagemContrato::btnImprimirClick},
+        {"btnTela", "mnuVisualizar", "Mostrar na tela", "Visualizar", &TfContagemContrato::btnTelaClick},
+        {"btnExit", "mnuSair", "Sair", "Sai&r", &TfContagemContrato::btnExitClick},
     };
     for (const auto &c : comandos) {
         const QString texto = QString::fromUtf8(c.texto);
         QAction *b = barra->addAction(texto);
+        b->setToolTip(texto);
         b->setObjectName(QString::fromLatin1(c.botao));
         connect(b, &QAction::triggered, this, c.metodo);
         if (QWidget *w = barra->widgetForAction(b))
             w->setObjectName(QString::fromLatin1(c.botao));
-        QAction *m = pontos->addAction(texto);
+        QAction *m = pontos->addAction(QString::fromUtf8(c.item));
         m->setObjectName(QString::fromLatin1(c.menuNome));
         connect(m, &QAction::triggered, this, c.metodo);
     }
@@ -206,7 +209,8 @@ void TfContagemContrato::calcular(bool avisar)
 
 DocumentoRelatorio TfContagemContrato::montarRelatorio() const
 {
-    const ProjetoRelatorio projeto{m_resultado->aplicativo, m_resultado->projeto, m_resultado->categoria};
+    const ProjetoRelatorio projeto = RelatoriosProjeto::identificar(dm().banco(), m_resultado->aplicativo,
+                                                                    m_resultado->projeto, m_resultado->categoria);
     DefinicaoRelatorio d = RelatoriosProjeto::contrato(*m_resultado, projeto);
     d.nomeArquivo = RelatoriosProjeto::nomeArquivoPdf(projeto, QStringLiteral("contagem-contrato"));
     return d.montar();

@@ -11,6 +11,7 @@
 #include "registers/ComboCampo.h"
 #include "registers/EditCampo.h"
 #include "widgets/Dialogo.h"
+#include "widgets/EscolhasUsuario.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -82,6 +83,8 @@ TfEstruturaProcessos::TfEstruturaProcessos(TfDMZor &dm, const Contexto &sessao, 
     edtOperacao->setObjectName(QStringLiteral("edtOperacao"));
     boxInclusao = new QCheckBox(QStringLiteral("Permanecer em inclusão"), pnlCadastre);
     boxInclusao->setObjectName(QStringLiteral("boxInclusao"));
+    // Unticked the first time; then as the user left it in this window.
+    EscolhasUsuario::lembrar(boxInclusao, nomeJanela(), false);
     habilitarPesquisas(false);
     connect(edtFTT, &EditCampo::botaoClicado, this, [this] { edtFTTBtnClick(); });
     connect(edtFTD, &EditCampo::botaoClicado, this, [this] { edtFTDBtnClick(); });

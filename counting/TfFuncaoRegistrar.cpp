@@ -270,6 +270,7 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     lblTotais = new QLabel(tabList);
     lblTotais->setObjectName(QStringLiteral("lblTotais"));
     lblTotais->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblTotais->setWordWrap(true);
     if (auto *l = qobject_cast<QVBoxLayout *>(tabList->layout()))
         l->addWidget(lblTotais);
 

@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -154,6 +155,7 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
         m_graus[c]->setObjectName(QStringLiteral("lblGrau") + t.controle.mid(3));
         v->addWidget(m_graus[c]);
         PageControl->addTab(pagina, t.pagina);
+        m_nomesPaginas << t.menu;
 
         QAction *item = m_menu->addAction(t.menu);
         item->setData(TagRegistro + 1 + c);
@@ -170,7 +172,28 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
 
     tabResumo = criarResumo();
     PageControl->addTab(tabResumo, QStringLiteral("Resumo"));
+    m_nomesPaginas << QStringLiteral("Resumo");
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { focarPagina(); });
+
+    // Fifteen tabs do not fit side by side at the opening size: the pages are
+    // listed down the left by their full names instead, every one in view.
+    // The list takes no focus, so the keys keep acting on the page.
+    auto *lstPaginas = new QListWidget(this);
+    lstPaginas->setObjectName(QStringLiteral("lstPaginas"));
+    lstPaginas->addItems(m_nomesPaginas);
+    lstPaginas->setFocusPolicy(Qt::NoFocus);
+    lstPaginas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstPaginas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstPaginas->setFixedWidth(lstPaginas->sizeHintForColumn(0) + 2 * lstPaginas->frameWidth() + 12);
+    lstPaginas->setCurrentRow(PageControl->currentIndex());
+    PageControl->tabBar()->hide();
+    connect(lstPaginas, &QListWidget::currentRowChanged, this, [this](int linha) {
+        if (linha >= 0)
+            PageControl->setCurrentIndex(linha);
+    });
+    connect(PageControl, &QTabWidget::currentChanged, lstPaginas, [lstPaginas](int pagina) {
+        lstPaginas->setCurrentRow(pagina);
+    });
 
     // The keyboard: pages with Ctrl+Tab / Ctrl+PgDn (and back), a degree by
     // its digit on a characteristic's page, F5 saves.
@@ -203,7 +226,10 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 4);
     layout->addWidget(barra);
-    layout->addWidget(PageControl, 1);
+    auto *paginas = new QHBoxLayout;
+    paginas->addWidget(lstPaginas);
+    paginas->addWidget(PageControl, 1);
+    layout->addLayout(paginas, 1);
     layout->addLayout(rodape);
 
     mostrar();

@@ -73,6 +73,7 @@ private:
     Contexto m_sessao;
     AvaliacaoCaracteristicas m_avaliacao;
     QTabWidget *PageControl;
+    QStringList m_nomesPaginas; // full names of the pages, in their order
     QMenu *m_menu;
     QToolButton *btnSave;
     QToolButton *btnExit;

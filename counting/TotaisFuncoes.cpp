@@ -20,6 +20,18 @@ QString pontos(double v)
 
 QString TotaisFuncoes::texto() const
 {
+    if (melhoria) {
+        QStringList partes;
+        for (const Marca &m : porMarca)
+            partes << QStringLiteral("%1 %2 (%3 pf)")
+                          .arg(m.marca.left(1) + m.marca.mid(1).toLower())
+                          .arg(m.quantidade)
+                          .arg(pontos(m.pontos));
+        return QStringLiteral("Marcadas na melhoria: ") + partes.join(QStringLiteral("   ")) +
+               QStringLiteral("   Sem marca (base): %1 %2")
+                   .arg(semMarca)
+                   .arg(semMarca == 1 ? QStringLiteral("função") : QStringLiteral("funções"));
+    }
     QStringList partes;
     for (const auto &[tipo, valor] : porTipo)
         partes << QStringLiteral("%1: %2").arg(tipo, pontos(valor));
@@ -28,8 +40,6 @@ QString TotaisFuncoes::texto() const
                     .arg(pontos(total))
                     .arg(quantidade)
                     .arg(quantidade == 1 ? QStringLiteral("função") : QStringLiteral("funções"));
-    if (melhoria)
-        t += QStringLiteral("   Exclusões: %1").arg(pontos(excluidos));
     return t;
 }
 
@@ -37,6 +47,10 @@ TotaisFuncoes LerTotaisFuncoes(Banco &banco, const ProjetoAlvo &alvo, GrupoFunca
 {
     TotaisFuncoes t;
     t.melhoria = melhoria;
+    if (melhoria)
+        for (const QString &m : {Vocabulario::Inclusao, Vocabulario::Alteracao, Vocabulario::Exclusao,
+                                 Vocabulario::Conversao})
+            t.porMarca.append({m, 0, 0.0});
     const bool dados = grupo == GrupoFuncao::Dados;
     for (const QString &tipo : Vocabulario::TiposFuncao)
         if (dados == Vocabulario::ehFuncaoDados(tipo) && (!melhoria || tipo != Vocabulario::EEC))
@@ -57,6 +71,18 @@ TotaisFuncoes LerTotaisFuncoes(Banco &banco, const ProjetoAlvo &alvo, GrupoFunca
         const QString tipo = q.value(0).toString().trimmed();
         const double soma = q.value(2).toDouble();
         t.quantidade += q.value(3).toLongLong();
+        if (melhoria) {
+            const QString marca = q.value(1).toString().trimmed();
+            bool marcada = false;
+            for (TotaisFuncoes::Marca &m : t.porMarca)
+                if (m.marca == marca) {
+                    m.quantidade += q.value(3).toLongLong();
+                    m.pontos += soma;
+                    marcada = true;
+                }
+            if (!marcada)
+                t.semMarca += q.value(3).toLongLong();
+        }
         if (melhoria && q.value(1).toString().trimmed() == Vocabulario::Exclusao) {
             t.excluidos += soma;
             continue;

@@ -12,6 +12,8 @@ struct TextosEstimativa {
     QString aplicativo;
     QString projeto;
     QString categoria;
+    QString nomeAplicativo; // reports only, beside the codes
+    QString tituloProjeto;
     QString pontos;    // lblTotalPontos ("%8.2n")
     QString definicao; // lblDefinicao
     QString ambiente;

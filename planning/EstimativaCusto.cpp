@@ -114,7 +114,18 @@ ResultadoSimulado EstimativaCusto::Simular(double totalPontos, const EntradaSimu
     r.textoMeses = e.calcularTempo ? FormatoNumero::geral(r.meses) : e.tempoMeses;
     r.textoPessoas = e.calcularTempo ? e.qtdRecursos : FormatoNumero::geral(r.pessoas);
     r.textoCusto = moedaTela(r.custo);
+    r.esforco = Esforco(r.horas * r.pessoas, r.pessoas, e.dias, r.meses);
     return r;
+}
+
+EsforcoEstimativa EstimativaCusto::Esforco(double horasDia, double pessoasDia, int dias, double meses)
+{
+    EsforcoEstimativa e;
+    e.horas = horasDia * dias * meses;
+    e.pessoaDias = pessoasDia * dias * meses;
+    e.textoHoras = FormatoNumero::numero(e.horas, 2);
+    e.textoPessoaDias = FormatoNumero::numero(e.pessoaDias, 2);
+    return e;
 }
 
 ResultadoEstimado EstimativaCusto::Estimar(const QString &a, const QString &p, qint64 ambiente,
@@ -146,9 +157,11 @@ ResultadoEstimado EstimativaCusto::Estimar(const QString &a, const QString &p, q
     if (r.equipe.isEmpty())
         throw Recusa(QStringLiteral("Não há equipe registrada para o projeto neste ambiente!"));
 
-    double horasDia = 0;
-    for (const LinhaEquipe &l : r.equipe)
+    double horasDia = 0, pessoas = 0;
+    for (const LinhaEquipe &l : r.equipe) {
         horasDia += double(l.qtRecurso * l.cargaHoraria);
+        pessoas += double(l.qtRecurso);
+    }
     r.capacidade = horasDia * dias * prod;
     if (!(r.capacidade > 0))
         throw Recusa(QStringLiteral("A equipe não tem capacidade de trabalho (carga horária zero)!"));
@@ -158,6 +171,7 @@ ResultadoEstimado EstimativaCusto::Estimar(const QString &a, const QString &p, q
     r.textoMeses = FormatoNumero::geral(r.meses);
     r.textoCusto = moedaTela(r.custo);
     r.textoCaixaCusto = FormatoNumero::numero(r.custo, 2);
+    r.esforco = Esforco(horasDia, pessoas, dias, r.meses);
     return r;
 }
 

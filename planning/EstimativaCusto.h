@@ -38,12 +38,22 @@ struct EntradaSimulada {
     QString custoHora = QStringLiteral("1,00");
 };
 
+// The work a duration stands for: hours of work of the whole team and
+// person-days (one person working one day), with their texts ("%.2n").
+struct EsforcoEstimativa {
+    double horas = 0;
+    double pessoaDias = 0;
+    QString textoHoras;
+    QString textoPessoaDias;
+};
+
 struct ResultadoSimulado {
     double meses = 0;
     double pessoas = 0;
     double horas = 0;
     double custoHora = 0;
     double custo = 0;
+    EsforcoEstimativa esforco; // people x hours a day x days x months
     QString textoMeses;   // edtTempoMeses after the calculation
     QString textoPessoas; // edtQtdRecursos after the calculation
     QString textoCusto;   // edtCustoSimulado: "R$" + "%8.2n"
@@ -63,6 +73,7 @@ struct ResultadoEstimado {
     double capacidade = 0; // points per month
     double meses = 0;
     double custo = 0;
+    EsforcoEstimativa esforco; // each team row's people x hours a day x days x months
     QString textoMeses;      // edtTempoEstimado
     QString textoCusto;      // "R$" + "%8.2n", as the calculation writes it
     QString textoCaixaCusto; // what the numeric cost box shows: the amount with two decimals
@@ -141,6 +152,10 @@ public:
 
     // Message of an empty productivity.
     static QString MensagemSemAmbiente(bool melhoria);
+
+    // The effort of `horasDia` hours of work a day spread over `pessoasDia`
+    // people for `meses` months of `dias` days.
+    static EsforcoEstimativa Esforco(double horasDia, double pessoasDia, int dias, double meses);
 
 private:
     TfDMZor &m_dm;

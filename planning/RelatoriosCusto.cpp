@@ -8,12 +8,14 @@ namespace
 {
 
 DefinicaoRelatorio base(const QString &titulo, const QString &aplicativo, const QString &projeto,
-                        const QString &categoria, const QSizeF &papel = QSizeF(210, 297))
+                        const QString &categoria, const QString &nomeAplicativo, const QString &tituloProjeto,
+                        const QSizeF &papel = QSizeF(210, 297))
 {
     DefinicaoRelatorio d;
     d.titulo = titulo;
     d.papel = papel;
-    d.tituloBanda = DefinicaoRelatorio::bandaTitulo(d.larguraUtil(), aplicativo, projeto, categoria);
+    d.tituloBanda = DefinicaoRelatorio::bandaTitulo(d.larguraUtil(), aplicativo, projeto, categoria,
+                                                    nomeAplicativo, tituloProjeto);
     d.tituloBanda.altura += 1.5;
     return d;
 }
@@ -55,7 +57,7 @@ QList<Figura> parametros(const TextosEstimativa &t)
 
 DefinicaoRelatorio RelatoriosCusto::custoSimulado(const TextosEstimativa &t)
 {
-    DefinicaoRelatorio d = base(TituloSimulado, t.aplicativo, t.projeto, t.categoria);
+    DefinicaoRelatorio d = base(TituloSimulado, t.aplicativo, t.projeto, t.categoria, t.nomeAplicativo, t.tituloProjeto);
     d.nomeArquivo = QStringLiteral("CustoSimulado.pdf");
     figuras(
         d.tituloBanda,
@@ -73,7 +75,7 @@ DefinicaoRelatorio RelatoriosCusto::custoSimulado(const TextosEstimativa &t)
 
 DefinicaoRelatorio RelatoriosCusto::custoEstimado(const TextosEstimativa &t)
 {
-    DefinicaoRelatorio d = base(TituloEstimado, t.aplicativo, t.projeto, t.categoria);
+    DefinicaoRelatorio d = base(TituloEstimado, t.aplicativo, t.projeto, t.categoria, t.nomeAplicativo, t.tituloProjeto);
     d.nomeArquivo = QStringLiteral("CustoEstimado.pdf");
     figuras(d.tituloBanda,
             parametros(t) +
@@ -115,10 +117,14 @@ DefinicaoRelatorio RelatoriosCusto::custoEstimado(const TextosEstimativa &t)
 
 DefinicaoRelatorio RelatoriosCusto::detalhamentoCustos(const QString &aplicativo, const QString &projeto,
                                                        const QString &categoria,
-                                                       const QList<ItemCusto> &itens)
+                                                       const QList<ItemCusto> &itens,
+                                                       const QString &nomeAplicativo,
+                                                       const QString &tituloProjeto)
 {
-    DefinicaoRelatorio d =
-        base(TituloDetalhamento, aplicativo, projeto, categoria, QSizeF(215.9, 279.4)); // Letter
+    DefinicaoRelatorio d = base(TituloDetalhamento, aplicativo, projeto, categoria, nomeAplicativo, tituloProjeto,
+                                QSizeF(215.9, 279.4)); // Letter
+    // The header of the base report the other cost reports do not share.
+    d.tituloAplicativo = QStringLiteral("ZOR - Análise de Pontos de Função");
     d.nomeArquivo = QStringLiteral("DetalhamentoCustos.pdf");
     const double w = d.larguraUtil();
     struct Coluna {

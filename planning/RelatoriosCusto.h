@@ -19,7 +19,9 @@ DefinicaoRelatorio custoSimulado(const TextosEstimativa &t);
 // TfRelCustoEstimado: the "Estimado" figures and one line per team row.
 DefinicaoRelatorio custoEstimado(const TextosEstimativa &t);
 // TfQRDetalhamentoCustos: the cost items (Letter paper) with their totals.
+// The application's name and the project's title go beside the codes.
 DefinicaoRelatorio detalhamentoCustos(const QString &aplicativo, const QString &projeto,
-                                      const QString &categoria, const QList<ItemCusto> &itens);
+                                      const QString &categoria, const QList<ItemCusto> &itens,
+                                      const QString &nomeAplicativo = {}, const QString &tituloProjeto = {});
 
 } // namespace RelatoriosCusto

@@ -6,7 +6,9 @@
 #include "planning/ExecutarOperacao.h"
 #include "planning/RelatoriosCusto.h"
 #include "planning/TfPesquisasPlanejamento.h"
+#include "core/ErroBanco.h"
 #include "reports/ExibirRelatorio.h"
+#include "reports/RelatoriosProjeto.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -31,14 +33,28 @@
 namespace
 {
 
-QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura, int largura = 120)
+QLineEdit *caixa(QWidget *pai, const char *nome, bool somenteLeitura, int caracteres = 12)
 {
     auto *e = new QLineEdit(pai);
     e->setObjectName(QString::fromLatin1(nome));
     e->setReadOnly(somenteLeitura);
-    e->setMaximumWidth(largura);
-    e->setMinimumWidth(largura);
+    // Wide enough for its longest usual content; it grows with the window.
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('0')) * caracteres + 12);
     return e;
+}
+
+// " Esforço ": the hours of work and the person-days of a result.
+QGroupBox *grupoEsforco(QWidget *pai, const char *sufixo, QLineEdit *&horas, QLineEdit *&pessoasDia)
+{
+    auto *g = new QGroupBox(QStringLiteral(" Esforço "), pai);
+    auto *f = new QFormLayout(g);
+    horas = caixa(g, qPrintable(QStringLiteral("edtEsforcoHoras") + QLatin1String(sufixo)), true);
+    pessoasDia = caixa(g, qPrintable(QStringLiteral("edtPessoasDia") + QLatin1String(sufixo)), true);
+    horas->setAlignment(Qt::AlignRight);
+    pessoasDia->setAlignment(Qt::AlignRight);
+    f->addRow(QStringLiteral("Horas"), horas);
+    f->addRow(QStringLiteral("Pessoas-dia"), pessoasDia);
+    return g;
 }
 
 } // namespace
@@ -83,23 +99,26 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     raiz->setMenuBar(menu);
     raiz->addWidget(barra);
 
-    // Header: the total, its size class, the total's choice and the environment.
+    // Header: the total, its size class and the total's choice; beside it the
+    // environment. Every caption keeps its full width: the window opens at the
+    // size its content asks for and the boxes take what is left.
     auto *cabecalho = new QGroupBox(this);
     auto *gc = new QGridLayout(cabecalho);
     lblTotalPontos = new QLabel(cabecalho);
     lblTotalPontos->setObjectName(QStringLiteral("lblTotalPontos"));
     lblDefinicao = new QLabel(cabecalho);
     lblDefinicao->setObjectName(QStringLiteral("lblDefinicao"));
-    auto *rotuloPontos = new QLabel(QStringLiteral("Pontos de Função:"), cabecalho);
-    auto *rotuloDefinicao = new QLabel(QStringLiteral("Definição do Projeto:"), cabecalho);
     QFont negrito = lblTotalPontos->font();
     negrito.setBold(true);
     lblTotalPontos->setFont(negrito);
     lblDefinicao->setFont(negrito);
-    gc->addWidget(rotuloPontos, 0, 0);
+    // Room for the longest size class without moving the captions.
+    lblDefinicao->setMinimumWidth(QFontMetrics(negrito).horizontalAdvance(QStringLiteral("Muito Pequeno  ")));
+    gc->addWidget(new QLabel(QStringLiteral("Pontos de Função:"), cabecalho), 0, 0);
     gc->addWidget(lblTotalPontos, 0, 1);
-    gc->addWidget(rotuloDefinicao, 1, 0);
+    gc->addWidget(new QLabel(QStringLiteral("Definição do Projeto:"), cabecalho), 1, 0);
     gc->addWidget(lblDefinicao, 1, 1);
+    gc->setColumnStretch(1, 1);
     if (!melhoria) {
         ckContagemIndicativa = new QCheckBox(QStringLiteral("Utilizar Contagem Indicativa"), cabecalho);
         ckContagemIndicativa->setObjectName(QStringLiteral("ckContagemIndicativa"));
@@ -108,9 +127,9 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
         ckFatorAjuste = new QCheckBox(QStringLiteral("Utilizar Fator de Ajuste"), cabecalho);
         ckFatorAjuste->setObjectName(QStringLiteral("ckFatorAjuste"));
         ckFatorAjuste->setChecked(true);
-        gc->addWidget(ckContagemIndicativa, 0, 2);
-        gc->addWidget(ckContagemEstimada, 1, 2);
-        gc->addWidget(ckFatorAjuste, 2, 2);
+        gc->addWidget(ckContagemIndicativa, 2, 0, 1, 2);
+        gc->addWidget(ckContagemEstimada, 3, 0, 1, 2);
+        gc->addWidget(ckFatorAjuste, 4, 0, 1, 2);
         // At most one of the two quick counts.
         connect(ckContagemIndicativa, &QCheckBox::clicked, this, [this](bool marcado) {
             if (marcado)
@@ -124,17 +143,18 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
         });
         connect(ckFatorAjuste, &QCheckBox::clicked, this, [this] { calcularTotal(); });
     }
+    gc->setRowStretch(5, 1);
     auto *parametros = new QGroupBox(QStringLiteral(" Parâmetros para Estimativa "), this);
     auto *gp = new QGridLayout(parametros);
-    edtAmbiente = caixa(parametros, "edtAmbiente", true, 220);
+    edtAmbiente = caixa(parametros, "edtAmbiente", true, 24);
     btnPesquisaAmbiente =
         new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), parametros);
     btnPesquisaAmbiente->setObjectName(QStringLiteral("btnPesquisaAmbiente"));
     btnPesquisaAmbiente->setToolTip(QStringLiteral("Selecionar Ambiente"));
     connect(btnPesquisaAmbiente, &QPushButton::clicked, this,
             &TfCustoProjetoEstimar::btnPesquisaAmbienteClick);
-    edtEsforco = caixa(parametros, "edtEsforco", true, 80);
-    edtProdutividade = caixa(parametros, "edtProdutividade", true, 80);
+    edtEsforco = caixa(parametros, "edtEsforco", true, 8);
+    edtProdutividade = caixa(parametros, "edtProdutividade", true, 8);
     btn22dias = new QRadioButton(QStringLiteral("22"), parametros);
     btn22dias->setObjectName(QStringLiteral("btn22dias"));
     btn22dias->setChecked(true);
@@ -146,22 +166,31 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     connect(btn22dias, &QRadioButton::clicked, this, &TfCustoProjetoEstimar::entradaGeralAlterada);
     connect(btn30dias, &QRadioButton::clicked, this, &TfCustoProjetoEstimar::entradaGeralAlterada);
     auto *linhaAmbiente = new QHBoxLayout;
-    linhaAmbiente->addWidget(edtAmbiente);
+    linhaAmbiente->addWidget(edtAmbiente, 1);
     linhaAmbiente->addWidget(btnPesquisaAmbiente);
-    linhaAmbiente->addStretch(1);
-    gp->addWidget(new QLabel(QStringLiteral("Ambiente"), parametros), 0, 0);
-    gp->addLayout(linhaAmbiente, 0, 1, 1, 3);
-    gp->addWidget(new QLabel(QStringLiteral("Esforço (h/pf)"), parametros), 1, 0);
-    gp->addWidget(edtEsforco, 1, 1);
-    gp->addWidget(new QLabel(QStringLiteral("Produtividade (pf/h)"), parametros), 1, 2);
-    gp->addWidget(edtProdutividade, 1, 3);
     auto *linhaDias = new QHBoxLayout;
     linhaDias->addWidget(btn22dias);
     linhaDias->addWidget(btn30dias);
     linhaDias->addStretch(1);
-    gp->addWidget(new QLabel(QStringLiteral("Qtd. Dias no Mês"), parametros), 2, 0);
-    gp->addLayout(linhaDias, 2, 1, 1, 3);
-    gp->setColumnStretch(4, 1);
+    const struct {
+        const char *legenda;
+        QWidget *caixa;
+        QLayout *linha;
+    } linhasParametros[] = {{"Ambiente", nullptr, linhaAmbiente},
+                            {"Esforço (h/pf)", edtEsforco, nullptr},
+                            {"Produtividade (pf/h)", edtProdutividade, nullptr},
+                            {"Qtd. Dias no Mês", nullptr, linhaDias}};
+    int linha = 0;
+    for (const auto &l : linhasParametros) {
+        gp->addWidget(new QLabel(QString::fromUtf8(l.legenda), parametros), linha, 0);
+        if (l.caixa)
+            gp->addWidget(l.caixa, linha, 1, Qt::AlignLeft);
+        else
+            gp->addLayout(l.linha, linha, 1);
+        ++linha;
+    }
+    gp->setColumnStretch(1, 1);
+    gp->setRowStretch(linha, 1);
     auto *topo = new QHBoxLayout;
     topo->setContentsMargins(8, 8, 8, 0);
     topo->addWidget(cabecalho);
@@ -191,7 +220,7 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     edtCargaHorariaDia->setValue(8);
     edtCustoHora = caixa(tabSimulado, "edtCustoHora", false);
     edtCustoHora->setText(QStringLiteral("1,00"));
-    edtCustoSimulado = caixa(tabSimulado, "edtCustoSimulado", true, 180);
+    edtCustoSimulado = caixa(tabSimulado, "edtCustoSimulado", true, 16);
     auto *calcular = new QHBoxLayout;
     calcular->addWidget(new QLabel(QStringLiteral("Calcular o elemento:"), tabSimulado));
     calcular->addWidget(btnTempo);
@@ -209,6 +238,8 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     auto *grupoCusto = new QGroupBox(QStringLiteral(" Custo Simulado "), tabSimulado);
     (new QVBoxLayout(grupoCusto))->addWidget(edtCustoSimulado);
     fs->addWidget(grupoCusto, 1, 2, 2, 1, Qt::AlignTop);
+    fs->addWidget(grupoEsforco(tabSimulado, "Simulado", edtEsforcoHorasSimulado, edtPessoasDiaSimulado), 3, 2,
+                  2, 1, Qt::AlignTop);
     fs->setColumnStretch(3, 1);
     fs->setRowStretch(5, 1);
     PageControl->addTab(tabSimulado, QStringLiteral("Simulado"));
@@ -233,8 +264,8 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     DBGrid1->verticalHeader()->hide();
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     DBGrid1->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    edtTempoEstimado = caixa(tabEstimado, "edtTempoEstimado", true, 140);
-    edtCustoEstimado = caixa(tabEstimado, "edtCustoEstimado", true, 160);
+    edtTempoEstimado = caixa(tabEstimado, "edtTempoEstimado", true, 10);
+    edtCustoEstimado = caixa(tabEstimado, "edtCustoEstimado", true, 14);
     edtCustoEstimado->setAlignment(Qt::AlignRight);
     btnApropriarCustos = new QPushButton(QStringLiteral("Apropriar Custos - Fases Padrões"), tabEstimado);
     btnApropriarCustos->setObjectName(QStringLiteral("btnApropriarCustos"));
@@ -244,15 +275,17 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     (new QVBoxLayout(grupoTempo))->addWidget(edtTempoEstimado);
     auto *grupoEstimado = new QGroupBox(QStringLiteral(" Custo Estimado "), tabEstimado);
     (new QVBoxLayout(grupoEstimado))->addWidget(edtCustoEstimado);
-    fe->addWidget(grupoTempo, 1, 0);
-    fe->addWidget(grupoEstimado, 1, 1);
-    fe->addWidget(btnApropriarCustos, 1, 2, Qt::AlignRight | Qt::AlignBottom);
+    fe->addWidget(grupoTempo, 1, 0, Qt::AlignTop);
+    fe->addWidget(grupoEsforco(tabEstimado, "Estimado", edtEsforcoHorasEstimado, edtPessoasDiaEstimado), 1, 1);
+    fe->addWidget(grupoEstimado, 1, 2, Qt::AlignTop);
+    fe->addWidget(btnApropriarCustos, 2, 0, 1, 3, Qt::AlignRight);
     PageControl->addTab(tabEstimado, QStringLiteral("Estimado"));
     auto *corpo = new QVBoxLayout;
     corpo->setContentsMargins(8, 4, 8, 8);
     corpo->addWidget(PageControl, 1);
     raiz->addLayout(corpo, 1);
-    resize(760, 500);
+    // The design size; the frame opens at least at what the content asks for.
+    resize(sizeHint().expandedTo(QSize(760, 500)));
 }
 
 TfCustoProjetoEstimar::Aba TfCustoProjetoEstimar::abaAtiva() const
@@ -265,6 +298,15 @@ void TfCustoProjetoEstimar::showEvent(QShowEvent *evento)
     TfFormPadrao::showEvent(evento);
     if (!m_totalMostrado) {
         m_totalMostrado = true;
+        // The reports print the application's name and the project's title beside the codes.
+        try {
+            const ProjetoRelatorio p = RelatoriosProjeto::identificar(
+                dm().banco(), m_sessao.AplicativoCorrente, m_sessao.ProjetoCorrente, m_sessao.CategoriaCorrente);
+            m_nomeAplicativo = p.nomeAplicativo;
+            m_tituloProjeto = p.tituloProjeto;
+        } catch (const ErroBanco &) {
+            // Without them the reports show the codes alone.
+        }
         PageControl->setCurrentIndex(0);
         calcularTotal();
     }
@@ -299,6 +341,8 @@ void TfCustoProjetoEstimar::limparSimulado()
 {
     m_simulado.reset();
     edtCustoSimulado->clear();
+    edtEsforcoHorasSimulado->clear();
+    edtPessoasDiaSimulado->clear();
 }
 
 void TfCustoProjetoEstimar::limparEstimado()
@@ -307,6 +351,8 @@ void TfCustoProjetoEstimar::limparEstimado()
     DBGrid1->setRowCount(0);
     edtTempoEstimado->clear();
     edtCustoEstimado->clear();
+    edtEsforcoHorasEstimado->clear();
+    edtPessoasDiaEstimado->clear();
 }
 
 void TfCustoProjetoEstimar::entradaGeralAlterada()
@@ -360,6 +406,8 @@ bool TfCustoProjetoEstimar::calcularSimulado(bool mostrarRecusa)
     else
         edtQtdRecursos->setText(m_simulado->textoPessoas);
     edtCustoSimulado->setText(m_simulado->textoCusto);
+    edtEsforcoHorasSimulado->setText(m_simulado->esforco.textoHoras);
+    edtPessoasDiaSimulado->setText(m_simulado->esforco.textoPessoaDias);
     return true;
 }
 
@@ -404,6 +452,8 @@ bool TfCustoProjetoEstimar::calcularEstimado(bool mostrarRecusa)
     }
     edtTempoEstimado->setText(r->textoMeses);
     edtCustoEstimado->setText(r->textoCaixaCusto);
+    edtEsforcoHorasEstimado->setText(r->esforco.textoHoras);
+    edtPessoasDiaEstimado->setText(r->esforco.textoPessoaDias);
     return true;
 }
 
@@ -448,6 +498,8 @@ TextosEstimativa TfCustoProjetoEstimar::textos() const
     t.aplicativo = m_sessao.AplicativoCorrente;
     t.projeto = m_sessao.ProjetoCorrente;
     t.categoria = m_sessao.CategoriaCorrente;
+    t.nomeAplicativo = m_nomeAplicativo;
+    t.tituloProjeto = m_tituloProjeto;
     t.pontos = lblTotalPontos->text();
     t.definicao = lblDefinicao->text();
     t.ambiente = edtAmbiente->text();

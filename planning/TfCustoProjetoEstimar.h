@@ -68,6 +68,8 @@ private:
     Contexto m_sessao;
     bool m_melhoria;
     bool m_totalMostrado = false;
+    QString m_nomeAplicativo;
+    QString m_tituloProjeto;
     std::optional<TotalEstimativa> m_total;
     qint64 m_codAmbiente = 0;
     bool m_simuladoCalculado = false;
@@ -94,9 +96,13 @@ private:
     QSpinBox *edtCargaHorariaDia;
     QLineEdit *edtCustoHora;
     QLineEdit *edtCustoSimulado;
+    QLineEdit *edtEsforcoHorasSimulado = nullptr;
+    QLineEdit *edtPessoasDiaSimulado = nullptr;
     QTableWidget *DBGrid1;
     QLineEdit *edtTempoEstimado;
     QLineEdit *edtCustoEstimado;
+    QLineEdit *edtEsforcoHorasEstimado = nullptr;
+    QLineEdit *edtPessoasDiaEstimado = nullptr;
     QPushButton *btnApropriarCustos;
 };
 

@@ -5,6 +5,7 @@
 #include "planning/ExecutarOperacao.h"
 #include "planning/RelatoriosCusto.h"
 #include "reports/ExibirRelatorio.h"
+#include "reports/RelatoriosProjeto.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -227,9 +228,11 @@ void TfDetalharCustos::btnListarClick()
     // The report prints its own copy of the rows listed now.
     const QList<ItemCusto> itens = m_itens;
     const Contexto s = m_sessao;
-    ExibirRelatorio::visualizar(this, [itens, s] {
-        return RelatoriosCusto::detalhamentoCustos(s.AplicativoCorrente, s.ProjetoCorrente,
-                                                   s.CategoriaCorrente, itens)
+    ExibirRelatorio::visualizar(this, [itens, s, &banco = dm().banco()] {
+        const ProjetoRelatorio p = RelatoriosProjeto::identificar(banco, s.AplicativoCorrente, s.ProjetoCorrente,
+                                                                  s.CategoriaCorrente);
+        return RelatoriosCusto::detalhamentoCustos(p.aplicativo, p.projeto, p.categoria, itens, p.nomeAplicativo,
+                                                   p.tituloProjeto)
             .montar();
     });
 }

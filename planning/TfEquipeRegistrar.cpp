@@ -10,6 +10,7 @@
 #include "planning/TfPesquisasPlanejamento.h"
 #include "registers/EditCampo.h"
 #include "registers/TfProjetoPesquisar.h"
+#include "widgets/EscolhasUsuario.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -89,6 +90,8 @@ TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidge
             this, &TfEquipeRegistrar::pesquisarRecurso);
     chkPermanecerInclusao = new QCheckBox(QStringLiteral("Permanecer em inclusão"), pnlCadastre);
     chkPermanecerInclusao->setObjectName(QStringLiteral("chkPermanecerInclusao"));
+    // Unticked the first time; then as the user left it in this window.
+    EscolhasUsuario::lembrar(chkPermanecerInclusao, nomeJanela(), false);
     chkDadosProjetoCorrente =
         new QCheckBox(QStringLiteral("Utilizar valores do projeto corrente"), pnlCadastre);
     chkDadosProjetoCorrente->setObjectName(QStringLiteral("chkDadosProjetoCorrente"));

@@ -16,6 +16,9 @@ TfProjetoPesquisar::TfProjetoPesquisar(TfDMZor &dm, QWidget *parent) : TfPadraoP
                                     QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
                                     QStringLiteral("DT_CRIACAO"), QStringLiteral("DT_FINALIZACAO"),
                                     QStringLiteral("SITUACAO")});
+    // The title takes the spare width, so every column shows without scrolling sideways.
+    definirColunaElastica(QStringLiteral("TITULO"));
+    resize(1000, 460);
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
     definirOrdemPadrao(QStringLiteral(" order by CO_APLICATIVO, CO_PROJETO "));

@@ -38,6 +38,8 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
 {
     setObjectName(QStringLiteral("fProjetoRegistrar"));
     setWindowTitle(QStringLiteral("Registrar Projeto"));
+    // Wide enough for a title of about forty characters beside the other columns.
+    resize(1000, 480);
     setAttribute(Qt::WA_DeleteOnClose);
 
     // The window owns its dataset: another window never moves its record.
@@ -54,6 +56,8 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
                                     QStringLiteral("TITULO"), QStringLiteral("CATEGORIA"),
                                     QStringLiteral("DT_CRIACAO"), QStringLiteral("DT_FINALIZACAO"),
                                     QStringLiteral("SITUACAO")});
+    // The title takes the spare width; the other columns keep theirs.
+    definirColunaElastica(QStringLiteral("TITULO"));
     definirSelectBase(QStringLiteral(" select * from PROJETO "));
     definirFiltro(QStringLiteral(" where CO_APLICATIVO is not null "));
     // Keyed tables listed in key order, as the desktop table engine listed them.

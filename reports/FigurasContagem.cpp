@@ -72,6 +72,7 @@ FigurasContagem FigurasContagem::vazias(ResultadoContagem::Tipo tipo)
 FigurasContagem FigurasContagem::de(const ResultadoContagem &r)
 {
     FigurasContagem f = vazias(r.tipo);
+    f.baseAposMelhorias = r.baseAposMelhorias;
     auto &l = f.rotulos;
     if (f.desenvolvimento()) {
         l[QStringLiteral("lblALI")] = inteiro(r.pontosALI, Pontinhos10);

@@ -13,6 +13,10 @@
 struct FigurasContagem {
     ResultadoContagem::Tipo tipo = ResultadoContagem::Tipo::DetalhadaD;
     QMap<QString, QString> rotulos;
+    // The development count shows the baseline after finalized enhancements.
+    bool baseAposMelhorias = false;
+
+    static constexpr const char *BaseAposMelhorias = "Base do aplicativo após as melhorias finalizadas";
 
     static constexpr const char *SemDefinicao = "Sem definição";
 

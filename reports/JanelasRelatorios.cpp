@@ -31,7 +31,7 @@ std::function<TfFormPadrao *(TfDMZor &, const Contexto &)> relatorio(const QStri
 {
     return [nome](TfDMZor &dm, const Contexto &sessao) -> TfFormPadrao * {
         const ProjetoRelatorio projeto{sessao.AplicativoCorrente, sessao.ProjetoCorrente,
-                                       sessao.CategoriaCorrente};
+                                       sessao.CategoriaCorrente, {}, {}};
         QMdiArea *area = areaPrincipal();
         ExibirRelatorio::visualizar(area ? area->window() : nullptr, area,
                                     [&] { return RelatoriosProjeto::gerar(dm.banco(), nome, projeto); });

@@ -199,8 +199,17 @@ Banda DefinicaoRelatorio::cabecalhoPagina() const
     Banda b;
     b.imagem(QRectF(0, 0, 10, 10), logotipo());
     // A title longer than its box takes a second line; the band grows.
-    const ElementoPagina &t = b.textoQuebrado(QRectF(12, 1.5, w - 12 - 36, 0), titulo,
-                                              FontesRelatorio::titulo(), QStringLiteral("lblTitulo"));
+    double topoTitulo = 1.5;
+    FonteRelatorio fonteTitulo = FontesRelatorio::titulo();
+    if (!tituloAplicativo.isEmpty()) {
+        const ElementoPagina &a =
+            b.texto(QRectF(12, 0.5, w - 12 - 36, 0), tituloAplicativo, FontesRelatorio::titulo(), Qt::AlignLeft,
+                    QStringLiteral("lbTituloAplicativo"));
+        topoTitulo = a.retangulo.bottom() + 0.5;
+        fonteTitulo.italico = true;
+    }
+    const ElementoPagina &t = b.textoQuebrado(QRectF(12, topoTitulo, w - 12 - 36, 0), titulo, fonteTitulo,
+                                              QStringLiteral("lblTitulo"));
     const double baseTitulo = t.retangulo.bottom();
     b.texto(QRectF(w - 34, 0, 34, 0), QString(), FontesRelatorio::normal(), Qt::AlignRight,
             QStringLiteral("QRSysData3"));
@@ -213,21 +222,35 @@ Banda DefinicaoRelatorio::cabecalhoPagina() const
 }
 
 Banda DefinicaoRelatorio::bandaTitulo(double largura, const QString &aplicativo, const QString &projeto,
-                                      const QString &categoria)
+                                      const QString &categoria, const QString &nomeAplicativo,
+                                      const QString &tituloProjeto)
 {
     Banda b;
     const struct {
         const char *legenda;
         const char *nome;
         QString valor;
-    } linhas[] = {{"Aplicativo:", "lblAplicativo", aplicativo},
-                  {"Projeto:", "lblProjeto", projeto},
-                  {"Categoria:", "lblCategoria", categoria}};
+        const char *nomeExtenso;
+        QString extenso;
+    } linhas[] = {{"Aplicativo:", "lblAplicativo", aplicativo, "lblNomeAplicativo", nomeAplicativo},
+                  {"Projeto:", "lblProjeto", projeto, "lblTituloProjeto", tituloProjeto},
+                  {"Categoria:", "lblCategoria", categoria, nullptr, {}}};
+    // The name follows the longest code, after a dash.
+    double larguraCodigo = 0;
+    for (const auto &l : linhas)
+        if (l.nomeExtenso)
+            larguraCodigo = std::max(larguraCodigo, MedidaTexto::largura(l.valor, FontesRelatorio::normal()));
     double y = 0;
     for (const auto &l : linhas) {
         b.texto(QRectF(0, y, 22, 0), QString::fromUtf8(l.legenda), FontesRelatorio::negrito());
-        b.texto(QRectF(23, y, largura - 23, 0), l.valor, FontesRelatorio::normal(), Qt::AlignLeft,
+        const double larguraValor = l.extenso.isEmpty() ? largura - 23 : larguraCodigo + 1;
+        b.texto(QRectF(23, y, larguraValor, 0), l.valor, FontesRelatorio::normal(), Qt::AlignLeft,
                 QString::fromLatin1(l.nome));
+        if (!l.extenso.isEmpty()) {
+            const double x = 23 + larguraCodigo + 2;
+            b.texto(QRectF(x, y, largura - x, 0), QStringLiteral("- ") + l.extenso, FontesRelatorio::normal(),
+                    Qt::AlignLeft, QString::fromLatin1(l.nomeExtenso));
+        }
         y += 4.5;
     }
     b.linha(y + 1, 0, largura, 0.4);

@@ -56,6 +56,9 @@ class DefinicaoRelatorio
 {
 public:
     QString titulo;
+    // When set, a first header line above the title ("ZOR - Análise de
+    // Pontos de Função", lbTituloAplicativo); the title then follows in bold italic.
+    QString tituloAplicativo;
     QString nomeArquivo;
     QSizeF papel{210, 297};            // A4 portrait
     QMarginsF margens{20, 10, 10, 10}; // left, top, right, bottom
@@ -72,9 +75,12 @@ public:
     // and date are filled per page by montar()).
     Banda cabecalhoPagina() const;
     // The standard title band: "Aplicativo:", "Projeto:", "Categoria:" with
-    // the given values in lblAplicativo, lblProjeto, lblCategoria.
+    // the given values in lblAplicativo, lblProjeto, lblCategoria; the
+    // application's name (lblNomeAplicativo) and the project's title
+    // (lblTituloProjeto) beside their codes when given.
     static Banda bandaTitulo(double largura, const QString &aplicativo, const QString &projeto,
-                             const QString &categoria);
+                             const QString &categoria, const QString &nomeAplicativo = {},
+                             const QString &tituloProjeto = {});
 
     DocumentoRelatorio montar(const QDateTime &impressao = QDateTime::currentDateTime()) const;
 };

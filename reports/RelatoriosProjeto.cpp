@@ -31,7 +31,8 @@ DefinicaoRelatorio base(const QString &titulo, const ProjetoRelatorio &p)
 {
     DefinicaoRelatorio d;
     d.titulo = titulo;
-    d.tituloBanda = DefinicaoRelatorio::bandaTitulo(d.larguraUtil(), p.aplicativo, p.projeto, p.categoria);
+    d.tituloBanda = DefinicaoRelatorio::bandaTitulo(d.larguraUtil(), p.aplicativo, p.projeto, p.categoria,
+                                                    p.nomeAplicativo, p.tituloProjeto);
     d.tituloBanda.altura += 1.5;
     return d;
 }
@@ -86,10 +87,28 @@ void linhaResumo(Banda &b, double x, double larguraLegenda, double larguraValor,
 namespace RelatoriosProjeto
 {
 
+ProjetoRelatorio identificar(Banco &banco, const QString &a, const QString &p, const QString &categoria)
+{
+    ProjetoRelatorio r{a, p, categoria, {}, {}};
+    QSqlQuery q = banco.executar(QStringLiteral("select NO_APLICATIVO from APLICATI where CO_APLICATIVO = ?"), {a});
+    if (q.next())
+        r.nomeAplicativo = q.value(0).toString().trimmed();
+    q = banco.executar(QStringLiteral("select TITULO from PROJETO") + CondicaoProjeto, {a, p});
+    if (q.next())
+        r.tituloProjeto = q.value(0).toString().trimmed();
+    return r;
+}
+
 DefinicaoRelatorio pontosFuncao(const FigurasContagem &f, const ProjetoRelatorio &p)
 {
     DefinicaoRelatorio d = base(f.tituloRelatorio(), p);
     d.nomeArquivo = QStringLiteral("contagem");
+    if (f.baseAposMelhorias) {
+        Banda &t = d.tituloBanda;
+        t.texto(QRectF(0, t.altura, d.larguraUtil(), 0), QString::fromUtf8(FigurasContagem::BaseAposMelhorias),
+                F::negritoItalico(), Qt::AlignLeft, QStringLiteral("lblBaseMelhorias"));
+        t.altura += 1.5;
+    }
     Banda b;
     const double passo = 5.2;
     auto titulo = [&](double x, double y, const QString &t) {
@@ -524,9 +543,12 @@ QList<Descricao> catalogo()
             {QStringLiteral("contagem-contrato"), QStringLiteral("Contagem para Contrato"), false}};
 }
 
-DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &p,
+DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto,
                          const QDateTime &impressao)
 {
+    const ProjetoRelatorio p = projeto.nomeAplicativo.isEmpty() && projeto.tituloProjeto.isEmpty()
+                                   ? identificar(banco, projeto.aplicativo, projeto.projeto, projeto.categoria)
+                                   : projeto;
     DefinicaoRelatorio d;
     if (nome == QLatin1String("contagem-contrato")) {
         d = contrato(ContagemContrato(banco).Calcular(p.aplicativo, p.projeto), p);

@@ -19,12 +19,30 @@ struct ProjetoRelatorio {
     QString aplicativo;
     QString projeto;
     QString categoria;
+    // Printed beside the codes; empty when unknown.
+    QString nomeAplicativo;
+    QString tituloProjeto;
+
+    // "LOC - Locadora", "L1 - Locação"; the code alone without a name.
+    QString textoAplicativo() const
+    {
+        return nomeAplicativo.isEmpty() ? aplicativo : aplicativo + QStringLiteral(" - ") + nomeAplicativo;
+    }
+    QString textoProjeto() const
+    {
+        return tituloProjeto.isEmpty() ? projeto : projeto + QStringLiteral(" - ") + tituloProjeto;
+    }
 };
 
 // The project's reports, laid out by the band engine. Those that read the
 // database throw ErroBanco on a database error.
 namespace RelatoriosProjeto
 {
+
+// The project with its application's name and its title read from the
+// database (left empty when the rows are gone); ErroBanco on a database error.
+ProjetoRelatorio identificar(Banco &banco, const QString &aplicativo, const QString &projeto,
+                             const QString &categoria);
 
 // Function point report of a count: the count's label texts as they are,
 // placeholders included. The layout follows the kind of count (development
@@ -53,8 +71,9 @@ struct Descricao {
     bool soDesenvolvimento = false;
 };
 QList<Descricao> catalogo();
-// Builds the named report for the project; counts are computed as the count
-// screens' Calcular does. Throws Recusa for an unknown name, a
+// Builds the named report for the project (its name and title read when the
+// caller left them empty); counts are computed as the count screens' Calcular
+// does. Throws Recusa for an unknown name, a
 // category the report does not apply to, or a count without size ("Projeto
 // sem tamanho definido!"); ErroBanco on a database error.
 DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto,

@@ -157,6 +157,8 @@ void TestCliEstimativa::simulado()
     QVERIFY2(r.status == 0, qPrintable(r.erros));
     QVERIFY(r.saida.contains("Tempo (meses): 5,6818\n"));
     QVERIFY(r.saida.contains("Custo Simulado: R$1.000,00\n"));
+    // The effort the window shows beside the cost, from the same operation.
+    QVERIFY2(r.saida.contains("Esforço (horas): 1.000,00\nEsforço (pessoas-dia): 125,00\n"), qPrintable(r.saida));
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), fixture("CustoSimuladoD.txt"));
@@ -185,6 +187,9 @@ void TestCliEstimativa::equipe()
     const QJsonObject j = QJsonDocument::fromJson(r.saida.toUtf8()).object();
     QCOMPARE(j.value("meses").toDouble(), 2.0661);
     QCOMPARE(j.value("custoTexto").toString(), QStringLiteral("R$20.908,93"));
+    // 22 hours a day of the team for 22 days of 2,0661 months; 3 people.
+    QCOMPARE(qRound(j.value("esforcoHoras").toDouble() * 100), 99999);
+    QCOMPARE(qRound(j.value("esforcoPessoasDia").toDouble() * 100), 13636);
     QFile f(arquivo);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), fixture("CustoEstimadoD.txt"));

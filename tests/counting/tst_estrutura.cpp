@@ -41,6 +41,7 @@ private slots:
     void pesquisaSoDoProjeto();
     void outraEstacaoMudaProjeto_data();
     void outraEstacaoMudaProjeto();
+    void permanecerEmInclusaoLembrado();
 
 private:
     Contexto sessao(const QString &projeto, const QString &categoria, const QString &situacao = "A");
@@ -353,6 +354,30 @@ void TestEstrutura::outraEstacaoMudaProjeto()
         QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
         QCOMPARE(m_ambiente.contar("ESTR_TT_D", "CO_APLICATIVO = 'SIS'"), 0);
     }
+}
+
+void TestEstrutura::permanecerEmInclusaoLembrado()
+{
+    auto caixa = [this] { return m_janela->findChild<QCheckBox *>("boxInclusao"); };
+    auto clicarCaixa = [&] { QTest::mouseClick(caixa(), Qt::LeftButton, {}, QPoint(4, caixa()->height() / 2)); };
+    abrir();
+    QVERIFY(!caixa()->isChecked());
+    clicarCaixa();
+    QVERIFY(caixa()->isChecked());
+    m_janela->close();
+    delete m_janela;
+    // Kept for this window; the enhancement's structure window has its own choice.
+    abrir();
+    QVERIFY(caixa()->isChecked());
+    clicarCaixa();
+    m_janela->close();
+    delete m_janela;
+    abrir(true);
+    QVERIFY(!caixa()->isChecked());
+    m_janela->close();
+    delete m_janela;
+    abrir();
+    QVERIFY(!caixa()->isChecked());
 }
 
 QTEST_MAIN(TestEstrutura)

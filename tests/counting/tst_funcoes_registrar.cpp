@@ -571,7 +571,9 @@ void TestFuncoesRegistrar::marcasDaMelhoria()
     Gestos::clicar(*j, "btnExclude");
     QVERIFY(m_respostas->perguntas().isEmpty());
     QCOMPARE(linha("FUN_TD_M", 12, "M1").value(6), QString("EXCLUSÃO"));
-    QVERIFY(j->textoTotais().contains("Exclusões: 10"));
+    // The footer counts what the enhancement marked, not a size of the enhancement.
+    QCOMPARE(j->textoTotais(), QString("Marcadas na melhoria: Inclusão 1 (5 pf)   Alteração 0 (0 pf)   "
+                                       "Exclusão 1 (10 pf)   Conversão 0 (0 pf)   Sem marca (base): 0 funções"));
     // Changed again it is "ALTERAÇÃO"; "Dados Originais" brings the baseline back.
     selecionar(0);
     Gestos::clicar(*j, "btnChange");
@@ -779,7 +781,8 @@ void TestFuncoesRegistrar::importarComPrevia()
     QCOMPARE(m_ambiente.contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 3);
     QCOMPARE(m_ambiente.contar("FUN_TT_M", "CO_PROJETO = 'M1' and MELHORIA = ?", {"CONVERSÃO"}), 1);
     QCOMPARE(Gestos::linhas(*j), 3);
-    QVERIFY(j->textoTotais().contains("(3 funções)"));
+    QVERIFY(j->textoTotais().contains("Inclusão 2 ("));
+    QVERIFY(j->textoTotais().endsWith("Sem marca (base): 1 função"));
 
     // Lines repeating a description of the kind, in the project or in the file, are marked.
     m_respostas->responderArquivo(escrever(

@@ -7,6 +7,7 @@
 // (a second connection or zelmora-cli) finalizing or suspending the project
 // while the window is open. SQLite always, Firebird when available.
 #include "AmbienteRegistros.h"
+#include "Gestos.h"
 
 #include "counting/TfItensInfluenciaRegistrar.h"
 #include "data/TfDMZor.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTabBar>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -65,6 +68,8 @@ private slots:
     void catorzeGrausPeloResumo();
     void escDescartaDepoisFecha();
     void sairFechaAMoldura();
+    void paginasTodasAVista_data();
+    void paginasTodasAVista();
 
 private:
     TfItensInfluenciaRegistrar *abrir(const QString &projeto = QStringLiteral("P1"),
@@ -722,6 +727,46 @@ void TestItensInfluencia::sairFechaAMoldura()
     // No empty frame stays behind.
     QTRY_COMPARE(area.subWindowList().size(), 0);
     QTRY_VERIFY(!m_janela);
+}
+
+void TestItensInfluencia::paginasTodasAVista_data()
+{
+    QTest::addColumn<QSize>("util");
+    QTest::newRow("1280x800") << QSize(1280, 680);
+    QTest::newRow("1024x768") << QSize(1024, 648);
+}
+
+void TestItensInfluencia::paginasTodasAVista()
+{
+    QFETCH(QSize, util);
+    QMdiArea area;
+    Contexto sessao;
+    sessao.AplicativoCorrente = "SIS";
+    sessao.ProjetoCorrente = "P1";
+    sessao.CategoriaCorrente = "DESENVOLVIMENTO";
+    sessao.SituacaoCorrente = "A";
+    auto *j = new TfItensInfluenciaRegistrar(m_ambiente.dm(), sessao);
+    m_janela = j;
+    Gestos::abrirNaArea(area, j, util);
+    // The fifteen pages listed by their full names, none scrolled away, no text cut.
+    auto *paginas = j->findChild<QListWidget *>("lstPaginas");
+    QVERIFY(paginas);
+    QCOMPARE(paginas->count(), 15);
+    QCOMPARE(paginas->item(0)->text(), QString("Comunicação de Dados"));
+    QCOMPARE(paginas->item(14)->text(), QString("Resumo"));
+    QVERIFY(!paginas->verticalScrollBar()->isVisible());
+    for (int i = 0; i < paginas->count(); ++i)
+        QVERIFY2(paginas->viewport()->rect().contains(paginas->visualItemRect(paginas->item(i))),
+                 qPrintable(paginas->item(i)->text()));
+    QVERIFY(!j->findChild<QTabWidget *>("PageControl")->tabBar()->isVisible());
+    QCOMPARE(Gestos::textosCortados(*j), QStringList());
+    // A click on a name shows its page; Ctrl+PgDn moves the list along.
+    auto *controle = j->findChild<QTabWidget *>("PageControl");
+    QTest::mouseClick(paginas->viewport(), Qt::LeftButton, {},
+                      paginas->visualItemRect(paginas->item(12)).center());
+    QCOMPARE(controle->tabText(controle->currentIndex()), QString("Locais"));
+    controle->setCurrentIndex(13);
+    QCOMPARE(paginas->currentRow(), 13);
 }
 
 QTEST_MAIN(TestItensInfluencia)

@@ -17,6 +17,8 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -54,6 +56,9 @@ private slots:
     void detalharCustos();
     void outraEstacaoMudaProjeto_data();
     void outraEstacaoMudaProjeto();
+    void abreSemTextoCortado_data();
+    void abreSemTextoCortado();
+    void permanecerEmInclusaoLembrado();
 
 private:
     Contexto sessao(const QString &p, const QString &categoria)
@@ -178,6 +183,9 @@ void TestPlanejamentoJanelas::simuladoExemploETextoEPrevia()
     acionar(&w, "mnuCalcularCusto");
     QCOMPARE(texto(&w, "edtTempoMeses"), QStringLiteral("5,6818"));
     QCOMPARE(texto(&w, "edtCustoSimulado"), QStringLiteral("R$1.000,00"));
+    // The effort beside the cost: 8 h x 22 days x 1 person x 5,6818 months.
+    QCOMPARE(texto(&w, "edtEsforcoHorasSimulado"), QStringLiteral("1.000,00"));
+    QCOMPARE(texto(&w, "edtPessoasDiaSimulado"), QStringLiteral("125,00"));
 
     const QString arquivo = QDir(m_pasta.path()).filePath("simulado.txt");
     r.responderArquivo(arquivo);
@@ -205,6 +213,8 @@ void TestPlanejamentoJanelas::resultadoLimpoQuandoEntradaMuda()
     // Typing people clears the cost: nothing to print with an old cost.
     digitar(&w, "edtQtdRecursos", "2");
     QCOMPARE(texto(&w, "edtCustoSimulado"), QString());
+    QCOMPARE(texto(&w, "edtEsforcoHorasSimulado"), QString());
+    QCOMPARE(texto(&w, "edtPessoasDiaSimulado"), QString());
     acionar(&w, "btnImprimir");
     QCOMPARE(r.mensagensMostradas(), QStringList{"Não há custo simulado!"});
     acionar(&w, "btnCalcularCusto");
@@ -242,6 +252,9 @@ void TestPlanejamentoJanelas::estimadoTextoApropriacaoERelatorio()
     acionar(w, "btnCalcularCusto");
     QCOMPARE(texto(w, "edtTempoEstimado"), QStringLiteral("2,0661"));
     QCOMPARE(texto(w, "edtCustoEstimado"), QStringLiteral("20.908,93"));
+    // (2 x 8 h + 1 x 6 h) x 22 days x 2,0661 months; 3 people x 22 days x 2,0661 months.
+    QCOMPARE(texto(w, "edtEsforcoHorasEstimado"), QStringLiteral("999,99"));
+    QCOMPARE(texto(w, "edtPessoasDiaEstimado"), QStringLiteral("136,36"));
     QCOMPARE(w->findChild<QTableWidget *>("DBGrid1")->rowCount(), 2);
     QCOMPARE(w->findChild<QTableWidget *>("DBGrid1")->item(1, 2)->text(), QStringLiteral("Programador"));
 
@@ -530,6 +543,11 @@ void TestPlanejamentoJanelas::detalharCustos()
     const DocumentoRelatorio *d = TfQRPreview::instancia()->documento();
     QVERIFY(d);
     QCOMPARE(d->paginas.first().elemento("lblTitulo")->texto, QStringLiteral("Detalhamento de Custos"));
+    // The base report's header line above the title, as on the other reports.
+    QVERIFY(d->paginas.first().elemento("lbTituloAplicativo"));
+    QCOMPARE(d->paginas.first().elemento("lbTituloAplicativo")->texto,
+             QStringLiteral("ZOR - Análise de Pontos de Função"));
+    QCOMPARE(d->paginas.first().elemento("lblNomeAplicativo")->texto, QStringLiteral("- Aplicativo SIS"));
     QCOMPARE(d->paginas.first().elemento("qrTotalPrevisto")->texto, QStringLiteral("1.635,00"));
     QCOMPARE(d->paginas.first().elemento("qrTotalEfetivo")->texto, QStringLiteral("1.000,00"));
     digitar(&w, "edNuFasePesq", "5");
@@ -592,6 +610,59 @@ void TestPlanejamentoJanelas::outraEstacaoMudaProjeto()
         QCOMPARE(servidor, 0);
         QCOMPARE(itensZero("D1"), QString());
     }
+}
+
+void TestPlanejamentoJanelas::abreSemTextoCortado_data()
+{
+    QTest::addColumn<bool>("melhoria");
+    QTest::addColumn<QSize>("util");
+    // The usable area below the main window's menu, toolbar and tabs.
+    QTest::newRow("desenvolvimento 1280x800") << false << QSize(1280, 680);
+    QTest::newRow("desenvolvimento 1024x768") << false << QSize(1024, 648);
+    QTest::newRow("melhoria 1024x768") << true << QSize(1024, 648);
+}
+
+void TestPlanejamentoJanelas::abreSemTextoCortado()
+{
+    QFETCH(bool, melhoria);
+    QFETCH(QSize, util);
+    QMdiArea area;
+    TfCustoProjetoEstimar *w =
+        melhoria ? static_cast<TfCustoProjetoEstimar *>(
+                       new TfCustoProjetoMEstimar(m_base.dm(), sessao("M1", "MELHORIA")))
+                 : new TfCustoProjetoDEstimar(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    QMdiSubWindow *sub = Gestos::abrirNaArea(area, w, util);
+    QVERIFY(sub->width() <= util.width() && sub->height() <= util.height());
+    w->definirAmbiente(1);
+    acionar(w, "btnCalcularCusto");
+    QCOMPARE(Gestos::textosCortados(*w), QStringList());
+    w->findChild<QTabWidget *>("PageControl")->setCurrentIndex(1);
+    acionar(w, "btnCalcularCusto");
+    QApplication::processEvents();
+    QCOMPARE(Gestos::textosCortados(*w), QStringList());
+    QVERIFY(!texto(w, "edtEsforcoHorasEstimado").isEmpty());
+}
+
+void TestPlanejamentoJanelas::permanecerEmInclusaoLembrado()
+{
+    auto caixa = [](QWidget *w) { return w->findChild<QCheckBox *>("chkPermanecerInclusao"); };
+    auto *w = new TfEquipeRegistrar(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    w->show();
+    QVERIFY(!caixa(w)->isChecked());
+    QTest::mouseClick(caixa(w), Qt::LeftButton, {}, QPoint(4, caixa(w)->height() / 2));
+    QVERIFY(caixa(w)->isChecked());
+    w->close();
+    delete w;
+    // The next team window starts as the user left it.
+    w = new TfEquipeRegistrar(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    w->show();
+    QVERIFY(caixa(w)->isChecked());
+    QTest::mouseClick(caixa(w), Qt::LeftButton, {}, QPoint(4, caixa(w)->height() / 2));
+    w->close();
+    delete w;
+    w = new TfEquipeRegistrar(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    QVERIFY(!caixa(w)->isChecked());
+    delete w;
 }
 
 QTEST_MAIN(TestPlanejamentoJanelas)

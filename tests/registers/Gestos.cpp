@@ -1,6 +1,15 @@
 #include "Gestos.h"
 
+#include "widgets/TfFormPadrao.h"
+
+#include <QAbstractButton>
 #include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QToolBar>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -142,4 +151,51 @@ bool Gestos::listaVisivel(QWidget &janela)
 QString Gestos::paginaAtual(QWidget &janela)
 {
     return achar<QTabWidget>(janela, QStringLiteral("PageControl"))->currentWidget()->objectName();
+}
+
+QStringList Gestos::textosCortados(QWidget &janela)
+{
+    QStringList cortados;
+    for (QLabel *l : janela.findChildren<QLabel *>())
+        if (l->isVisibleTo(&janela) && !l->wordWrap() && !l->text().isEmpty() &&
+            l->width() < l->sizeHint().width())
+            cortados << l->text();
+    for (QAbstractButton *b : janela.findChildren<QAbstractButton *>())
+        if (b->isVisibleTo(&janela) && !b->text().isEmpty() && !qobject_cast<QToolButton *>(b) &&
+            b->width() < b->sizeHint().width())
+            cortados << b->text();
+    for (QGroupBox *g : janela.findChildren<QGroupBox *>())
+        if (g->isVisibleTo(&janela) && !g->title().isEmpty() && g->width() < g->minimumSizeHint().width())
+            cortados << g->title();
+    for (QTabBar *t : janela.findChildren<QTabBar *>()) {
+        if (!t->isVisibleTo(&janela) || t->count() == 0)
+            continue;
+        int largura = 0;
+        for (int i = 0; i < t->count(); ++i)
+            largura += t->tabRect(i).width();
+        if (largura > t->width())
+            cortados << QStringLiteral("abas: ") + t->tabText(t->count() - 1);
+    }
+    for (QToolBar *b : janela.findChildren<QToolBar *>()) {
+        const auto *extensao = b->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        if (b->isVisibleTo(&janela) && extensao && extensao->isVisibleTo(b))
+            cortados << QStringLiteral("barra: ") + b->objectName();
+    }
+    return cortados;
+}
+
+QMdiSubWindow *Gestos::abrirNaArea(QMdiArea &area, TfFormPadrao *janela, const QSize &util)
+{
+    area.resize(util);
+    area.show();
+    LayoutPrincipal layout;
+    layout.AlturaUtil = util.height();
+    layout.LarguraTela = util.width();
+    janela->definirLayoutPrincipal(layout);
+    QMdiSubWindow *sub = area.addSubWindow(janela);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    janela->AplicarPosicao();
+    sub->show();
+    QApplication::processEvents();
+    return sub;
 }

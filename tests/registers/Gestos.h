@@ -3,10 +3,14 @@
 #include "registers/TfPadraoLista.h"
 
 #include <QString>
+#include <QSize>
 #include <QStringList>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QTableView;
 class QWidget;
+class TfFormPadrao;
 
 // What a person does on a register or search window, done on its real
 // widgets: clicking toolbar buttons, typing into boxes, pressing keys,
@@ -36,4 +40,12 @@ public:
     static QStringList titulosVisiveis(QWidget &janela);
     static bool listaVisivel(QWidget &janela);
     static QString paginaAtual(QWidget &janela);
+    // What the window shows cut at its present size: the texts of visible
+    // labels, buttons, check boxes and group titles narrower than their text,
+    // a tab bar that scrolls ("abas: ...") and a toolbar that hides commands
+    // behind its extension button ("barra: ..."). Empty when all shows.
+    static QStringList textosCortados(QWidget &janela);
+    // Opens the window as the main window does, in `area` resized to the
+    // usable size of a screen (`util`): placed by its opening rule and shown.
+    static QMdiSubWindow *abrirNaArea(QMdiArea &area, TfFormPadrao *janela, const QSize &util);
 };

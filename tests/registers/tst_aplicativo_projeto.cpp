@@ -16,10 +16,12 @@
 #include "data/TfDMZor.h"
 #include "registers/TfAplicativoPesquisar.h"
 #include "registers/TfAplicativoRegistrar.h"
+#include "registers/TfProjetoPesquisar.h"
 #include "registers/TfProjetoRegistrar.h"
 #include "settings/Configuracao.h"
 #include "widgets/Dialogo.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QLabel>
@@ -29,6 +31,9 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QMdiArea>
+#include <QScrollBar>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 
@@ -68,6 +73,8 @@ private slots:
     void alterarAplicativoExcluidoPorOutraEstacao();
     void projetoGravadoComoAOperacao();
     void alterarProjetoExcluidoPorOutraEstacao();
+    void listaCabeAoAbrir_data();
+    void listaCabeAoAbrir();
 
 private:
     TfProjetoRegistrar *abrirProjetos();
@@ -606,6 +613,41 @@ void TestAplicativoProjeto::excluirAplicativoEmCascata()
     QCOMPARE(Gestos::linhas(*j), sim ? 1 : 2);
     QCOMPARE(m_ambiente.contexto().AplicativoCorrente, QString(sim ? "" : "ANTIGO"));
     QCOMPARE(m_ambiente.valorIni("CurrentProject", "Aplicativo"), QString(sim ? "" : "ANTIGO"));
+}
+
+void TestAplicativoProjeto::listaCabeAoAbrir_data()
+{
+    QTest::addColumn<QSize>("util");
+    QTest::newRow("1280x800") << QSize(1280, 680);
+    QTest::newRow("1024x768") << QSize(1024, 648);
+}
+
+void TestAplicativoProjeto::listaCabeAoAbrir()
+{
+    QFETCH(QSize, util);
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "A", "Locação de veículos - primeira versão");
+    QMdiArea area;
+    auto *j = new TfProjetoRegistrar(m_ambiente.dm());
+    m_janela = j;
+    Gestos::abrirNaArea(area, j, util);
+    // Every column in view, the title whole, no sideways scrolling.
+    QTableView *grade = Gestos::grade(*j);
+    QVERIFY(!grade->horizontalScrollBar()->isVisible());
+    int coluna = -1;
+    for (int c = 0; c < grade->model()->columnCount(); ++c)
+        if (!grade->isColumnHidden(c) && grade->model()->headerData(c, Qt::Horizontal).toString() == "Título")
+            coluna = c;
+    QVERIFY(coluna >= 0);
+    QVERIFY2(grade->columnWidth(coluna) >=
+                 grade->fontMetrics().horizontalAdvance("Locação de veículos - primeira versão") + 8,
+             qPrintable(QString::number(grade->columnWidth(coluna))));
+    QCOMPARE(Gestos::textosCortados(*j), QStringList());
+
+    // The project search window, at its opening size, neither.
+    TfProjetoPesquisar pesquisa(m_ambiente.dm());
+    pesquisa.show();
+    QApplication::processEvents();
+    QVERIFY(!Gestos::grade(pesquisa)->horizontalScrollBar()->isVisible());
 }
 
 QTEST_MAIN(TestAplicativoProjeto)

@@ -31,6 +31,7 @@ private slots:
     void erroDeBancoVoltaAosMarcadores();
     void relatorioUsaOProjetoDoUltimoCalcular();
     void contaAoAbrirEAoVoltar();
+    void nomesEBaseAposMelhorias();
 
 private:
     Contexto sessao(const QString &p, const QString &categoria)
@@ -275,6 +276,45 @@ void TestContagensJanelas::contaAoAbrirEAoVoltar()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(texto(&w, "lblALI"), QStringLiteral("21"));
+}
+
+void TestContagensJanelas::nomesEBaseAposMelhorias()
+{
+    exemploD("D1");
+    m_base.projeto("SIS", "M1", "MELHORIA");
+    TfContagemDetalhadaD w(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
+    w.show();
+    // The title band names the application and the project beside their codes.
+    QCOMPARE(texto(&w, "lblIdentificacao"),
+             QStringLiteral("Aplicativo: SIS - Aplicativo SIS     Projeto: D1 - Projeto D1"));
+    auto *base = w.findChild<QLabel *>("lblBaseMelhorias");
+    QVERIFY(base);
+    // An enhancement not yet finalized has changed nothing of the baseline.
+    QVERIFY(!base->isVisibleTo(&w));
+    clicar(&w, "btnTela");
+    const PaginaRelatorio *pg = &TfQRPreview::instancia()->documento()->paginas.first();
+    QCOMPARE(pg->elemento("lblAplicativo")->texto, QStringLiteral("SIS"));
+    QCOMPARE(pg->elemento("lblNomeAplicativo")->texto, QStringLiteral("- Aplicativo SIS"));
+    QCOMPARE(pg->elemento("lblTituloProjeto")->texto, QStringLiteral("- Projeto D1"));
+    QVERIFY(!pg->elemento("lblBaseMelhorias"));
+
+    // Once an enhancement is finalized (merged into these tables) the window says what it shows.
+    m_base.banco().executar("update PROJETO set SITUACAO = 'F' where CO_APLICATIVO = 'SIS'");
+    clicar(&w, "btnCalcular");
+    QVERIFY(base->isVisibleTo(&w));
+    QCOMPARE(base->text(), QStringLiteral("Base do aplicativo após as melhorias finalizadas"));
+    clicar(&w, "btnTela");
+    pg = &TfQRPreview::instancia()->documento()->paginas.first();
+    QVERIFY(pg->elemento("lblBaseMelhorias"));
+    QCOMPARE(pg->elemento("lblBaseMelhorias")->texto,
+             QStringLiteral("Base do aplicativo após as melhorias finalizadas"));
+
+    // The enhancement's own count is not the baseline.
+    TfContagemDetalhadaM m(m_base.dm(), sessao("M1", "MELHORIA"));
+    m.show();
+    QVERIFY(!m.findChild<QLabel *>("lblBaseMelhorias")->isVisibleTo(&m));
+    QCOMPARE(texto(&m, "lblIdentificacao"),
+             QStringLiteral("Aplicativo: SIS - Aplicativo SIS     Projeto: M1 - Projeto M1"));
 }
 
 QTEST_MAIN(TestContagensJanelas)
