@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -39,24 +40,24 @@ void nomeColuna(QByteArray &b, int coluna)
 void textoXml(QByteArray &b, const QString &texto)
 {
     const QByteArray utf8 = texto.toUtf8();
-    for (const char c : utf8) {
-        switch (c) {
-        case '&':
-            b.append("&amp;");
-            break;
-        case '<':
-            b.append("&lt;");
-            break;
-        case '>':
-            b.append("&gt;");
-            break;
-        default:
-            if (uchar(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                b.append("_x00").append(QByteArray::number(uchar(c), 16).rightJustified(2, '0').toUpper()).append('_');
-            else
-                b.append(c);
-        }
+    const char *inicio = utf8.constData();
+    const char *const fim = inicio + utf8.size();
+    for (const char *c = inicio; c < fim; ++c) {
+        const uchar u = uchar(*c);
+        if (u > '>' || (u >= 0x20 && u != '&' && u != '<' && u != '>') || u == '\t' || u == '\n' || u == '\r')
+            continue;
+        b.append(inicio, c - inicio);
+        inicio = c + 1;
+        if (u == '&')
+            b.append(QByteArrayView("&amp;"));
+        else if (u == '<')
+            b.append(QByteArrayView("&lt;"));
+        else if (u == '>')
+            b.append(QByteArrayView("&gt;"));
+        else
+            b.append("_x00").append("0123456789ABCDEF"[u >> 4]).append("0123456789ABCDEF"[u & 15]).append('_');
     }
+    b.append(inicio, fim - inicio);
 }
 
 const char *const TiposConteudo =
@@ -273,16 +274,25 @@ bool EscritorXlsx::celula(int linha, int coluna)
         return falhar(QStringLiteral("Célula fora de ordem na linha %1, coluna %2.").arg(linha + 1).arg(coluna + 1));
     if (!m_folhaIniciada && !iniciarFolha())
         return false;
+    char numero[16];
+    const auto fim = std::to_chars(numero, numero + sizeof numero, linha + 1).ptr;
     if (linha != m_linha) {
         if (m_linha >= 0)
-            m_xml.append("</row>");
-        m_xml.append("<row r=\"").append(QByteArray::number(linha + 1)).append("\">");
+            m_xml.append(QByteArrayView("</row>"));
+        m_xml.append(QByteArrayView("<row r=\"")).append(numero, fim - numero).append(QByteArrayView("\">"));
         m_linha = linha;
+        m_coluna = -1;
+    }
+    // A cell right after the previous one needs no reference: readers count
+    // it as the next column (a third less XML to write and compress).
+    if (coluna == m_coluna + 1 && coluna > 0) {
+        m_xml.append(QByteArrayView("<c"));
+    } else {
+        m_xml.append(QByteArrayView("<c r=\""));
+        nomeColuna(m_xml, coluna);
+        m_xml.append(numero, fim - numero).append('"');
     }
     m_coluna = coluna;
-    m_xml.append("<c r=\"");
-    nomeColuna(m_xml, coluna);
-    m_xml.append(QByteArray::number(linha + 1)).append('"');
     return true;
 }
 
@@ -296,9 +306,12 @@ bool EscritorXlsx::texto(int linha, int coluna, const QString &texto)
     if (!celula(linha, coluna))
         return false;
     const bool espacos = !texto.isEmpty() && (texto.front().isSpace() || texto.back().isSpace());
-    m_xml.append(espacos ? " t=\"inlineStr\"><is><t xml:space=\"preserve\">" : " t=\"inlineStr\"><is><t>");
+    if (espacos)
+        m_xml.append(" t=\"inlineStr\"><is><t xml:space=\"preserve\">");
+    else
+        m_xml.append(QByteArrayView(" t=\"inlineStr\"><is><t>"));
     textoXml(m_xml, texto);
-    m_xml.append("</t></is></c>");
+    m_xml.append(QByteArrayView("</t></is></c>"));
     return escoarXml();
 }
 
@@ -308,7 +321,10 @@ bool EscritorXlsx::numero(int linha, int coluna, double numero)
         return texto(linha, coluna, QString::number(numero));
     if (!celula(linha, coluna))
         return false;
-    m_xml.append("><v>").append(QByteArray::number(numero, 'g', QLocale::FloatingPointShortest)).append("</v></c>");
+    // The shortest text that reads back as the same number.
+    char texto[32];
+    const auto fim = std::to_chars(texto, texto + sizeof texto, numero).ptr;
+    m_xml.append(QByteArrayView("><v>")).append(texto, fim - texto).append(QByteArrayView("</v></c>"));
     return escoarXml();
 }
 
