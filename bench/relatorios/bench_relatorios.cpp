@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
         return QString();
     };
 
-    // What the command line and "salvar em PDF" do: the report laid out and
+    // What the command line does: the report laid out and
     // written a page at a time.
     QList<double> fluxo;
     int paginasFluxo = 0;
@@ -159,7 +159,7 @@ int main(int argc, char *argv[])
     TfQRPreview::instancia()->grab().save(pasta + "/previa.png");
     std::printf("Relatório de funções tipo dados, %d funções, %d páginas (tempo de processador, mediana de 3)\n", n,
                 paginasFluxo);
-    std::printf("  página a página (linha de comando, salvar em PDF):\n");
+    std::printf("  página a página (linha de comando):\n");
     std::printf("    montar e gravar o PDF:             %8.1f ms   (meta <= 5000 ms a 100.000 funções)\n",
                 mediana(fluxo));
     std::printf("    memória residente máxima:          %s   (meta <= 200 MB)\n", qPrintable(picoFluxo));
