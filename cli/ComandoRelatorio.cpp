@@ -20,17 +20,17 @@ const char *const TextoUso = "Uso: zelmora-cli report --list\n"
                              "     zelmora-cli report all APLICATIVO PROJETO --dir PASTA\n";
 
 
-bool gravar(const DocumentoRelatorio &d, const QString &arquivo, QTextStream &saida, QTextStream &erros)
+// Laid out and written a page at a time: a list of a million functions
+// never lies whole in memory.
+bool gravar(const DefinicaoRelatorio &d, const QString &arquivo, QTextStream &saida, QTextStream &erros)
 {
     QString erro;
-    if (!RenderizadorRelatorio::gravarPdf(d, arquivo, &erro)) {
+    int paginas = 0;
+    if (!RenderizadorRelatorio::gravarPdf(d, arquivo, &erro, &paginas)) {
         erros << erro << '\n';
         return false;
     }
-    saida << QStringLiteral("%1 (%2 página%3)\n")
-                 .arg(arquivo)
-                 .arg(d.paginas.size())
-                 .arg(d.paginas.size() == 1 ? "" : "s");
+    saida << QStringLiteral("%1 (%2 página%3)\n").arg(arquivo).arg(paginas).arg(paginas == 1 ? "" : "s");
     return true;
 }
 
@@ -80,7 +80,7 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
         const QString ap = ComandoCli::Codigo(a.at(1)), pr = ComandoCli::Codigo(a.at(2));
         const ProjetoRelatorio projeto{ap, pr, OperacoesProjeto(dm.banco()).LerProjeto(ap, pr).categoria, {}, {}};
         if (!todos) {
-            const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), nome, projeto);
+            const DefinicaoRelatorio d = RelatoriosProjeto::definicao(dm.banco(), nome, projeto);
             return gravar(d, a.at(4), saida, erros) ? Sucesso : Falha;
         }
         const QDir pasta(a.at(4));
@@ -91,7 +91,7 @@ int executarComandoRelatorio(const QStringList &a, QTextStream &saida, QTextStre
             if (r.soDesenvolvimento && projeto.categoria != QLatin1String("DESENVOLVIMENTO"))
                 continue;
             try {
-                const DocumentoRelatorio d = RelatoriosProjeto::gerar(dm.banco(), r.nome, projeto);
+                const DefinicaoRelatorio d = RelatoriosProjeto::definicao(dm.banco(), r.nome, projeto);
                 falhou |= !gravar(d, pasta.filePath(d.nomeArquivo), saida, erros);
             } catch (const Recusa &e) {
                 // A count without size has nothing to print; the others go on.

@@ -2,20 +2,16 @@
 
 #include "core/Texto.h"
 #include "core/Vocabulario.h"
+#include "counting/EscritorXlsx.h"
 #include "data/Conjunto.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 namespace
 {
@@ -134,63 +130,23 @@ private:
     qint64 m_alterados = 0;
 };
 
-// An XLSX workbook of one sheet written in libxlsxwriter's constant-memory
-// mode: each row goes to the file when the next one begins.
+// An XLSX workbook of one sheet written into the file as the cells come.
 class DestinoXlsx : public DestinoPlanilha
 {
 public:
-    explicit DestinoXlsx(const QByteArray &arquivo)
-    {
-        lxw_workbook_options opcoes{};
-        opcoes.constant_memory = LXW_TRUE;
-        m_livro = workbook_new_opt(arquivo.constData(), &opcoes);
-        m_folha = m_livro ? workbook_add_worksheet(m_livro, nullptr) : nullptr;
-        if (!m_folha)
-            m_erro = LXW_ERROR_MEMORY_MALLOC_FAILED;
-    }
-    ~DestinoXlsx() override
-    {
-        if (m_livro)
-            workbook_close(m_livro);
-    }
-    void largura(int coluna, double caracteres) override
-    {
-        if (m_folha)
-            worksheet_set_column(m_folha, static_cast<lxw_col_t>(coluna), static_cast<lxw_col_t>(coluna),
-                                 caracteres, nullptr);
-    }
-    void congelarAte(int linha) override
-    {
-        if (m_folha)
-            worksheet_freeze_panes(m_folha, static_cast<lxw_row_t>(linha), 0);
-    }
+    explicit DestinoXlsx(QIODevice &arquivo) : m_escritor(arquivo) {}
+    void largura(int coluna, double caracteres) override { m_escritor.largura(coluna, caracteres); }
+    void congelarAte(int linha) override { m_escritor.congelarAte(linha); }
     bool celula(int linha, int coluna, const QVariant &valor) override
     {
-        if (m_erro != LXW_NO_ERROR)
-            return false;
-        const auto l = static_cast<lxw_row_t>(linha);
-        const auto c = static_cast<lxw_col_t>(coluna);
-        if (ehNumero(valor))
-            m_erro = worksheet_write_number(m_folha, l, c, valor.toDouble(), nullptr);
-        else
-            m_erro = worksheet_write_string(m_folha, l, c, textoValor(valor).toUtf8().constData(), nullptr);
-        return m_erro == LXW_NO_ERROR;
+        return ehNumero(valor) ? m_escritor.numero(linha, coluna, valor.toDouble())
+                               : m_escritor.texto(linha, coluna, textoValor(valor));
     }
-    // Closes the workbook; false when anything failed.
-    bool terminar()
-    {
-        const lxw_error fechado = m_livro ? workbook_close(m_livro) : LXW_ERROR_MEMORY_MALLOC_FAILED;
-        m_livro = nullptr;
-        if (m_erro == LXW_NO_ERROR)
-            m_erro = fechado;
-        return m_erro == LXW_NO_ERROR;
-    }
-    QString erro() const override { return QString::fromUtf8(lxw_strerror(m_erro)); }
+    bool terminar() { return m_escritor.terminar(); }
+    QString erro() const override { return m_escritor.erro(); }
 
 private:
-    lxw_workbook *m_livro = nullptr;
-    lxw_worksheet *m_folha = nullptr;
-    lxw_error m_erro = LXW_NO_ERROR;
+    EscritorXlsx m_escritor;
 };
 
 // The position in the list's columns of each of `campos`; -1 for a column
@@ -243,15 +199,23 @@ bool cabecalho(DestinoPlanilha &p, const QString &titulo, const LinhasExportacao
     return ok;
 }
 
-// Headings on row 7 and one row per row of the list from row 8, in columns
-// from 1; column widths from the headings and the widths of the texts.
-bool corpo(DestinoPlanilha &p, const LinhasExportacao &linhas, const QStringList &titulos,
-           const QStringList &campos, qint64 *gravadas)
+// Column widths from the headings and the widths of the texts, and the
+// rows kept in view: before the first cell, as the XLSX's sheet begins with them.
+void formaDaFolha(DestinoPlanilha &p, const LinhasExportacao &linhas, const QStringList &titulos,
+                  const QStringList &campos)
 {
     for (int c = 0; c < titulos.size(); ++c) {
         const int texto = linhas.tamanhos.value(campos[c]);
         p.largura(c + 1, std::min(60, static_cast<int>(std::max<qsizetype>(titulos[c].size(), texto))) + 2);
     }
+    p.congelarAte(8);
+}
+
+// Headings on row 7 and one row per row of the list from row 8, in columns
+// from 1.
+bool corpo(DestinoPlanilha &p, const LinhasExportacao &linhas, const QStringList &titulos,
+           const QStringList &campos, qint64 *gravadas)
+{
     for (int c = 0; c < titulos.size(); ++c)
         if (!p.celula(7, c + 1, titulos[c]))
             return false;
@@ -367,25 +331,6 @@ bool escreverCsvProcessos(const LinhasExportacao &linhas, const Contexto &s,
     return escreverCsv(linhas, campos, campos, std::vector<bool>(campos.size(), true), saida, gravadas);
 }
 
-// A name beside `arquivo` for the file being written, renamed over it when
-// complete. Empty with the reason in *erro when the folder cannot take it.
-QString reservarTemporario(const QString &arquivo, QTemporaryFile &reserva, QString *erro)
-{
-    const QFileInfo info(arquivo);
-    if (!info.dir().exists()) {
-        *erro = QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(info.absolutePath()));
-        return {};
-    }
-    reserva.setFileTemplate(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!reserva.open()) {
-        *erro = reserva.errorString();
-        return {};
-    }
-    const QString nome = reserva.fileName();
-    reserva.close();
-    return nome;
-}
-
 // Writes a file of the format of `arquivo` through `escrever`, which fills
 // the sheet (XLS and XLSX) or the CSV; a failure or an exception leaves an
 // existing file as it was.
@@ -396,55 +341,35 @@ bool gravarFormato(const QString &arquivo, const std::function<bool(DestinoPlani
     QString motivo;
     bool ok = false;
     const FormatoPlanilha formato = FormatoDoArquivo(arquivo);
-    if (formato == FormatoPlanilha::Xlsx) {
-        QTemporaryFile reserva;
-        const QString temporario = reservarTemporario(arquivo, reserva, &motivo);
-        if (!temporario.isEmpty()) {
-            const QByteArray nome = QFile::encodeName(temporario);
-            {
-                DestinoXlsx destino(nome);
-                try {
-                    ok = sheet(destino);
-                } catch (...) {
-                    destino.terminar();
-                    QFile::remove(temporario);
-                    throw;
-                }
-                ok = destino.terminar() && ok;
-                if (!ok)
-                    motivo = destino.erro();
-            }
-            if (ok &&
-                std::rename(nome.constData(),
-                            QFile::encodeName(QFileInfo(arquivo).absoluteFilePath()).constData()) != 0) {
-                motivo = QString::fromLocal8Bit(std::strerror(errno));
-                ok = false;
-            }
-            if (ok)
-                reserva.setAutoRemove(false);
-            else
-                QFile::remove(temporario);
-        }
-    } else {
-        QSaveFile f(arquivo);
-        if (f.open(QIODevice::WriteOnly)) {
-            if (formato == FormatoPlanilha::Csv && csv) {
-                SaidaArquivo saida(f);
-                ok = csv([&](QByteArray &b) {
-                    saida.bloco().swap(b);
-                    return saida.escoar(true);
-                });
-            } else {
-                DestinoBiff destino(f);
-                ok = sheet(destino) && destino.terminar();
-                if (ok && aviso)
-                    *aviso = AvisoXls(destino.alterados());
-            }
-            ok = ok && f.commit();
-        }
-        if (!ok)
-            motivo = f.errorString();
+    const QFileInfo info(arquivo);
+    if (!info.dir().exists()) {
+        if (erro)
+            *erro = QStringLiteral("A pasta %1 não existe.").arg(QDir::toNativeSeparators(info.absolutePath()));
+        return false;
     }
+    QSaveFile f(arquivo);
+    if (f.open(QIODevice::WriteOnly)) {
+        if (formato == FormatoPlanilha::Csv && csv) {
+            SaidaArquivo saida(f);
+            ok = csv([&](QByteArray &b) {
+                saida.bloco().swap(b);
+                return saida.escoar(true);
+            });
+        } else if (formato == FormatoPlanilha::Xlsx) {
+            DestinoXlsx destino(f);
+            ok = sheet(destino) && destino.terminar();
+            if (!ok)
+                motivo = destino.erro();
+        } else {
+            DestinoBiff destino(f);
+            ok = sheet(destino) && destino.terminar();
+            if (ok && aviso)
+                *aviso = AvisoXls(destino.alterados());
+        }
+        ok = ok && f.commit();
+    }
+    if (!ok && motivo.isEmpty())
+        motivo = f.errorString();
     if (!ok && erro)
         *erro = motivo;
     return ok;
@@ -543,7 +468,7 @@ bool EscreverPlanilhaFuncoes(DestinoPlanilha &p, const LinhasExportacao &linhas,
                        QStringLiteral("PONTOS_FUNCAO")};
     if (melhoria)
         campos << QStringLiteral("MELHORIA");
-    p.congelarAte(8);
+    formaDaFolha(p, linhas, titulos, campos);
     return cabecalho(p,
                      dados ? QStringLiteral("Funções do Tipo Dados")
                            : QStringLiteral("Funções do Tipo Transação"),
@@ -563,7 +488,7 @@ bool EscreverPlanilhaProcessos(DestinoPlanilha &p, const LinhasExportacao &linha
                                       QStringLiteral("Melhoria"),         QStringLiteral("Função Dados"),
                                       QStringLiteral("Descrição"),        QStringLiteral("Melhoria"),
                                       QStringLiteral("Operação")};
-    p.congelarAte(8);
+    formaDaFolha(p, linhas, titulos, camposProcessos(desenvolvimento));
     return cabecalho(p, QStringLiteral("Estrutura de Processos"), linhas, s) &&
            corpo(p, linhas, titulos, camposProcessos(desenvolvimento), linhasGravadas);
 }

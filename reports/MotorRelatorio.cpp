@@ -167,10 +167,16 @@ ElementoPagina &Banda::texto(const QRectF &caixa, const QString &texto, const Fo
 ElementoPagina &Banda::textoQuebrado(const QRectF &caixa, const QString &texto, const FonteRelatorio &fonte,
                                      const QString &nome)
 {
-    const QStringList linhas = MedidaTexto::quebrar(texto, fonte, caixa.width());
+    return textoEmLinhas(caixa, MedidaTexto::quebrar(texto, fonte, caixa.width()).join(QLatin1Char('\n')), fonte,
+                         nome);
+}
+
+ElementoPagina &Banda::textoEmLinhas(const QRectF &caixa, const QString &linhas, const FonteRelatorio &fonte,
+                                     const QString &nome)
+{
     QRectF r = caixa;
-    r.setHeight(std::max(caixa.height(), linhas.size() * MedidaTexto::alturaLinha(fonte)));
-    return this->texto(r, linhas.join(QLatin1Char('\n')), fonte, Qt::AlignLeft, nome);
+    r.setHeight(std::max(caixa.height(), (linhas.count(QLatin1Char('\n')) + 1) * MedidaTexto::alturaLinha(fonte)));
+    return this->texto(r, linhas, fonte, Qt::AlignLeft, nome);
 }
 
 void Banda::linha(double y, double x1, double x2, double espessura)
@@ -264,65 +270,91 @@ DocumentoRelatorio DefinicaoRelatorio::montar(const QDateTime &impressao) const
     doc.titulo = titulo;
     doc.nomeArquivo = nomeArquivo;
     doc.papel = papel;
+    paginar(
+        [&](PaginaRelatorio &pagina, int, int) {
+            doc.paginas << std::move(pagina);
+            return true;
+        },
+        impressao);
+    return doc;
+}
 
+bool DefinicaoRelatorio::paginar(const std::function<bool(PaginaRelatorio &, int, int)> &entregar,
+                                 const QDateTime &impressao) const
+{
     const Banda cabecalho = cabecalhoPagina();
     const double topo = margens.top();
     const double fundo = papel.height() - margens.bottom() - rodape.altura;
-    double y = 0;
-
-    auto colocar = [&](const Banda &b) {
-        PaginaRelatorio &pg = doc.paginas.last();
-        for (ElementoPagina e : b.elementos) {
-            e.retangulo.translate(margens.left(), y);
-            pg.elementos << e;
-        }
-        y += b.altura;
-    };
-    auto novaPagina = [&]() {
-        if (!doc.paginas.isEmpty() && !rodape.vazia()) {
-            y = fundo;
-            colocar(rodape);
-        }
-        doc.paginas << PaginaRelatorio{};
-        y = topo;
-        colocar(cabecalho);
-        if (doc.paginas.size() == 1 && !tituloBanda.vazia())
-            colocar(tituloBanda);
-        if (!cabecalhoColunas.vazia())
-            colocar(cabecalhoColunas);
-    };
-
-    novaPagina();
-    const double inicioDetalhes0 = y;
-    double inicioDetalhes = inicioDetalhes0;
-    for (const Banda &d : detalhes) {
-        // A band that does not fit goes to a new page, unless the page has
-        // no detail yet (a band taller than a page would never fit).
-        if (y + d.altura > fundo + 1e-9 && y > inicioDetalhes + 1e-9) {
-            novaPagina();
-            inicioDetalhes = y;
-        }
-        colocar(d);
-    }
-    if (!resumo.vazia()) {
-        if (y + resumo.altura > fundo + 1e-9)
-            novaPagina();
-        colocar(resumo);
-    }
-    if (!rodape.vazia()) {
-        y = fundo;
-        colocar(rodape);
-    }
-
-    // Page number and date, now that the page count is known.
     const QString data = impressao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    const int total = int(doc.paginas.size());
-    for (int i = 0; i < total; ++i)
-        for (ElementoPagina &e : doc.paginas[i].elementos) {
-            if (e.nome == QLatin1String("QRSysData3"))
-                e.texto = QStringLiteral("Página %1 de %2").arg(i + 1).arg(total);
-            else if (e.nome == QLatin1String("QRSysData4"))
-                e.texto = data;
+    const qsizetype fixos = detalhes.size();
+    const qsizetype quantidade = fixos + (gerarDetalhe ? quantidadeGerada : 0);
+
+    // The same walk twice: first only to count the pages (heights, nothing
+    // placed), then placing and handing over each page as it is finished.
+    int total = 0;
+    const auto percorrer = [&](bool colocando) {
+        PaginaRelatorio pg;
+        int paginas = 0;
+        double y = 0;
+        bool seguir = true;
+        auto colocar = [&](const Banda &b) {
+            if (colocando)
+                for (ElementoPagina e : b.elementos) {
+                    e.retangulo.translate(margens.left(), y);
+                    if (e.nome == QLatin1String("QRSysData3"))
+                        e.texto = QStringLiteral("Página %1 de %2").arg(paginas).arg(total);
+                    else if (e.nome == QLatin1String("QRSysData4"))
+                        e.texto = data;
+                    pg.elementos << std::move(e);
+                }
+            y += b.altura;
+        };
+        auto fecharPagina = [&]() {
+            if (!rodape.vazia()) {
+                y = fundo;
+                colocar(rodape);
+            }
+            if (colocando) {
+                seguir = entregar(pg, paginas - 1, total);
+                pg = PaginaRelatorio{};
+            }
+        };
+        auto novaPagina = [&]() {
+            if (paginas > 0)
+                fecharPagina();
+            ++paginas;
+            y = topo;
+            colocar(cabecalho);
+            if (paginas == 1 && !tituloBanda.vazia())
+                colocar(tituloBanda);
+            if (!cabecalhoColunas.vazia())
+                colocar(cabecalhoColunas);
+        };
+
+        novaPagina();
+        double inicioDetalhes = y;
+        Banda gerada;
+        for (qsizetype i = 0; i < quantidade && seguir; ++i) {
+            if (i >= fixos)
+                gerada = gerarDetalhe(i - fixos);
+            const Banda &d = i < fixos ? detalhes.at(i) : gerada;
+            // A band that does not fit goes to a new page, unless the page has
+            // no detail yet (a band taller than a page would never fit).
+            if (y + d.altura > fundo + 1e-9 && y > inicioDetalhes + 1e-9) {
+                novaPagina();
+                inicioDetalhes = y;
+            }
+            colocar(d);
         }
-    return doc;
+        if (seguir && !resumo.vazia()) {
+            if (y + resumo.altura > fundo + 1e-9)
+                novaPagina();
+            colocar(resumo);
+        }
+        if (seguir)
+            fecharPagina();
+        return colocando ? seguir : (total = paginas, true);
+    };
+    percorrer(false);
+    return percorrer(true);
 }

@@ -24,6 +24,10 @@ public:
     // whole where they fit); the band grows to hold every line.
     ElementoPagina &textoQuebrado(const QRectF &caixa, const QString &texto, const FonteRelatorio &fonte = {},
                                   const QString &nome = {});
+    // A text already broken into lines by MedidaTexto::quebrar() and joined
+    // by '\n': placed as textoQuebrado() places it, without measuring again.
+    ElementoPagina &textoEmLinhas(const QRectF &caixa, const QString &linhas, const FonteRelatorio &fonte = {},
+                                  const QString &nome = {});
     // A horizontal rule from x1 to x2 at height y.
     void linha(double y, double x1, double x2, double espessura);
     void imagem(const QRectF &caixa, const QImage &imagem);
@@ -51,7 +55,9 @@ QStringList quebrar(const QString &texto, const FonteRelatorio &fonte, double la
 // band that does not fit goes whole to the next page (never split, never
 // repeated); the summary moves to a new page when it does not fit; the page
 // count is known before anything is drawn. A band taller than a page is
-// placed alone on a page and cut at its bottom.
+// placed alone on a page and cut at its bottom. A long report gives its
+// detail bands on demand (gerarDetalhe) and is laid out a page at a time
+// (paginar), so that no more than one page is held while it is drawn.
 class DefinicaoRelatorio
 {
 public:
@@ -65,6 +71,11 @@ public:
     Banda tituloBanda;                 // first page only
     Banda cabecalhoColunas;            // every page
     QList<Banda> detalhes;
+    // Detail bands made when asked for, after those of `detalhes`: the band
+    // of index 0 to quantidadeGerada - 1. It may be asked for more than once
+    // and must give the same band every time.
+    qsizetype quantidadeGerada = 0;
+    std::function<Banda(qsizetype)> gerarDetalhe;
     Banda resumo;
     Banda rodape; // every page, at the bottom
 
@@ -82,7 +93,13 @@ public:
                              const QString &categoria, const QString &nomeAplicativo = {},
                              const QString &tituloProjeto = {});
 
+    // Every page at once (what the preview and tests read).
     DocumentoRelatorio montar(const QDateTime &impressao = QDateTime::currentDateTime()) const;
+    // The pages one at a time, in order, each finished (page number of the
+    // total, date): `entregar` gets the page, its 0-based index and the page
+    // count, and returns false to stop (paginar() then returns false).
+    bool paginar(const std::function<bool(PaginaRelatorio &pagina, int indice, int total)> &entregar,
+                 const QDateTime &impressao = QDateTime::currentDateTime()) const;
 };
 
 // Fonts of the reports.

@@ -9,9 +9,11 @@
 #include <QCollator>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace
@@ -70,6 +72,31 @@ void ordenar(QList<QStringList> &linhas, int chaves)
     for (const Linha &l : ordem)
         ordenadas << std::move(linhas[l.indice]);
     linhas = std::move(ordenadas);
+}
+
+// One copy of each repeated text of a long list ("ALI", "Média", "7"),
+// shared by every row that shows it.
+class Textos
+{
+public:
+    QString operator()(const QString &t)
+    {
+        auto i = m_textos.constFind(t);
+        return i == m_textos.constEnd() ? *m_textos.insert(t) : *i;
+    }
+
+private:
+    QSet<QString> m_textos;
+};
+
+// The detail bands of a list made on demand from its rows: `bandaDe` lays
+// out one row (its wrapped columns already broken into lines).
+void detalhesSobDemanda(DefinicaoRelatorio &d, QList<QStringList> linhas,
+                        std::function<Banda(const QStringList &)> bandaDe)
+{
+    auto guardadas = std::make_shared<const QList<QStringList>>(std::move(linhas));
+    d.quantidadeGerada = guardadas->size();
+    d.gerarDetalhe = [guardadas, bandaDe = std::move(bandaDe)](qsizetype i) { return bandaDe(guardadas->at(i)); };
 }
 
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
@@ -244,34 +271,39 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
         tabela + CondicaoProjeto + condicaoMelhoria + QStringLiteral(" order by FUNCAO, DESCRICAO");
     QSqlQuery q = banco.executar(sqlLinhas, melhoria ? valoresMelhoria : chave);
     QList<QStringList> linhas;
+    Textos repetido;
     q.setForwardOnly(true);
     while (q.next()) {
         QStringList l;
-        l << q.value(QStringLiteral("FUNCAO")).toString() << q.value(QStringLiteral("DESCRICAO")).toString();
+        l << repetido(q.value(QStringLiteral("FUNCAO")).toString())
+          << q.value(QStringLiteral("DESCRICAO")).toString();
         if (melhoria)
-            l << q.value(QStringLiteral("MELHORIA")).toString().left(3);
-        l << FormatoNumero::fixo(q.value(QStringLiteral("ARQUIVOS")).toDouble(), 0)
-          << FormatoNumero::fixo(q.value(QStringLiteral("ITENS_DADOS")).toDouble(), 0)
-          << q.value(QStringLiteral("COMPLEXIDADE")).toString()
-          << FormatoNumero::geral(q.value(QStringLiteral("PONTOS_FUNCAO")).toDouble());
+            l << repetido(q.value(QStringLiteral("MELHORIA")).toString().left(3));
+        l << repetido(FormatoNumero::fixo(q.value(QStringLiteral("ARQUIVOS")).toDouble(), 0))
+          << repetido(FormatoNumero::fixo(q.value(QStringLiteral("ITENS_DADOS")).toDouble(), 0))
+          << repetido(q.value(QStringLiteral("COMPLEXIDADE")).toString())
+          << repetido(FormatoNumero::geral(q.value(QStringLiteral("PONTOS_FUNCAO")).toDouble()));
         linhas << l;
     }
     ordenar(linhas, 2);
-    d.detalhes.reserve(linhas.size());
-    for (const QStringList &l : std::as_const(linhas)) {
+    // The description broken into lines once; each band is made when its
+    // page is laid out.
+    for (QStringList &l : linhas)
+        l[1] = MedidaTexto::quebrar(l.at(1), F::normal(), colunas.at(1).largura).join(QLatin1Char('\n'));
+    detalhesSobDemanda(d, std::move(linhas), [colunas](const QStringList &l) {
         Banda b;
         for (int i = 0; i < colunas.size(); ++i) {
             const Coluna &c = colunas.at(i);
             if (i == 1)
-                b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
+                b.textoEmLinhas(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
             else
                 b.texto(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal(), c.alinhamento);
         }
         b.elementos.first().nome = QStringLiteral("FUNCAO");
         b.elementos[1].nome = QStringLiteral("DESCRICAO");
         b.altura += 0.4;
-        d.detalhes << std::move(b);
-    }
+        return b;
+    });
 
     // Summary.
     Banda &r = d.resumo;
@@ -386,19 +418,22 @@ DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &p)
                                   q.value(3).toString(), q.value(4).toString()};
     }
     ordenar(linhas, 5);
-    for (const QStringList &l : std::as_const(linhas)) {
+    for (QStringList &l : linhas)
+        for (int i : {1, 3})
+            l[i] = MedidaTexto::quebrar(l.at(i), F::normal(), colunas.at(i).largura).join(QLatin1Char('\n'));
+    detalhesSobDemanda(d, std::move(linhas), [colunas](const QStringList &l) {
         Banda b;
         for (int i = 0; i < colunas.size(); ++i) {
             const Coluna &c = colunas.at(i);
             if (i == 1 || i == 3)
-                b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
+                b.textoEmLinhas(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
             else
                 b.texto(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
         }
         b.elementos.first().nome = QStringLiteral("FUNCAO");
         b.altura += 0.4;
-        d.detalhes << std::move(b);
-    }
+        return b;
+    });
     return d;
 }
 
@@ -546,6 +581,11 @@ QList<Descricao> catalogo()
 DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto,
                          const QDateTime &impressao)
 {
+    return definicao(banco, nome, projeto).montar(impressao);
+}
+
+DefinicaoRelatorio definicao(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto)
+{
     const ProjetoRelatorio p = projeto.nomeAplicativo.isEmpty() && projeto.tituloProjeto.isEmpty()
                                    ? identificar(banco, projeto.aplicativo, projeto.projeto, projeto.categoria)
                                    : projeto;
@@ -573,7 +613,7 @@ DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelator
         throw Recusa(QStringLiteral("Relatório desconhecido: %1").arg(nome));
     }
     d.nomeArquivo = nomeArquivoPdf(p, nome);
-    return d.montar(impressao);
+    return d;
 }
 
 QString nomeArquivoPdf(const ProjetoRelatorio &p, const QString &relatorio)

@@ -71,11 +71,14 @@ struct Descricao {
     bool soDesenvolvimento = false;
 };
 QList<Descricao> catalogo();
-// Builds the named report for the project (its name and title read when the
-// caller left them empty); counts are computed as the count screens' Calcular
-// does. Throws Recusa for an unknown name, a
-// category the report does not apply to, or a count without size ("Projeto
-// sem tamanho definido!"); ErroBanco on a database error.
+// The named report for the project, not yet laid out (its function lists
+// make their bands on demand; the application's name and the project's title
+// read when the caller left them empty); counts are computed as the count
+// screens' Calcular does. Throws Recusa for an unknown name, a category the
+// report does not apply to, or a count without size ("Projeto sem tamanho
+// definido!"); ErroBanco on a database error.
+DefinicaoRelatorio definicao(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto);
+// The same report laid out into pages.
 DocumentoRelatorio gerar(Banco &banco, const QString &nome, const ProjetoRelatorio &projeto,
                          const QDateTime &impressao = QDateTime::currentDateTime());
 

@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QTextLayout>
+
+#include <list>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -22,24 +27,97 @@ QRectF unidades(const QRectF &mm)
                   mm.height() * UnidadesPorMm);
 }
 
-QPageSize tamanhoPagina(const DocumentoRelatorio &d)
+// Texts shaped once for each font: a long list repeats its kinds, numbers
+// and captions on every row, and shaping is most of the cost of drawing
+// them. The glyphs drawn are those QPainter::drawText() would shape. On the
+// screen (few rows at a time) the text is drawn as it comes.
+class Glifos
 {
-    return QPageSize(d.papel, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
+public:
+    explicit Glifos(bool guardar) : m_guardar(guardar) {}
+    bool guardar() const { return m_guardar; }
+
+    struct Forma {
+        QList<QGlyphRun> corridas; // positions from the line's top-left corner
+        double ascendente = 0;     // painter units
+    };
+
+    // Shaped for the device drawn on (its resolution decides the advances).
+    const Forma &de(const QString &texto, const FonteRelatorio &fonte, QPaintDevice *dispositivo)
+    {
+        // Bounded: unique texts (descriptions) come and go.
+        if (m_formas.size() > 4096)
+            m_formas.clear();
+        const Chave chave{texto, fonte.pontos, fonte.negrito, fonte.italico};
+        auto i = m_formas.constFind(chave);
+        if (i != m_formas.constEnd())
+            return *i;
+        QTextLayout layout(texto, fonteDe(fonte), dispositivo);
+        QTextOption opcao;
+        opcao.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(opcao);
+        layout.beginLayout();
+        const QTextLine linha = layout.createLine();
+        layout.endLayout();
+        return *m_formas.insert(chave, Forma{layout.glyphRuns(), linha.isValid() ? linha.ascent() : 0});
+    }
+
+    double largura(const QString &texto, const FonteRelatorio &fonte)
+    {
+        if (m_larguras.size() > 4096)
+            m_larguras.clear();
+        const Chave chave{texto, fonte.pontos, fonte.negrito, fonte.italico};
+        auto i = m_larguras.constFind(chave);
+        if (i == m_larguras.constEnd())
+            i = m_larguras.insert(chave, MedidaTexto::largura(texto, fonte));
+        return *i;
+    }
+
+private:
+    struct Chave {
+        QString texto;
+        double pontos;
+        bool negrito, italico;
+        bool operator==(const Chave &) const = default;
+        friend size_t qHash(const Chave &c, size_t semente = 0)
+        {
+            return qHashMulti(semente, c.texto, c.pontos, c.negrito, c.italico);
+        }
+    };
+    const QFont &fonteDe(const FonteRelatorio &f)
+    {
+        for (const auto &[chave, fonte] : m_fontes)
+            if (chave == f)
+                return fonte;
+        m_fontes.push_back({f, MedidaTexto::fonte(f)});
+        return m_fontes.back().second;
+    }
+    bool m_guardar;
+    QHash<Chave, Forma> m_formas;
+    QHash<Chave, double> m_larguras;
+    std::list<std::pair<FonteRelatorio, QFont>> m_fontes;
+};
 
 // Each line at its baseline, placed by the same measures as the layout
 // (cheaper than laying the text out again on every device).
-void desenharTexto(QPainter &p, const ElementoPagina &e)
+void desenharTexto(QPainter &p, const ElementoPagina &e, Glifos &glifos)
 {
     const double alturaLinha = MedidaTexto::alturaLinha(e.fonte);
     double y = e.retangulo.top() + MedidaTexto::ascendente(e.fonte);
     const auto desenharLinha = [&](const QString &linha) {
         double x = e.retangulo.left();
         if (e.alinhamento & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double sobra = e.retangulo.width() - MedidaTexto::largura(linha, e.fonte);
+            const double sobra = e.retangulo.width() - glifos.largura(linha, e.fonte);
             x += (e.alinhamento & Qt::AlignRight) ? sobra : sobra / 2;
         }
-        p.drawText(QPointF(x * UnidadesPorMm, y * UnidadesPorMm), linha);
+        if (!glifos.guardar()) {
+            p.drawText(QPointF(x * UnidadesPorMm, y * UnidadesPorMm), linha);
+        } else {
+            const Glifos::Forma &forma = glifos.de(linha, e.fonte, p.device());
+            const QPointF origem(x * UnidadesPorMm, y * UnidadesPorMm - forma.ascendente);
+            for (const QGlyphRun &corrida : forma.corridas)
+                p.drawGlyphRun(origem, corrida);
+        }
         y += alturaLinha;
     };
     if (!e.texto.contains(QLatin1Char('\n'))) {
@@ -50,12 +128,7 @@ void desenharTexto(QPainter &p, const ElementoPagina &e)
         desenharLinha(linha);
 }
 
-} // namespace
-
-namespace RenderizadorRelatorio
-{
-
-void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPorMm)
+void desenhar(QPainter &p, const PaginaRelatorio &pagina, double pixelsPorMm, Glifos &glifos)
 {
     p.save();
     p.scale(pixelsPorMm / UnidadesPorMm, pixelsPorMm / UnidadesPorMm);
@@ -73,7 +146,7 @@ void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPor
                 p.setFont(MedidaTexto::fonte(e.fonte));
                 atual = e.fonte;
             }
-            desenharTexto(p, e);
+            desenharTexto(p, e, glifos);
             break;
         case ElementoPagina::Tipo::Linha:
             p.setPen(QPen(Qt::black, e.espessura * UnidadesPorMm, Qt::SolidLine, Qt::FlatCap));
@@ -86,6 +159,93 @@ void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPor
         }
     }
     p.restore();
+}
+
+// Pages drawn one after the other on a printer or a PDF writer.
+class Impressao
+{
+public:
+    explicit Impressao(QPagedPaintDevice &dispositivo) : m_dispositivo(dispositivo) {}
+
+    bool iniciar(const QSizeF &papel, QString *erro)
+    {
+        m_dispositivo.setPageLayout(QPageLayout(QPageSize(papel, QPageSize::Millimeter, QString(),
+                                                          QPageSize::ExactMatch),
+                                                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        if (!m_pintor.begin(&m_dispositivo)) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível iniciar a impressão.");
+            return false;
+        }
+        m_pixelsPorMm = m_dispositivo.logicalDpiX() / 25.4;
+        return true;
+    }
+    // The page after the previous one (numero, 1-based, for the message).
+    bool pagina(const PaginaRelatorio &pagina, int numero, QString *erro)
+    {
+        if (m_paginas++ > 0 && !m_dispositivo.newPage()) {
+            if (erro)
+                *erro = QStringLiteral("A impressão foi interrompida na página %1.").arg(numero);
+            m_pintor.end();
+            return false;
+        }
+        desenhar(m_pintor, pagina, m_pixelsPorMm, m_glifos);
+        return true;
+    }
+    bool concluir(QString *erro)
+    {
+        if (!m_pintor.end()) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível concluir a impressão.");
+            return false;
+        }
+        return true;
+    }
+
+private:
+    QPagedPaintDevice &m_dispositivo;
+    QPainter m_pintor;
+    double m_pixelsPorMm = 0;
+    int m_paginas = 0;
+    Glifos m_glifos{true};
+};
+
+// A PDF file of the title and paper, its pages drawn by `paginas`.
+bool escreverPdf(const QString &titulo, const QSizeF &papel, const QString &arquivo, QString *erro,
+                 const std::function<bool(Impressao &)> &paginas)
+{
+    {
+        QFile teste(arquivo);
+        if (!teste.open(QIODevice::WriteOnly)) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                            .arg(QFileInfo(arquivo).absoluteFilePath(), teste.errorString());
+            return false;
+        }
+    }
+    QPdfWriter pdf(arquivo);
+    pdf.setResolution(1200);
+    pdf.setTitle(titulo);
+    pdf.setCreator(QStringLiteral("Zelmora"));
+    Impressao impressao(pdf);
+    QString motivo;
+    if (!impressao.iniciar(papel, &motivo) || !paginas(impressao) || !impressao.concluir(&motivo)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+namespace RenderizadorRelatorio
+{
+
+void desenharPagina(QPainter &p, const PaginaRelatorio &pagina, double pixelsPorMm)
+{
+    Glifos glifos(false);
+    desenhar(p, pagina, pixelsPorMm, glifos);
 }
 
 QImage imagemPagina(const DocumentoRelatorio &d, int indice, double pixelsPorMm)
@@ -108,53 +268,37 @@ bool imprimir(QPagedPaintDevice &dispositivo, const DocumentoRelatorio &d, QStri
         de = 1;
     if (ate <= 0 || ate > total)
         ate = total;
-    dispositivo.setPageLayout(QPageLayout(tamanhoPagina(d), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter p;
-    if (!p.begin(&dispositivo)) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível iniciar a impressão.");
+    Impressao impressao(dispositivo);
+    if (!impressao.iniciar(d.papel, erro))
         return false;
-    }
-    const double pixelsPorMm = dispositivo.logicalDpiX() / 25.4;
-    for (int i = de; i <= ate; ++i) {
-        if (i > de && !dispositivo.newPage()) {
-            if (erro)
-                *erro = QStringLiteral("A impressão foi interrompida na página %1.").arg(i);
-            p.end();
+    for (int i = de; i <= ate; ++i)
+        if (!impressao.pagina(d.paginas.at(i - 1), i, erro))
             return false;
-        }
-        desenharPagina(p, d.paginas.at(i - 1), pixelsPorMm);
-    }
-    if (!p.end()) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível concluir a impressão.");
-        return false;
-    }
-    return true;
+    return impressao.concluir(erro);
 }
 
 bool gravarPdf(const DocumentoRelatorio &d, const QString &arquivo, QString *erro)
 {
-    {
-        QFile teste(arquivo);
-        if (!teste.open(QIODevice::WriteOnly)) {
-            if (erro)
-                *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                            .arg(QFileInfo(arquivo).absoluteFilePath(), teste.errorString());
-            return false;
-        }
-    }
-    QPdfWriter pdf(arquivo);
-    pdf.setResolution(1200);
-    pdf.setTitle(d.titulo);
-    pdf.setCreator(QStringLiteral("Zelmora"));
-    QString motivo;
-    if (!imprimir(pdf, d, &motivo)) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(arquivo);
-        return false;
-    }
-    return true;
+    return escreverPdf(d.titulo, d.papel, arquivo, erro, [&](Impressao &impressao) {
+        for (int i = 0; i < d.paginas.size(); ++i)
+            if (!impressao.pagina(d.paginas.at(i), i + 1, nullptr))
+                return false;
+        return true;
+    });
+}
+
+bool gravarPdf(const DefinicaoRelatorio &d, const QString &arquivo, QString *erro, int *paginas,
+               const QDateTime &impressao)
+{
+    return escreverPdf(d.titulo, d.papel, arquivo, erro, [&](Impressao &pdf) {
+        return d.paginar(
+            [&](PaginaRelatorio &pagina, int indice, int total) {
+                if (paginas)
+                    *paginas = total;
+                return pdf.pagina(pagina, indice + 1, nullptr);
+            },
+            impressao);
+    });
 }
 
 } // namespace RenderizadorRelatorio

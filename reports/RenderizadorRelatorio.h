@@ -2,8 +2,10 @@
 
 #include "reports/PaginaRelatorio.h"
 
+#include <QDateTime>
 #include <QString>
 
+class DefinicaoRelatorio;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -29,5 +31,9 @@ bool imprimir(QPagedPaintDevice &dispositivo, const DocumentoRelatorio &document
 // Writes a PDF file: searchable text, fonts embedded, the report's title in
 // the file's properties.
 bool gravarPdf(const DocumentoRelatorio &documento, const QString &arquivo, QString *erro);
+// The same file laid out and written a page at a time, never holding more
+// than one page: the way for long reports. `paginas` gets the page count.
+bool gravarPdf(const DefinicaoRelatorio &definicao, const QString &arquivo, QString *erro, int *paginas = nullptr,
+               const QDateTime &impressao = QDateTime::currentDateTime());
 
 } // namespace RenderizadorRelatorio

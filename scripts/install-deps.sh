@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase
   libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libsimpleini-dev libsodium-dev
   qt6-charts-dev libqt6opengl6-dev poppler-utils fonts-dejavu-core
-  libgl-dev libxlsxwriter-dev python3-xlrd python3-openpyxl
+  libgl-dev python3-xlrd python3-openpyxl
   qt6-translations-l10n desktop-file-utils appstream dpkg-dev
 )
 if [ "${ZELMORA_WITH_FIREBIRD:-0}" = 1 ]; then

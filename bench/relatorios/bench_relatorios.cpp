@@ -1,12 +1,12 @@
 // Timings of the function report on a generated SQLite database (run by hand):
-//   1. building the data function report of 20,000 functions (or as many as
-//      given; statement,
-//      order, layout into pages);
-//   2. writing it as PDF;
+//   1. laid out and written as PDF a page at a time (the command line's way),
+//      with its peak resident memory;
+//   2. the whole document built first (statement, order, layout into pages),
+//      then written as PDF, with its peak;
 //   3. from the command to the preview's first page on screen (build, open
 //      the preview, paint its page).
 // Usage: bench_relatorios [folder] [functions=20000]   (folder "" or none: a
-// temporary folder). Prints the peak resident memory at the end.
+// temporary folder).
 // Writes the PDF and a picture of the preview into the folder.
 
 #include "core/Contexto.h"
@@ -103,14 +103,49 @@ int main(int argc, char *argv[])
     });
     const ProjetoRelatorio projeto{"SIS", "P1", "DESENVOLVIMENTO"};
 
+    // Each way measured with its own peak: the peak is reset before it.
+    const auto picoZerado = [] {
+        QFile limpar(QStringLiteral("/proc/self/clear_refs"));
+        if (limpar.open(QIODevice::WriteOnly))
+            limpar.write("5");
+    };
+    const auto pico = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray &linha : status.readAll().split('\n'))
+                if (linha.startsWith("VmHWM"))
+                    return QString::fromLatin1(linha.mid(6).simplified());
+        return QString();
+    };
+
+    // What the command line does: the report laid out and
+    // written a page at a time.
+    QList<double> fluxo;
+    int paginasFluxo = 0;
+    picoZerado();
+    for (int r = 0; r < 3; ++r)
+        fluxo << medir("fluxo", [&] {
+            QString erro;
+            const DefinicaoRelatorio d = RelatoriosProjeto::definicao(b, "funcoes-dados", projeto);
+            RenderizadorRelatorio::gravarPdf(d, pasta + "/funcoes-dados.pdf", &erro, &paginasFluxo);
+        });
+    const QString picoFluxo = pico();
+
+    // The whole document laid out first, then written (what the preview holds).
     QList<double> construir, pdf, previa;
     DocumentoRelatorio doc;
+    picoZerado();
     for (int r = 0; r < 3; ++r) {
         construir << medir("montar", [&] { doc = RelatoriosProjeto::gerar(b, "funcoes-dados", projeto); });
         pdf << medir("pdf", [&] {
             QString erro;
-            RenderizadorRelatorio::gravarPdf(doc, pasta + "/funcoes-dados.pdf", &erro);
+            RenderizadorRelatorio::gravarPdf(doc, pasta + "/funcoes-dados-documento.pdf", &erro);
         });
+    }
+    const QString picoDocumento = pico();
+    doc = {};
+    picoZerado();
+    for (int r = 0; r < 3; ++r) {
         delete TfQRPreview::instancia();
         previa << medir("previa", [&] {
             ExibirRelatorio::visualizar(
@@ -119,25 +154,25 @@ int main(int argc, char *argv[])
             TfQRPreview::instancia()->areaRolagem()->widget()->grab();
         });
     }
+    const QString picoPrevia = pico();
     TfQRPreview::instancia()->resize(1000, 800);
     TfQRPreview::instancia()->grab().save(pasta + "/previa.png");
-    std::printf(
-        "Relatório de funções tipo dados, %d funções, %lld páginas (tempo de processador, mediana de 3)\n", n,
-        static_cast<long long>(doc.paginas.size()));
-    std::printf("  montar (consulta, ordem, paginação): %8.1f ms\n", mediana(construir));
-    std::printf("  gravar o PDF:                        %8.1f ms\n", mediana(pdf));
-    std::printf("  montar + PDF:                        %8.1f ms   (meta <= 2000 ms)\n",
-                mediana(construir) + mediana(pdf));
-    std::printf("  comando -> primeira página na prévia:%8.1f ms   (meta <= 300 ms)\n", mediana(previa));
-    std::printf("  tempo de relógio (máquina compartilhada): montar %.1f ms, PDF %.1f ms, prévia %.1f ms\n",
-                mediana(g_relogio["montar"]), mediana(g_relogio["pdf"]), mediana(g_relogio["previa"]));
-    {
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly))
-            for (const QByteArray &linha : status.readAll().split('\n'))
-                if (linha.startsWith("VmHWM"))
-                    std::printf("  memória residente máxima: %s\n", linha.simplified().constData());
-    }
+    std::printf("Relatório de funções tipo dados, %d funções, %d páginas (tempo de processador, mediana de 3)\n", n,
+                paginasFluxo);
+    std::printf("  página a página (linha de comando):\n");
+    std::printf("    montar e gravar o PDF:             %8.1f ms   (meta <= 5000 ms a 100.000 funções)\n",
+                mediana(fluxo));
+    std::printf("    memória residente máxima:          %s   (meta <= 200 MB)\n", qPrintable(picoFluxo));
+    std::printf("  documento inteiro (o que a prévia guarda), depois o PDF:\n");
+    std::printf("    montar (consulta, ordem, paginação):%8.1f ms\n", mediana(construir));
+    std::printf("    gravar o PDF:                      %8.1f ms\n", mediana(pdf));
+    std::printf("    memória residente máxima:          %s\n", qPrintable(picoDocumento));
+    std::printf("  comando -> primeira página na prévia:%8.1f ms, memória residente máxima %s\n", mediana(previa),
+                qPrintable(picoPrevia));
+    std::printf("  tempo de relógio (máquina compartilhada): página a página %.1f ms, montar %.1f ms, PDF %.1f ms, "
+                "prévia %.1f ms\n",
+                mediana(g_relogio["fluxo"]), mediana(g_relogio["montar"]), mediana(g_relogio["pdf"]),
+                mediana(g_relogio["previa"]));
     std::printf("  PDF: %lld bytes em %s\n",
                 static_cast<long long>(QFileInfo(pasta + "/funcoes-dados.pdf").size()), qPrintable(pasta));
     return 0;

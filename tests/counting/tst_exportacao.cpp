@@ -7,11 +7,13 @@
 #include "BancoFirebirdTeste.h"
 #include "cli/Cli.h"
 #include "core/Banco.h"
+#include "counting/EscritorXlsx.h"
 #include "counting/ExportacaoPlanilha.h"
 #include "data/TfDMZor.h"
 #include "platform/IniArquivo.h"
 #include "settings/Configuracao.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -132,6 +134,8 @@ private slots:
     void linhaDeComando_data();
     void linhaDeComando();
     void xlsxLargurasCabecalhoNumeros();
+    void xlsxTextosNumerosEMuitasLinhas();
+    void xlsxCelulaForaDeOrdemRecusada();
     void exportacoesComoAntes_data();
     void exportacoesComoAntes();
 
@@ -471,6 +475,62 @@ void TestExportacao::xlsxLargurasCabecalhoNumeros()
     QVERIFY(g.open(QIODevice::ReadOnly));
     QCOMPARE(g.readAll().toHex(' '),
              PlanilhaFuncoes(l, "DADOS", sessao("DESENVOLVIMENTO")).biff().toHex(' '));
+}
+
+// The sheet's XML passes through the compressor in blocks: more rows than
+// one block, texts with XML's own characters, blanks at the ends, tabs and
+// line breaks, characters outside the basic plane; numbers whole,
+// fractional, negative and large.
+void TestExportacao::xlsxTextosNumerosEMuitasLinhas()
+{
+    if (!temModulo("openpyxl"))
+        QSKIP("python3-openpyxl is not installed (scripts/install-deps.sh)");
+    const QStringList textos{"a & b < c > d", " espaço ", "linha\numa\ttab", "😀 日 €", "\"aspas\" 'apóstrofo'",
+                             "]]>", "=SOMA(A1)"};
+    const QList<double> numeros{0, 7.5, -3, 0.1, 1e20, 123456789.25};
+    Planilha p;
+    QMap<QString, QString> esperadas;
+    for (int linha = 0; linha < 20000; ++linha) {
+        const QString t = textos.at(linha % textos.size()) + QString::number(linha % 3 ? linha : 0);
+        p.celula(linha, 0, t);
+        p.celula(linha, 2, numeros.at(linha % numeros.size()));
+        esperadas.insert(QString("%1,0").arg(linha), t);
+        esperadas.insert(QString("%1,2").arg(linha), QVariant(numeros.at(linha % numeros.size())).toString());
+    }
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath("muitas.xlsx");
+    QString erro;
+    QVERIFY2(GravarPlanilha(arquivo, p, &erro), qPrintable(erro));
+    const auto lidas = lerComPython(arquivo, true);
+    QCOMPARE(lidas.size(), esperadas.size());
+    for (auto it = esperadas.begin(); it != esperadas.end(); ++it) {
+        const QString lida = lidas.value(it.key());
+        // openpyxl gives a whole number as an int ("7" for 7.0).
+        if (it.key().endsWith(",2"))
+            QCOMPARE(lida.toDouble(), it.value().toDouble());
+        else
+            QCOMPARE(lida, it.value());
+    }
+}
+
+void TestExportacao::xlsxCelulaForaDeOrdemRecusada()
+{
+    // Written straight to the file as they come, cells must come in order:
+    // one that does not is refused with a message, not lost in silence; so
+    // is a row past the sheet's last.
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    EscritorXlsx x(b);
+    QVERIFY(x.texto(3, 1, "depois"));
+    QVERIFY(!x.texto(2, 1, "antes"));
+    QVERIFY2(x.erro().contains("fora de ordem"), qPrintable(x.erro()));
+    QVERIFY(!x.terminar());
+    QBuffer c;
+    c.open(QIODevice::WriteOnly);
+    EscritorXlsx y(c);
+    QVERIFY(y.numero(EscritorXlsx::LinhasMaximas - 1, 0, 1));
+    QVERIFY(!y.numero(EscritorXlsx::LinhasMaximas, 0, 1));
+    QVERIFY2(y.erro().contains("não comporta"), qPrintable(y.erro()));
 }
 
 void TestExportacao::exportacoesComoAntes_data()

@@ -17,6 +17,10 @@ private slots:
     void relatorioVazioImprimeCabecalhos();
     void bandaMaiorQueAPaginaNaoTravaOLeiaute();
     void pdfPesquisavelComFontesEmbutidas();
+    void bandasSobDemandaPaginadasComoAsGuardadas_data();
+    void bandasSobDemandaPaginadasComoAsGuardadas();
+    void paginarParaQuandoPedido();
+    void pdfPaginaAPaginaIgualAoDoDocumento();
 };
 
 namespace
@@ -45,6 +49,24 @@ DefinicaoRelatorio definicao(int linhas, int palavrasDescricao)
     d.resumo.texto(QRectF(0, 1.5, 60, 0), "Total de Pontos", FontesRelatorio::negritoItalico(), Qt::AlignLeft,
                    "resumo");
     return d;
+}
+
+// The same report with the detail bands from `guardadas` on made on demand.
+DefinicaoRelatorio sobDemanda(DefinicaoRelatorio d, int guardadas)
+{
+    const QList<Banda> todas = d.detalhes;
+    d.detalhes = todas.mid(0, guardadas);
+    d.quantidadeGerada = todas.size() - guardadas;
+    d.gerarDetalhe = [todas, guardadas](qsizetype i) { return todas.at(guardadas + i); };
+    return d;
+}
+
+QString textoPdf(const QString &arquivo)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable("pdftotext"), {"-layout", arquivo, "-"});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -164,6 +186,84 @@ void TestMotorRelatorio::pdfPesquisavelComFontesEmbutidas()
         const QStringList c = l.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
         QVERIFY2(c.size() >= 7 && c.at(c.size() - 5) == "yes", qPrintable(l)); // emb
     }
+}
+
+void TestMotorRelatorio::bandasSobDemandaPaginadasComoAsGuardadas_data()
+{
+    QTest::addColumn<int>("linhas");
+    QTest::addColumn<int>("guardadas");
+    QTest::addColumn<double>("resumo"); // height of the summary, 0 as it is
+    QTest::newRow("todas sob demanda") << 300 << 0 << 0.0;
+    QTest::newRow("metade guardada") << 300 << 150 << 0.0;
+    QTest::newRow("nenhuma linha") << 0 << 0 << 0.0;
+    QTest::newRow("resumo em página própria") << 300 << 0 << 250.0;
+}
+
+void TestMotorRelatorio::bandasSobDemandaPaginadasComoAsGuardadas()
+{
+    QFETCH(int, linhas);
+    QFETCH(int, guardadas);
+    QFETCH(double, resumo);
+    DefinicaoRelatorio d = definicao(linhas, 25);
+    if (resumo > 0)
+        d.resumo.altura = resumo;
+    d.rodape.texto(QRectF(0, 0, 60, 0), "rodapé", FontesRelatorio::normal(), Qt::AlignLeft, "rodape");
+    const QDateTime quando(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const DocumentoRelatorio esperado = d.montar(quando);
+    const DocumentoRelatorio doc = sobDemanda(d, guardadas).montar(quando);
+    QCOMPARE(doc.paginas.size(), esperado.paginas.size());
+    for (int i = 0; i < doc.paginas.size(); ++i) {
+        const PaginaRelatorio &a = doc.paginas.at(i), &b = esperado.paginas.at(i);
+        QCOMPARE(a.textos(), b.textos());
+        QCOMPARE(a.elementos.size(), b.elementos.size());
+        for (int k = 0; k < a.elementos.size(); ++k)
+            QCOMPARE(a.elementos.at(k).retangulo, b.elementos.at(k).retangulo);
+        QVERIFY(a.elemento("rodape"));
+    }
+    // Handed over one at a time, in order, each with the page count.
+    int vistas = 0;
+    QVERIFY(sobDemanda(d, guardadas).paginar(
+        [&](PaginaRelatorio &pagina, int indice, int total) {
+            [&] {
+                QCOMPARE(indice, vistas);
+                QCOMPARE(total, int(esperado.paginas.size()));
+                QCOMPARE(pagina.textos(), esperado.paginas.at(indice).textos());
+            }();
+            ++vistas;
+            return true;
+        },
+        quando));
+    QCOMPARE(vistas, int(esperado.paginas.size()));
+}
+
+void TestMotorRelatorio::paginarParaQuandoPedido()
+{
+    const DefinicaoRelatorio d = sobDemanda(definicao(300, 25), 0);
+    int vistas = 0;
+    QVERIFY(!d.paginar([&](PaginaRelatorio &, int, int) { return ++vistas < 2; }));
+    QCOMPARE(vistas, 2);
+}
+
+void TestMotorRelatorio::pdfPaginaAPaginaIgualAoDoDocumento()
+{
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        QSKIP("pdftotext (poppler-utils) não instalado");
+    QTemporaryDir pasta;
+    const QDateTime quando(QDate(2026, 3, 4), QTime(5, 6, 7));
+    const DefinicaoRelatorio d = sobDemanda(definicao(200, 12), 0);
+    QString erro;
+    QVERIFY2(RenderizadorRelatorio::gravarPdf(d.montar(quando), pasta.filePath("documento.pdf"), &erro),
+             qPrintable(erro));
+    int paginas = 0;
+    QVERIFY2(RenderizadorRelatorio::gravarPdf(d, pasta.filePath("paginas.pdf"), &erro, &paginas, quando),
+             qPrintable(erro));
+    QCOMPARE(paginas, int(d.montar(quando).paginas.size()));
+    const QString texto = textoPdf(pasta.filePath("paginas.pdf"));
+    QVERIFY(texto.contains(QStringLiteral("Página %1 de %1").arg(paginas)));
+    QCOMPARE(texto, textoPdf(pasta.filePath("documento.pdf")));
+    // A file that cannot be written: the message names it.
+    QVERIFY(!RenderizadorRelatorio::gravarPdf(d, pasta.filePath("nao/existe.pdf"), &erro));
+    QVERIFY2(erro.contains("existe.pdf"), qPrintable(erro));
 }
 
 QTEST_MAIN(TestMotorRelatorio)
