@@ -17,6 +17,7 @@
 #include "data/TfDMZor.h"
 #include "registers/ControleCampo.h"
 #include "registers/ModeloLista.h"
+#include "widgets/AtualizacaoJanela.h"
 #include "widgets/Dialogo.h"
 #include "widgets/EscolhasUsuario.h"
 
@@ -37,6 +38,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 // A box of the record page that is not bound to the list: the register
 // fills it and reads it. Required boxes take part in the base window's
@@ -137,6 +140,16 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
         modelo()->acrescentarColunaCalculada(QStringLiteral("PF_CONTRATO"), QStringLiteral("PF Contrato"),
                                              [this](int linha) { return pontosContrato(linha); });
         colunas << qMakePair(QStringLiteral("PF_CONTRATO"), QStringLiteral("PF Contrato"));
+        // A guide that applies the adjustment factor follows the characteristics
+        // rated elsewhere: its factors are read again when the user comes back
+        // (not on every save, where the count they need would cost each time).
+        if (m_contrato->guia.fatorAjuste)
+            new AtualizacaoJanela(this, [this, aberta = false]() mutable {
+                if (!std::exchange(aberta, true))
+                    return; // read just above
+                lerContrato();
+                DBGrid->viewport()->update();
+            });
     }
     definirColunasGrade(colunas);
     const ConsultaLista consulta = ConsultaFuncoes(dados, melhoria, m_sessao);
@@ -334,10 +347,6 @@ QVariant TfFuncaoRegistrar::pontosContrato(int linha) const
 void TfFuncaoRegistrar::CarregarLista()
 {
     m_listaDesatualizada = false;
-    // A guide that applies the adjustment factor follows the characteristics
-    // rated since the window opened.
-    if (m_contrato && m_contrato->guia.fatorAjuste)
-        lerContrato();
     TfPadraoCadastro::CarregarLista();
     atualizarTotais();
 }
