@@ -1,6 +1,11 @@
 #include "counting/JanelasContagem.h"
 
 #include "core/Vocabulario.h"
+#include "counting/TfContagemContrato.h"
+#include "counting/TfContagemDetalhadaD.h"
+#include "counting/TfContagemDetalhadaM.h"
+#include "counting/TfContagemEstimada.h"
+#include "counting/TfContagemIndicativa.h"
 #include "counting/TfEstruturaProcessos.h"
 #include "counting/TfFuncaoRegistrar.h"
 #include "counting/TfGuiasMetricas.h"
@@ -45,5 +50,27 @@ CatalogoJanelas JanelasContagem()
          false, [](TfDMZor &dm, const Contexto &s) { return new TfEstruturaProcessosD(dm, s); }},
         {QStringLiteral("mnuEstruturarProcessos"), m, QStringLiteral("TfEstruturaProcessosM"), R::Projeto,
          false, [](TfDMZor &dm, const Contexto &s) { return new TfEstruturaProcessosM(dm, s); }},
+        {QStringLiteral("mnuContagemDetalhada"), d, QStringLiteral("TfContagemDetalhadaD"), R::Projeto, false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaD(dm, s); }},
+        {QStringLiteral("mnuContagemDetalhada"), m, QStringLiteral("TfContagemDetalhadaM"), R::Projeto, false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaM(dm, s); }},
+        {QStringLiteral("mnuContagemEstimada"),
+         {},
+         QStringLiteral("TfContagemEstimada"),
+         R::ProjetoDesenvolvimento,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemEstimada(dm, s); }},
+        {QStringLiteral("mnuContagemIndicativa"),
+         {},
+         QStringLiteral("TfContagemIndicativa"),
+         R::ProjetoDesenvolvimento,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemIndicativa(dm, s); }},
+        {QStringLiteral("mnuContagemContrato"),
+         {},
+         QStringLiteral("TfContagemContrato"),
+         R::Projeto,
+         false,
+         [](TfDMZor &dm, const Contexto &s) { return new TfContagemContrato(dm, s); }},
     };
 }

@@ -3,6 +3,7 @@
 #include "widgets/CatalogoJanelas.h"
 
 // The windows of the counting workbench that the main window opens: the
-// function registers and the process structure of each category, and the
-// characteristics of any project.
+// function registers, the process structure and the detailed count of each
+// category, the characteristics, the estimated, indicative and contract
+// counts of any project.
 CatalogoJanelas JanelasContagem();

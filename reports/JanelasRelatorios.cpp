@@ -1,10 +1,5 @@
 #include "reports/JanelasRelatorios.h"
 
-#include "counting/TfContagemContrato.h"
-#include "counting/TfContagemDetalhadaD.h"
-#include "counting/TfContagemDetalhadaM.h"
-#include "counting/TfContagemEstimada.h"
-#include "counting/TfContagemIndicativa.h"
 #include "data/TfDMZor.h"
 #include "reports/ExibirRelatorio.h"
 #include "reports/RelatoriosProjeto.h"
@@ -44,24 +39,7 @@ std::function<TfFormPadrao *(TfDMZor &, const Contexto &)> relatorio(const QStri
 CatalogoJanelas JanelasRelatorios()
 {
     using R = RequisitoJanela;
-    const QString D = QStringLiteral("DESENVOLVIMENTO"), M = QStringLiteral("MELHORIA");
     return {
-        {QStringLiteral("mnuContagemDetalhada"), D, QStringLiteral("TfContagemDetalhadaD"), R::Projeto, false,
-         [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaD(dm, s); }},
-        {QStringLiteral("mnuContagemDetalhada"), M, QStringLiteral("TfContagemDetalhadaM"), R::Projeto, false,
-         [](TfDMZor &dm, const Contexto &s) { return new TfContagemDetalhadaM(dm, s); }},
-        {QStringLiteral("mnuContagemEstimada"),
-         {},
-         QStringLiteral("TfContagemEstimada"),
-         R::ProjetoDesenvolvimento,
-         false,
-         [](TfDMZor &dm, const Contexto &s) { return new TfContagemEstimada(dm, s); }},
-        {QStringLiteral("mnuContagemIndicativa"),
-         {},
-         QStringLiteral("TfContagemIndicativa"),
-         R::ProjetoDesenvolvimento,
-         false,
-         [](TfDMZor &dm, const Contexto &s) { return new TfContagemIndicativa(dm, s); }},
         {QStringLiteral("mnuRelFuncoesTipoDados"),
          {},
          QStringLiteral("TfRelFuncoesDados"),
@@ -74,12 +52,6 @@ CatalogoJanelas JanelasRelatorios()
          R::Projeto,
          false,
          relatorio(QStringLiteral("funcoes-transacao"))},
-        {QStringLiteral("mnuContagemContrato"),
-         {},
-         QStringLiteral("TfContagemContrato"),
-         R::Projeto,
-         false,
-         [](TfDMZor &dm, const Contexto &s) { return new TfContagemContrato(dm, s); }},
         {QStringLiteral("mnuRelContagemContrato"),
          {},
          QStringLiteral("TfRelContagemContrato"),

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-ibase
   libsqlite3-dev sqlite3 zlib1g-dev libdeflate-dev libsimpleini-dev libsodium-dev
   qt6-charts-dev libqt6opengl6-dev poppler-utils fonts-dejavu-core

@@ -102,8 +102,8 @@ const char *const BotoesBarra[] = {
 } // namespace
 
 // One command of the menus: its item, caption, shortcut, toolbar button and
-// hint, icon (Icones::comando) and icon index, the test made before it runs and its handler
-// (none: its window is not part of this version).
+// hint, icon (Icones::comando) and icon index and its handler (none: it opens
+// the window the catalogue gives for it, after the test its row asks for).
 struct TfMain::Comando {
     const char *nome;
     const char *legenda;
@@ -112,7 +112,6 @@ struct TfMain::Comando {
     const char *dica;
     const char *icone;
     int imagem;
-    Requisito requisito;
     void (TfMain::*acao)();
     int marcas;
 };
@@ -205,29 +204,24 @@ TfMain::~TfMain()
 
 void TfMain::criarComandos()
 {
-    using R = Requisito;
     const std::vector<Menu> menus{
         {"mnuArquivos",
          "&Arquivos",
          CorArquivos,
          {
              {"mnuAplicativo", "Registrar Aplicativo", nullptr, "btnAplicativo", "Registrar Aplicativo",
-              "aplicativo", 0, R::Nenhum, nullptr, 0},
-             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "projeto", 1,
-              R::Nenhum, nullptr, 0},
-             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "fase", 36, R::Projeto,
+              "aplicativo", 0, nullptr, 0},
+             {"mnuProjeto", "Registrar Projeto", nullptr, "btnProjeto", "Registrar Projeto", "projeto", 1, nullptr, 0},
+             {"mnuFase", "Registrar Fase", nullptr, "btnFase", "Registrar Fase", "fase", 36,
               nullptr, Separador},
              {"mnuAmbiente", "Registrar Ambiente", nullptr, "btnAmbiente", "Registrar Ambiente", "ambiente",
-              2, R::Nenhum, nullptr, 0},
-             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "recurso", 3,
-              R::Nenhum, nullptr, 0},
-             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "equipe", 4,
-              R::Nenhum, nullptr, 0},
-             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "usuario", 29,
-              R::Nenhum, &TfMain::mnuUsuarioClick, Desabilitado},
-             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "grupo", 31, R::Nenhum,
+              2, nullptr, 0},
+             {"mnuRecurso", "Registrar Recurso", nullptr, "btnRecurso", "Registrar Recurso", "recurso", 3, nullptr, 0},
+             {"mnuEquipe", "Registrar Equipe", nullptr, "btnEquipe", "Registrar Equipe", "equipe", 4, nullptr, 0},
+             {"mnuUsuario", "Registrar Usuário", nullptr, "btnUsuario", "Registrar Usuário", "usuario", 29, &TfMain::mnuUsuarioClick, Desabilitado},
+             {"mnuGrupo", "Registrar Grupo", nullptr, "btnGrupo", "Registrar Grupo", "grupo", 31,
               nullptr, Desabilitado | Separador},
-             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "application-exit", -1, R::Nenhum,
+             {"mnuSair", "Sai&r", nullptr, "btnSair", "Sair", "application-exit", -1,
               &TfMain::mnuSairClick, 0},
          }},
         {"mnuAnalise",
@@ -235,119 +229,115 @@ void TfMain::criarComandos()
          CorAnalise,
          {
              {"mnuFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnFuncoesTipoDados",
-              "Registrar Funções Tipo Dados", "funcoes-dados", 5, R::Projeto, nullptr, PorCategoria},
+              "Registrar Funções Tipo Dados", "funcoes-dados", 5, nullptr, PorCategoria},
              {"mnuFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnFuncoesTipoTransacao",
-              "Registrar Funções Tipo Transação", "funcoes-transacao", 6, R::ProjetoTransacao, nullptr,
+              "Registrar Funções Tipo Transação", "funcoes-transacao", 6, nullptr,
               PorCategoria},
              {"mnuItensInfluencia", "Itens de Influência", nullptr, "btnItensInfluenciaD",
-              "Registrar Itens Influência", "caracteristicas", 7, R::Projeto, nullptr, 0},
+              "Registrar Itens Influência", "caracteristicas", 7, nullptr, 0},
              {"mnuEstruturarProcessos", "Estruturar Processos", nullptr, "btnEstruturarProcessos",
-              "Estruturar Processos", "processos", 24, R::Projeto, nullptr, PorCategoria | Separador},
+              "Estruturar Processos", "processos", 24, nullptr, PorCategoria | Separador},
              {"mnuContagemIndicativa", "Contagem Indicativa", "Ctrl+I", "btnContagemIndicativa",
-              "Contagem Indicativa", "contagem-indicativa", 28, R::ProjetoDesenvolvimento, nullptr, 0},
+              "Contagem Indicativa", "contagem-indicativa", 28, nullptr, 0},
              {"mnuContagemEstimada", "Contagem Estimada", "Ctrl+E", "btnContagemEstimada",
-              "Contagem Estimada", "contagem-estimada", 9, R::ProjetoDesenvolvimento, nullptr, 0},
+              "Contagem Estimada", "contagem-estimada", 9, nullptr, 0},
              {"mnuContagemDetalhada", "Contagem Detalhada", "Ctrl+D", "btnContagemDetalhada",
-              "Contagem Detalhada", "contagem-detalhada", 8, R::Projeto, nullptr, PorCategoria},
+              "Contagem Detalhada", "contagem-detalhada", 8, nullptr, PorCategoria},
              {"mnuContagemContrato", "Contagem para Contrato", nullptr, nullptr,
-              "Contagem para Contrato", "contagem-contrato", -1, R::Projeto, nullptr, 0},
+              "Contagem para Contrato", "contagem-contrato", -1, nullptr, 0},
              {"mnuItensNaoMensuraveis", "Itens Não Mensuráveis", nullptr, nullptr,
-              "Registrar Itens Não Mensuráveis", "itens-nao-mensuraveis", -1, R::Projeto, nullptr, Separador},
+              "Registrar Itens Não Mensuráveis", "itens-nao-mensuraveis", -1, nullptr, Separador},
              {"mnuCustoProjetoEstimar", "Estimar Custo de Projetos", "Ctrl+P", "btnCustoProjetoEstimar",
-              "Estimar Custo de Projetos", "custo", 10, R::Projeto, nullptr, PorCategoria},
+              "Estimar Custo de Projetos", "custo", 10, nullptr, PorCategoria},
              {"mnuDetalharFases", "Detalhar Fases", nullptr, "btnDetalharFases", "Detalhar Fases",
-              "detalhar-fases", 38, R::Projeto, nullptr, 0},
+              "detalhar-fases", 38, nullptr, 0},
              {"mnuDetalharCustos", "Detalhar Custos", nullptr, "btnDetalharCustos", "Detalhar Custos",
-              "detalhar-custos", 37, R::Projeto, nullptr, 0},
+              "detalhar-custos", 37, nullptr, 0},
          }},
         {"mnuProjetos",
          "&Projetos",
          CorProjetos,
          {
              {"mnuProjetoSelecionar", "Selecionar", nullptr, "btnProjetoSelecionar", "Selecionar Projeto",
-              "document-open", -1, R::Nenhum, &TfMain::mnuProjetoSelecionarClick, 0},
+              "document-open", -1, &TfMain::mnuProjetoSelecionarClick, 0},
              {"mnuProjetoSuspender", "Suspender", nullptr, "btnProjetoSuspender", "Suspender Projeto",
-              "media-playback-pause", -1, R::Nenhum, &TfMain::mnuProjetoSuspenderClick, 0},
+              "media-playback-pause", -1, &TfMain::mnuProjetoSuspenderClick, 0},
              {"mnuProjetoReativar", "Reativar", nullptr, "btnProjetoReativar", "Reativar Projeto",
-              "media-playback-start", -1, R::Nenhum, &TfMain::mnuProjetoReativarClick, 0},
+              "media-playback-start", -1, &TfMain::mnuProjetoReativarClick, 0},
              {"mnuProjetoFinalizar", "Finalizar", nullptr, "btnProjetoFinalizar", "Finalizar Projeto",
-              "finalizar", -1, R::Nenhum, &TfMain::mnuProjetoFinalizarClick, 0},
+              "finalizar", -1, &TfMain::mnuProjetoFinalizarClick, 0},
          }},
         {"mnuRelatorios",
          "&Relatórios",
          CorRelatorios,
          {
              {"mnuRelFuncoesTipoDados", "Funções Tipo Dados", nullptr, "btnRelFuncoesTipoDados",
-              "Relatório Funções Tipo Dados", "relatorio-dados", -1, R::Projeto, nullptr, PorCategoria},
+              "Relatório Funções Tipo Dados", "relatorio-dados", -1, nullptr, PorCategoria},
              {"mnuRelFuncoesTipoTransacao", "Funções Tipo Transação", nullptr, "btnRelFuncoesTipoTransacao",
-              "Relatório Funções Tipo Transação", "relatorio-transacao", -1, R::Projeto, nullptr,
+              "Relatório Funções Tipo Transação", "relatorio-transacao", -1, nullptr,
               PorCategoria},
              {"mnuRelProcessos", "Processos", nullptr, "btnRelProcessos", "Relatórios Processos",
-              "relatorio-processos", -1, R::Projeto, nullptr, 0},
+              "relatorio-processos", -1, nullptr, 0},
              {"mnuRelContagemContrato", "Contagem para Contrato", nullptr, nullptr,
-              "Relatório Contagem para Contrato", "relatorio-contrato", -1, R::Projeto, nullptr, 0},
+              "Relatório Contagem para Contrato", "relatorio-contrato", -1, nullptr, 0},
          }},
         {"mnuTabelas",
          "&Tabelas",
          CorRelatorios,
          {
-             {"mnuGuiasMetricas", "Guias de Métricas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr,
+             {"mnuGuiasMetricas", "Guias de Métricas", nullptr, nullptr, nullptr, nullptr, -1, nullptr,
               0},
          }},
         {"mnuFerramentas",
          "&Ferramentas",
          CorFerramentas,
          {
-             {"mnuNivelSeguranca", "Criar Nível de Segurança", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, &TfMain::mnuNivelSegurancaClick, 0},
-             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuNivelSeguranca", "Criar Nível de Segurança", nullptr, nullptr, nullptr, nullptr, -1, &TfMain::mnuNivelSegurancaClick, 0},
+             {"mnuNovoAcesso", "Novo Acesso", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuNovoAcessoClick, Desabilitado | Separador},
-             {"mnuIndexar", "Indexar Tabelas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
-             {"mnuBackup", "Backup", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
+             {"mnuIndexar", "Indexar Tabelas", nullptr, nullptr, nullptr, nullptr, -1, nullptr, 0},
+             {"mnuBackup", "Backup", nullptr, nullptr, nullptr, nullptr, -1, nullptr, 0},
              {"mnuVerificarEstruturaBaseDados", "Verificar Estrutura da Base de Dados", nullptr, nullptr,
-              nullptr, nullptr, -1, R::Nenhum, &TfMain::mnuVerificarEstruturaBaseDadosClick, Separador},
-             {"mnuConfiguracoesRegionais", "Configurações Regionais", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, &TfMain::mnuConfiguracoesRegionaisClick, 0},
-             {"mnuDataHora", "Data e Hora", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+              nullptr, nullptr, -1, &TfMain::mnuVerificarEstruturaBaseDadosClick, Separador},
+             {"mnuConfiguracoesRegionais", "Configurações Regionais", nullptr, nullptr, nullptr, nullptr, -1, &TfMain::mnuConfiguracoesRegionaisClick, 0},
+             {"mnuDataHora", "Data e Hora", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuDataHoraClick, 0},
-             {"mnuPropriedadesVideo", "Propriedades de Vídeo", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, &TfMain::mnuPropriedadesVideoClick, Separador},
-             {"mnuPreferencias", "Preferências", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuPropriedadesVideo", "Propriedades de Vídeo", nullptr, nullptr, nullptr, nullptr, -1, &TfMain::mnuPropriedadesVideoClick, Separador},
+             {"mnuPreferencias", "Preferências", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuPreferenciasClick, Separador},
-             {"mnuConfigura", "Configurar...", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
+             {"mnuConfigura", "Configurar...", nullptr, nullptr, nullptr, nullptr, -1, nullptr, 0},
          }},
         {"mnuVisualizar",
          "&Visualizar",
          CorFerramentas,
          {
-             {"mnuBarraPrincipal", "Barra Principal", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuBarraPrincipal", "Barra Principal", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuBarraPrincipalClick, Marcavel | Marcado},
-             {"mnuBarraAuxiliar", "Barra Auxiliar", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuBarraAuxiliar", "Barra Auxiliar", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuBarraAuxiliarClick, Marcavel | Marcado | Separador},
-             {"mnuBarrasRealcadas", "Barras Realçadas", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuBarrasRealcadas", "Barras Realçadas", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuBarrasRealcadasClick, Marcavel},
-             {"mnuBotoesRelevo", "Botões em Relevo", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuBotoesRelevo", "Botões em Relevo", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuBotoesRelevoClick, Marcavel},
-             {"mnuStatusBar", "Barra de Mensagens", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuStatusBar", "Barra de Mensagens", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuStatusBarClick, Marcavel | Marcado | Separador},
-             {"mnuUsuariosAtividade", "Usuários em Atividade", nullptr, nullptr, nullptr, nullptr, -1,
-              R::Nenhum, &TfMain::mnuUsuariosAtividadeClick, 0},
+             {"mnuUsuariosAtividade", "Usuários em Atividade", nullptr, nullptr, nullptr, nullptr, -1, &TfMain::mnuUsuariosAtividadeClick, 0},
          }},
         {"mnuAjuda",
          "Aj&uda",
          CorFerramentas,
          {
-             {"mnuSobre", "Sobre", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, &TfMain::mnuSobreClick,
+             {"mnuSobre", "Sobre", nullptr, nullptr, nullptr, nullptr, -1, &TfMain::mnuSobreClick,
               0},
-             {"mnuManual", "Manual", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, 0},
-             {"mnuLicenca", "Licença", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum, nullptr, Separador},
-             {"mnuFornariHomePage", "Fornari Home Page", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuManual", "Manual", nullptr, nullptr, nullptr, nullptr, -1, nullptr, 0},
+             {"mnuLicenca", "Licença", nullptr, nullptr, nullptr, nullptr, -1, nullptr, Separador},
+             {"mnuFornariHomePage", "Fornari Home Page", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuFornariHomePageClick, 0},
-             {"mnuVerificarVersao", "Verificar Versão", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuVerificarVersao", "Verificar Versão", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuVerificarVersaoClick, Separador},
-             {"mnuManualRTF", "Imprime Manual (RTF)", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuManualRTF", "Imprime Manual (RTF)", nullptr, nullptr, nullptr, nullptr, -1,
               &TfMain::mnuManualRTFClick, 0},
-             {"mnuHistoricoVersao", "Histórico Versão", nullptr, nullptr, nullptr, nullptr, -1, R::Nenhum,
+             {"mnuHistoricoVersao", "Histórico Versão", nullptr, nullptr, nullptr, nullptr, -1,
               nullptr, 0},
          }},
     };
@@ -402,10 +392,12 @@ void TfMain::criarComandos()
 void TfMain::executar(const Comando &c)
 {
     try {
-        if (c.requisito != Requisito::Nenhum && !ProjetoSelecionado(c.requisito))
+        const QString nome = QString::fromLatin1(c.nome);
+        const RequisitoJanela requisito = c.acao ? RequisitoJanela::Nenhum : RequisitoDoComando(m_catalogo, nome);
+        if (requisito != RequisitoJanela::Nenhum && !ProjetoSelecionado(requisito))
             return;
         const QString &categoria = m_contexto.CategoriaCorrente;
-        if (c.requisito == Requisito::ProjetoDesenvolvimento)
+        if (requisito == RequisitoJanela::ProjetoDesenvolvimento)
             Contagem::ExigirDesenvolvimento(categoria);
         // A command with a development and an enhancement window opens
         // nothing for any other category.
@@ -414,8 +406,7 @@ void TfMain::executar(const Comando &c)
             return;
         if (c.acao) {
             (this->*c.acao)();
-        } else if (const DescricaoJanela *d =
-                       LocalizarJanela(m_catalogo, QString::fromLatin1(c.nome), categoria)) {
+        } else if (const DescricaoJanela *d = LocalizarJanela(m_catalogo, nome, categoria)) {
             abrirDoCatalogo(*d, c.imagem);
         } else {
             aindaNaoDisponivel();
@@ -497,11 +488,11 @@ void TfMain::aindaNaoDisponivel()
     Dialogo::mensagem(this, AindaNaoDisponivel);
 }
 
-bool TfMain::ProjetoSelecionado(Requisito requisito)
+bool TfMain::ProjetoSelecionado(RequisitoJanela requisito)
 {
     if (!m_contexto.AplicativoCorrente.isEmpty())
         return true;
-    Dialogo::mensagem(this, requisito == Requisito::ProjetoTransacao
+    Dialogo::mensagem(this, requisito == RequisitoJanela::ProjetoTransacao
                                 ? QStringLiteral("Você deve selecionar um projeto")
                                 : QStringLiteral("Você deve selecionar um projeto!"));
     mnuProjetoSelecionarClick();

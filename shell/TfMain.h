@@ -28,16 +28,14 @@ struct Contexto;
 // windows place themselves by.
 //
 // The commands are one table (TfMain.cpp): caption, shortcut, toolbar button
-// and hint, icon, the test made before the command runs (project required,
-// category) and the handler. Commands whose windows are not part of this
-// version say so in a message.
+// and hint, icon and the handler; a command without a handler opens the
+// window the feature folders' catalogue gives for it, which also states what
+// the window needs (a project, a development project). Commands whose windows
+// are not part of this version say so in a message.
 class TfMain : public JanelaPrincipal
 {
     Q_OBJECT
 public:
-    // What a command needs before its handler runs.
-    enum class Requisito { Nenhum, Projeto, ProjetoTransacao, ProjetoDesenvolvimento };
-
     explicit TfMain(TfDMZor &dm, QWidget *parent = nullptr);
     ~TfMain() override;
 
@@ -84,7 +82,7 @@ public:
 
     // The project required test: with no current application, the message,
     // then the project selection. True when there is a current application.
-    bool ProjetoSelecionado(Requisito requisito = Requisito::Projeto);
+    bool ProjetoSelecionado(RequisitoJanela requisito = RequisitoJanela::Projeto);
 
     // One row of the command table (TfMain.cpp).
     struct Comando;

@@ -56,3 +56,13 @@ inline const DescricaoJanela *LocalizarJanela(const CatalogoJanelas &catalogo, c
     }
     return qualquer;
 }
+
+// What the command's windows need (every row of a command states the same):
+// Nenhum when the catalogue has no row for it.
+inline RequisitoJanela RequisitoDoComando(const CatalogoJanelas &catalogo, const QString &comando)
+{
+    for (const DescricaoJanela &d : catalogo)
+        if (d.comando == comando)
+            return d.requisito;
+    return RequisitoJanela::Nenhum;
+}

@@ -622,7 +622,7 @@ void TestExportacao::exportacoesComoAntes()
     QVERIFY(importar("M1", novas));
     QVERIFY(estrutura("M", "M1"));
 
-    const QString pastaEsperada = QFileInfo(QFINDTESTDATA("exportacoes/LEIAME")).absolutePath();
+    const QString pastaEsperada = QStringLiteral(ZOR_EXPORTACOES_ESPERADAS);
     const bool gravar = qEnvironmentVariableIntValue("ZOR_GRAVAR_EXPORTACOES") == 1 && motor == "sqlite";
     struct Caso {
         QStringList args;

@@ -6,6 +6,7 @@
 #include "platform/RegistroSistema.h"
 #include "settings/Configuracao.h"
 #include "tools/ListaFerramentas.h"
+#include "shell/CatalogoCompleto.h"
 #include "shell/TfMain.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
@@ -82,6 +83,7 @@ private slots:
     void niveisDeAcesso();
     void projetoExigidoAbreSelecao_data();
     void projetoExigidoAbreSelecao();
+    void requisitoUmPorComando();
     void categoriaDoProjeto_data();
     void categoriaDoProjeto();
     void janelasDoPlanejamento_data();
@@ -531,6 +533,26 @@ void TestMain::projetoExigidoAbreSelecao()
     // Closed with Esc: still no project, and the command ends there.
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{mensagem});
     QVERIFY(m_inst->contexto().AplicativoCorrente.isEmpty());
+}
+
+void TestMain::requisitoUmPorComando()
+{
+    // The main window reads a command's test from any of its rows: the rows
+    // of one command (one per category) must not disagree.
+    QHash<QString, RequisitoJanela> requisitos;
+    const CatalogoJanelas catalogo = CatalogoCompleto();
+    for (const DescricaoJanela &d : catalogo) {
+        const auto visto = requisitos.constFind(d.comando);
+        if (visto == requisitos.constEnd())
+            requisitos.insert(d.comando, d.requisito);
+        else
+            QVERIFY2(*visto == d.requisito, qPrintable(d.comando));
+        QCOMPARE(RequisitoDoComando(catalogo, d.comando), requisitos.value(d.comando));
+    }
+    QCOMPARE(RequisitoDoComando(catalogo, QStringLiteral("mnuEstruturarProcessos")), RequisitoJanela::Projeto);
+    QCOMPARE(RequisitoDoComando(catalogo, QStringLiteral("mnuContagemEstimada")),
+             RequisitoJanela::ProjetoDesenvolvimento);
+    QCOMPARE(RequisitoDoComando(catalogo, QStringLiteral("mnuSobre")), RequisitoJanela::Nenhum);
 }
 
 void TestMain::categoriaDoProjeto_data()
