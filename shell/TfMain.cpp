@@ -15,6 +15,7 @@
 #include "settings/Configuracao.h"
 #include "shell/CatalogoCompleto.h"
 #include "shell/ComandosSistema.h"
+#include "tools/IniciarFerramenta.h"
 #include "tools/ListaFerramentas.h"
 #include "shell/TfPreferencias.h"
 #include "shell/TfProjetoFinalizar.h"
@@ -904,7 +905,7 @@ void TfMain::iniciarFerramenta(int slot)
     if (ListaFerramentas().Carregar(lista))
         for (const ListaFerramentas::Ferramenta &f : std::as_const(lista))
             if (f.slot == slot)
-                iniciada = ListaFerramentas::Executar(f.caminho);
+                iniciada = IniciarFerramenta(f.caminho);
     if (!iniciada)
         Dialogo::mensagem(this, QStringLiteral("Não foi possível executar o arquivo!"));
 }

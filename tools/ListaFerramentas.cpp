@@ -2,9 +2,7 @@
 
 #include "platform/RegistroSistema.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 #include <memory>
@@ -177,19 +175,32 @@ QString ListaFerramentas::mensagem(Resultado r) const
     return {};
 }
 
-bool ListaFerramentas::Executar(const QString &caminho)
+ListaFerramentas::Destino ListaFerramentas::DestinoDe(const QString &caminho)
 {
+    Destino d;
     const QString alvo = caminho.trimmed();
     if (alvo.isEmpty())
-        return false;
+        return d;
     const QFileInfo arquivo(alvo);
-    if (arquivo.isFile() && arquivo.isExecutable())
-        return QProcess::startDetached(arquivo.absoluteFilePath(), {}, arquivo.absolutePath());
-    if (arquivo.exists())
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(arquivo.absoluteFilePath()));
-    const QUrl url = QUrl::fromUserInput(alvo);
-    // A name that is neither a file nor an address is not handed to anything.
-    if (url.isLocalFile() || url.scheme().isEmpty())
-        return false;
-    return QDesktopServices::openUrl(url);
+    if (arquivo.isFile() && arquivo.isExecutable()) {
+        d.tipo = Destino::Tipo::Programa;
+        d.programa = arquivo.absoluteFilePath();
+        d.pasta = arquivo.absolutePath();
+        return d;
+    }
+    if (arquivo.exists()) {
+        d.tipo = Destino::Tipo::Documento;
+        d.endereco = QUrl::fromLocalFile(arquivo.absoluteFilePath());
+        return d;
+    }
+    // Only an address written as one (scheme and host, or mailto:) opens: a
+    // bare name is not guessed into a web address, a drive letter is no scheme.
+    const QUrl url(alvo, QUrl::StrictMode);
+    const bool endereco = url.isValid() && url.scheme().size() > 1 && !url.isLocalFile() &&
+                          (!url.host().isEmpty() || url.scheme() == QLatin1String("mailto"));
+    if (!endereco)
+        return d;
+    d.tipo = Destino::Tipo::Documento;
+    d.endereco = url;
+    return d;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // The user's tools of the "Ferramentas" menu: up to ten (title, program)
 // pairs in the registry of the current user, key
@@ -43,10 +44,19 @@ public:
     // The message of a result for the user (empty for Ok).
     QString mensagem(Resultado r) const;
 
-    // Starts the program of a tool, without a shell: an executable file
-    // directly, a document or address with the desktop's program for it.
-    // False when nothing started.
-    static bool Executar(const QString &caminho);
+    // What starting the program of a tool means, without a shell: an
+    // executable file runs directly, in its own folder; another existing file
+    // or an address opens with the desktop's program for it; anything else
+    // (empty, a missing file, a bare name or a command line) starts nothing.
+    // The window layer does the starting (IniciarFerramenta).
+    struct Destino {
+        enum class Tipo { Nada, Programa, Documento };
+        Tipo tipo = Tipo::Nada;
+        QString programa; // Programa: the file to run
+        QString pasta;    // Programa: its working folder
+        QUrl endereco;    // Documento: the file or address to open
+    };
+    static Destino DestinoDe(const QString &caminho);
 
 private:
     QString m_arquivo;

@@ -85,14 +85,42 @@ private slots:
         QCOMPARE(l.mensagem(ListaFerramentas::Resultado::Limite), QStringLiteral("Limite esgotado"));
     }
 
-    void executar()
+    void destino_data()
     {
-        QVERIFY(!ListaFerramentas::Executar(QString()));
-        QVERIFY(!ListaFerramentas::Executar(QStringLiteral("/nao/existe/programa")));
+        QTest::addColumn<QString>("caminho");
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<QString>("alvo"); // the program, or the address opened
+        using T = ListaFerramentas::Destino::Tipo;
+        QTest::newRow("vazio") << "  " << int(T::Nada) << "";
+        QTest::newRow("arquivo que não existe") << "/nao/existe/programa" << int(T::Nada) << "";
         // A shell command line is a name like any other: nothing runs it.
-        QVERIFY(!ListaFerramentas::Executar(QStringLiteral("true; touch /tmp/zelmora-nao-deve-existir")));
+        QTest::newRow("linha de comando") << "true; touch /tmp/zelmora-nao-deve-existir" << int(T::Nada) << "";
+        QTest::newRow("nome sem arquivo") << "programa-que-nao-existe" << int(T::Nada) << "";
+        QTest::newRow("nome com ponto") << "calc.exe" << int(T::Nada) << "";
+        QTest::newRow("caminho do Windows") << "C:\\Programas\\calc.exe" << int(T::Nada) << "";
+        QTest::newRow("programa") << " /bin/true " << int(T::Programa) << "/bin/true";
+        const QString documento = QStringLiteral(ZOR_TEST_DATA "/shell/registro-ferramentas.ini");
+        QTest::newRow("documento") << documento << int(T::Documento) << QUrl::fromLocalFile(documento).toString();
+        QTest::newRow("endereço") << "https://exemplo.com.br/ajuda" << int(T::Documento)
+                                  << "https://exemplo.com.br/ajuda";
+        QTest::newRow("correio") << "mailto:suporte@exemplo.com.br" << int(T::Documento)
+                                 << "mailto:suporte@exemplo.com.br";
+    }
+
+    void destino()
+    {
+        QFETCH(QString, caminho);
+        QFETCH(int, tipo);
+        QFETCH(QString, alvo);
+        const ListaFerramentas::Destino d = ListaFerramentas::DestinoDe(caminho);
+        QCOMPARE(int(d.tipo), tipo);
+        if (d.tipo == ListaFerramentas::Destino::Tipo::Programa) {
+            QCOMPARE(d.programa, alvo);
+            QCOMPARE(d.pasta, QStringLiteral("/bin"));
+        } else {
+            QCOMPARE(d.endereco.toString(), alvo);
+        }
         QVERIFY(!QFile::exists(QStringLiteral("/tmp/zelmora-nao-deve-existir")));
-        QVERIFY(ListaFerramentas::Executar(QStringLiteral("/bin/true")));
     }
 };
 

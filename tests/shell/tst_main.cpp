@@ -5,6 +5,7 @@
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
 #include "settings/Configuracao.h"
+#include "tools/IniciarFerramenta.h"
 #include "tools/ListaFerramentas.h"
 #include "shell/CatalogoCompleto.h"
 #include "shell/TfMain.h"
@@ -892,7 +893,8 @@ void TestMain::ferramentaQueNaoEArquivo()
     m_main->MontarMenuFerramentas();
     QAction *item = m_main->menuFerramentas()->findChild<QAction *>("Path2");
     QVERIFY(item);
-    QVERIFY(!ListaFerramentas::Executar("programa-que-nao-existe"));
+    QVERIFY(!IniciarFerramenta("programa-que-nao-existe"));
+    QVERIFY(IniciarFerramenta("/bin/true"));
     item->trigger();
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"Não foi possível executar o arquivo!"});
 }
