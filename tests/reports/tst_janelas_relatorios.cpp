@@ -1,10 +1,17 @@
 #include "InstalacaoTeste.h"
+#include "cli/Cli.h"
 #include "counting/TfContagemBase.h"
+#include "data/TfDMZor.h"
 #include "reports/TfQRPreview.h"
 #include "shell/TfMain.h"
 #include "widgets/Dialogo.h"
 
 #include <QAction>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -19,8 +26,11 @@ private slots:
     void comandos_data();
     void comandos();
     void contagemGuardaOProjetoDaSessao();
+    void contagemIgualALinhaDeComando_data();
+    void contagemIgualALinhaDeComando();
 
 private:
+    int cli(const QStringList &args, QString *saida = nullptr);
     QStringList classesAbertas() const
     {
         QStringList r;
@@ -129,6 +139,110 @@ void TestJanelasRelatorios::contagemGuardaOProjetoDaSessao()
     auto *janela = qobject_cast<TfContagemBase *>(m_main->areaJanelas()->subWindowList().first()->widget());
     QVERIFY(janela);
     QCOMPARE(janela->sessao().ProjetoCorrente, QStringLiteral("P1"));
+}
+
+int TestJanelasRelatorios::cli(const QStringList &args, QString *saida)
+{
+    QString texto, erros;
+    QTextStream s(&texto), e(&erros);
+    const int status = Cli(s, e).executar(QStringList{"--home", m_inst->pasta()} + args);
+    s.flush();
+    e.flush();
+    if (status != 0)
+        qWarning() << args << erros;
+    if (saida)
+        *saida = texto;
+    return status;
+}
+
+void TestJanelasRelatorios::contagemIgualALinhaDeComando_data()
+{
+    QTest::addColumn<QString>("categoria");
+    QTest::addColumn<QString>("comando");
+    QTest::addColumn<QString>("opcao");
+    QTest::newRow("detalhada D") << "DESENVOLVIMENTO" << "mnuContagemDetalhada" << "";
+    QTest::newRow("estimada") << "DESENVOLVIMENTO" << "mnuContagemEstimada" << "--estimated";
+    QTest::newRow("indicativa") << "DESENVOLVIMENTO" << "mnuContagemIndicativa" << "--indicative";
+    QTest::newRow("detalhada M") << "MELHORIA" << "mnuContagemDetalhada" << "";
+}
+
+// The count window and `zelmora-cli count` show the same figures, each in the
+// same form, caption by caption (above a thousand points, with a factor, with
+// characteristics rated).
+void TestJanelasRelatorios::contagemIgualALinhaDeComando()
+{
+    QFETCH(QString, categoria);
+    QFETCH(QString, comando);
+    QFETCH(QString, opcao);
+    m_inst->aplicativo("SIS");
+    const auto importar = [&](const QString &projeto, bool marcas) {
+        QString linhas = marcas ? "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2;MELHORIA\n" : "FUNCAO;DESCRICAO;CONTAGEM1;CONTAGEM2\n";
+        for (int i = 0; i < 120; ++i) {
+            // In the enhancement: a third new, a third changed, a third deleted.
+            const QString nome = marcas && i % 3 == 0 ? QStringLiteral("Nova %1").arg(i) : QString::number(i);
+            const QString marca = !marcas ? "" : i % 3 == 0 ? ";INCLUSÃO" : i % 3 == 1 ? ";ALTERAÇÃO" : ";EXCLUSÃO";
+            linhas += QStringLiteral("ALI;Arquivo %1;%2;%3%4\n").arg(nome).arg(i % 4 + 1).arg(i % 60 + 1).arg(marca);
+            linhas += QStringLiteral("EE;Entrada %1;%2;%3%4\n").arg(nome).arg(i % 3).arg(i % 20 + 1).arg(marca);
+            linhas += QStringLiteral("SE;Saída %1;%2;%3%4\n").arg(nome).arg(i % 5).arg(i % 25 + 1).arg(marca);
+        }
+        const QString arquivo = m_inst->pasta() + "/" + projeto + ".csv";
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(linhas.toUtf8());
+        f.close();
+        QCOMPARE(cli({"functions", "import", "SIS", projeto, arquivo}), 0);
+        QCOMPARE(cli({"gsc", "set", "SIS", projeto, "3,2,4,1,0,5,3,3,2,1,0,4,2,3"}), 0);
+    };
+    if (categoria == "MELHORIA") {
+        QCOMPARE(cli({"project", "add", "SIS", "P0", "Desenvolvimento", "DESENVOLVIMENTO"}), 0);
+        importar("P0", false);
+        QCOMPARE(cli({"project", "finalize", "SIS", "P0"}), 0);
+    }
+    QCOMPARE(cli({"project", "add", "SIS", "P1", "Projeto", categoria}), 0);
+    importar("P1", categoria == "MELHORIA");
+    QString texto;
+    QStringList argumentos{"count", "SIS", "P1"};
+    if (!opcao.isEmpty())
+        argumentos << opcao;
+    QCOMPARE(cli(argumentos, &texto), 0);
+    QMap<QString, QString> daLinha;
+    for (const QString &linha : texto.split('\n', Qt::SkipEmptyParts)) {
+        const qsizetype fim = linha.indexOf("..");
+        QVERIFY2(fim > 0, qPrintable(linha));
+        QString legenda = linha.left(fim);
+        daLinha.insert(legenda, linha.mid(32).trimmed());
+    }
+
+    // The command line ran on a connection of the same name: the program's opens again.
+    QVERIFY(m_inst->dm().db_ZorBeforeConnect());
+    m_inst->lembrarProjeto("SIS", "P1", categoria);
+    m_main = std::make_unique<TfMain>(m_inst->dm());
+    m_main->show();
+    m_main->comando(comando)->trigger();
+    auto *janela = qobject_cast<TfContagemBase *>(m_main->areaJanelas()->subWindowList().first()->widget());
+    QVERIFY(janela);
+    janela->findChild<QAction *>("btnCalcular")->trigger();
+    QMap<QString, QString> daJanela;
+    for (QGroupBox *g : janela->findChildren<QGroupBox *>()) {
+        auto *grade = qobject_cast<QGridLayout *>(g->layout());
+        if (!grade) { // one label: the application's size
+            if (QLabel *l = g->findChild<QLabel *>("lblTamanhoApl"))
+                daJanela.insert(g->title().trimmed(), l->text().trimmed());
+            continue;
+        }
+        for (int i = 0; i < grade->rowCount(); ++i) {
+            auto *legenda = qobject_cast<QLabel *>(grade->itemAtPosition(i, 0)->widget());
+            auto *valor = qobject_cast<QLabel *>(grade->itemAtPosition(i, 1)->widget());
+            QVERIFY(legenda && valor);
+            daJanela.insert(legenda->text().trimmed(), valor->text().trimmed());
+        }
+    }
+    QVERIFY2(daLinha.size() >= 22, qPrintable(texto));
+    for (auto i = daLinha.constBegin(); i != daLinha.constEnd(); ++i)
+        QVERIFY2(daJanela.value(i.key(), "<ausente>") == i.value(),
+                 qPrintable(i.key() + ": janela " + daJanela.value(i.key(), "<ausente>") + ", linha de comando " +
+                            i.value()));
+    QVERIFY2(texto.contains(QRegularExpression("\\d\\.\\d{3},\\d{2}\\n")), qPrintable(texto));
 }
 
 QTEST_MAIN(TestJanelasRelatorios)
