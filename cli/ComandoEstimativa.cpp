@@ -53,16 +53,23 @@ qint64 codigoAmbiente(const QString &texto)
     return *c;
 }
 
-int estimate(const QStringList &a, QTextStream &saida)
-{
-    if (a.size() < 2)
-        throw ErroUso{};
-    const QString ap = Codigo(a.at(0)), pr = Codigo(a.at(1));
+// The options of `estimate`, as typed (numbers are read by the operations).
+struct OpcoesEstimativa {
+    QString aplicativo, projeto;
     std::optional<QString> ambiente, pessoas, meses, arquivo, pdf;
     TipoTotal tipo = TipoTotal::Detalhado;
     bool comFator = true, json = false, equipe = false;
     int dias = 22;
     QString horas = QStringLiteral("8"), custoHora = QStringLiteral("1,00");
+};
+
+OpcoesEstimativa lerOpcoesEstimativa(const QStringList &a)
+{
+    if (a.size() < 2)
+        throw ErroUso{};
+    OpcoesEstimativa o;
+    o.aplicativo = Codigo(a.at(0));
+    o.projeto = Codigo(a.at(1));
     for (int i = 2; i < a.size(); ++i) {
         const QString op = a.at(i);
         const auto argumento = [&]() -> QString {
@@ -71,63 +78,173 @@ int estimate(const QStringList &a, QTextStream &saida)
             return a.at(++i);
         };
         if (op == QLatin1String("--environment"))
-            ambiente = argumento();
+            o.ambiente = argumento();
         else if (op == QLatin1String("--total")) {
             const QString t = argumento();
             if (t == QLatin1String("detailed"))
-                tipo = TipoTotal::Detalhado;
+                o.tipo = TipoTotal::Detalhado;
             else if (t == QLatin1String("indicative"))
-                tipo = TipoTotal::Indicativo;
+                o.tipo = TipoTotal::Indicativo;
             else if (t == QLatin1String("estimated"))
-                tipo = TipoTotal::Estimado;
+                o.tipo = TipoTotal::Estimado;
             else
                 throw ErroUso{QStringLiteral("--total: detailed, indicative ou estimated.")};
         } else if (op == QLatin1String("--no-factor"))
-            comFator = false;
+            o.comFator = false;
         else if (op == QLatin1String("--days")) {
             const QString d = argumento();
             if (d != QLatin1String("22") && d != QLatin1String("30"))
                 throw ErroUso{QStringLiteral("--days: 22 ou 30.")};
-            dias = d.toInt();
+            o.dias = d.toInt();
         } else if (op == QLatin1String("--hours"))
-            horas = argumento();
+            o.horas = argumento();
         else if (op == QLatin1String("--cost-hour"))
-            custoHora = argumento();
+            o.custoHora = argumento();
         else if (op == QLatin1String("--people"))
-            pessoas = argumento();
+            o.pessoas = argumento();
         else if (op == QLatin1String("--months"))
-            meses = argumento();
+            o.meses = argumento();
         else if (op == QLatin1String("--team"))
-            equipe = true;
+            o.equipe = true;
         else if (op == QLatin1String("--text"))
-            arquivo = argumento();
+            o.arquivo = argumento();
         else if (op == QLatin1String("--pdf"))
-            pdf = argumento();
+            o.pdf = argumento();
         else if (op == QLatin1String("--json"))
-            json = true;
+            o.json = true;
         else
             throw ErroUso{QStringLiteral("Opção desconhecida: %1").arg(op)};
     }
-    if (!ambiente)
+    if (!o.ambiente)
         throw ErroUso{QStringLiteral("Informe o ambiente (--environment CODIGO).")};
-    if (int(pessoas.has_value()) + int(meses.has_value()) + int(equipe) != 1)
+    if (int(o.pessoas.has_value()) + int(o.meses.has_value()) + int(o.equipe) != 1)
         throw ErroUso{QStringLiteral("Informe --people, --months ou --team (um deles).")};
+    return o;
+}
 
+// What `estimate` gives: the JSON object, the lines shown, the lines of the
+// estimate file, and the texts of its report.
+struct SaidaEstimativa {
+    QJsonObject json;
+    QStringList linhas;
+    QStringList arquivo;
+    TextosEstimativa textos;
+};
+
+// The estimate from the project's team (cost and time from its resources).
+void estimarPelaEquipe(EstimativaCusto &estimativa, const OpcoesEstimativa &o, const TotalEstimativa &total,
+                       const AmbienteEstimativa &amb, bool melhoria, SaidaEstimativa &r)
+{
+    const ResultadoEstimado e =
+        estimativa.Estimar(o.aplicativo, o.projeto, amb.codigo, total.pontos, amb.produtividade, o.dias, melhoria);
+    r.textos.custoEstimado = e.textoCaixaCusto;
+    r.textos.tempoEstimado = e.textoMeses;
+    r.textos.equipe = e.equipe;
+    QJsonArray linhasEquipe;
+    for (const LinhaEquipe &l : e.equipe)
+        linhasEquipe.append(QJsonObject{{"recurso", l.coRecurso},
+                                        {"descricao", l.descRecurso},
+                                        {"quantidade", l.qtRecurso},
+                                        {"cargaHoraria", l.cargaHoraria},
+                                        {"custoHora", l.custoHora}});
+    r.json.insert("equipe", linhasEquipe);
+    r.json.insert("capacidade", e.capacidade);
+    r.json.insert("meses", e.meses);
+    r.json.insert("custo", e.custo);
+    r.json.insert("custoTexto", e.textoCusto);
+    r.json.insert("esforcoHoras", e.esforco.horas);
+    r.json.insert("esforcoPessoasDia", e.esforco.pessoaDias);
+    r.linhas << QStringLiteral("Capacidade (pf/mês): ") + FormatoNumero::geral(e.capacidade)
+             << QStringLiteral("Tempo Estimado (meses): ") + e.textoMeses
+             << QStringLiteral("Esforço (horas): ") + e.esforco.textoHoras
+             << QStringLiteral("Esforço (pessoas-dia): ") + e.esforco.textoPessoaDias
+             << QStringLiteral("Custo Estimado: ") + e.textoCusto;
+    for (const LinhaEquipe &l : e.equipe)
+        r.linhas << QStringLiteral("Recurso %1 -> %2: %3 x %4 h/dia, R$ %5/h")
+                        .arg(l.coRecurso)
+                        .arg(l.descRecurso)
+                        .arg(l.qtRecurso)
+                        .arg(l.cargaHoraria)
+                        .arg(FormatoNumero::fixo(l.custoHora, 2));
+    r.arquivo = ArquivoEstimativa::linhasEstimado(r.textos, melhoria);
+}
+
+// The simulation from a number of people or of months.
+void simular(const OpcoesEstimativa &o, const TotalEstimativa &total, const AmbienteEstimativa &amb, bool melhoria,
+             SaidaEstimativa &r)
+{
+    EntradaSimulada e;
+    e.produtividade = amb.produtividade;
+    e.dias = o.dias;
+    e.calcularTempo = o.pessoas.has_value();
+    if (o.pessoas)
+        e.qtdRecursos = *o.pessoas;
+    if (o.meses)
+        e.tempoMeses = *o.meses;
+    e.cargaHoraria = o.horas;
+    e.custoHora = o.custoHora;
+    const ResultadoSimulado s = EstimativaCusto::Simular(total.pontos, e, melhoria);
+    r.textos.tempoMeses = s.textoMeses;
+    r.textos.qtdRecursos = s.textoPessoas;
+    r.textos.cargaHoraria = o.horas.trimmed();
+    r.textos.custoHora = o.custoHora.trimmed();
+    r.textos.custoSimulado = s.textoCusto;
+    r.json.insert("meses", s.meses);
+    r.json.insert("recursos", s.pessoas);
+    r.json.insert("cargaHoraria", s.horas);
+    r.json.insert("custoHora", s.custoHora);
+    r.json.insert("custo", s.custo);
+    r.json.insert("custoTexto", s.textoCusto);
+    r.json.insert("esforcoHoras", s.esforco.horas);
+    r.json.insert("esforcoPessoasDia", s.esforco.pessoaDias);
+    r.linhas << QStringLiteral("Tempo (meses): ") + s.textoMeses
+             << QStringLiteral("Qtd. Recursos: ") + s.textoPessoas
+             << QStringLiteral("Carga Horária/Dia: ") + r.textos.cargaHoraria
+             << QStringLiteral("Custo/Hora (R$): ") + r.textos.custoHora
+             << QStringLiteral("Esforço (horas): ") + s.esforco.textoHoras
+             << QStringLiteral("Esforço (pessoas-dia): ") + s.esforco.textoPessoaDias
+             << QStringLiteral("Custo Simulado: ") + s.textoCusto;
+    r.arquivo = ArquivoEstimativa::linhasSimulado(r.textos, melhoria);
+}
+
+// The estimate file and the PDF report, when asked for (a project without a
+// size has neither).
+void gravarEstimativa(const OpcoesEstimativa &o, const TotalEstimativa &total, const SaidaEstimativa &r)
+{
+    if (!o.arquivo && !o.pdf)
+        return;
+    EstimativaCusto::ExigirTamanho(total);
+    QString erro;
+    if (o.arquivo && !ArquivoEstimativa::gravar(*o.arquivo, ArquivoEstimativa::codificar(r.arquivo), &erro))
+        throw Recusa(erro);
+    if (o.pdf) {
+        const DefinicaoRelatorio d =
+            o.equipe ? RelatoriosCusto::custoEstimado(r.textos) : RelatoriosCusto::custoSimulado(r.textos);
+        if (!RenderizadorRelatorio::gravarPdf(d.montar(), *o.pdf, &erro))
+            throw Recusa(erro);
+    }
+}
+
+int estimate(const QStringList &a, QTextStream &saida)
+{
+    const OpcoesEstimativa o = lerOpcoesEstimativa(a);
     Sessao s;
-    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(s.dm.banco()).LerProjeto(ap, pr);
+    const OperacoesProjeto::Projeto projeto = OperacoesProjeto(s.dm.banco()).LerProjeto(o.aplicativo, o.projeto);
     const bool melhoria = projeto.categoria == Vocabulario::Melhoria;
     // The estimated and indicative totals, and a total without the factor,
     // are development counts.
-    if (tipo != TipoTotal::Detalhado || !comFator)
+    if (o.tipo != TipoTotal::Detalhado || !o.comFator)
         Contagem::ExigirDesenvolvimento(projeto.categoria);
     EstimativaCusto estimativa(s.dm);
-    const TotalEstimativa total = estimativa.Total(ap, pr, melhoria, tipo, comFator);
-    const AmbienteEstimativa amb = estimativa.LerAmbiente(codigoAmbiente(*ambiente));
+    const TotalEstimativa total = estimativa.Total(o.aplicativo, o.projeto, melhoria, o.tipo, o.comFator);
+    const AmbienteEstimativa amb = estimativa.LerAmbiente(codigoAmbiente(*o.ambiente));
 
-    const ProjetoRelatorio identificacao = RelatoriosProjeto::identificar(s.dm.banco(), ap, pr, projeto.categoria);
-    TextosEstimativa t;
-    t.aplicativo = ap;
-    t.projeto = pr;
+    const ProjetoRelatorio identificacao =
+        RelatoriosProjeto::identificar(s.dm.banco(), o.aplicativo, o.projeto, projeto.categoria);
+    SaidaEstimativa r;
+    TextosEstimativa &t = r.textos;
+    t.aplicativo = o.aplicativo;
+    t.projeto = o.projeto;
     t.categoria = projeto.categoria;
     t.nomeAplicativo = identificacao.nomeAplicativo;
     t.tituloProjeto = identificacao.tituloProjeto;
@@ -136,102 +253,25 @@ int estimate(const QStringList &a, QTextStream &saida)
     t.ambiente = amb.descricao;
     t.esforco = amb.esforco;
     t.produtividade = amb.produtividade;
-    t.dias = dias;
-
-    QJsonObject j{{"pontos", total.pontos}, {"definicao", total.definicao},       {"ambiente", amb.descricao},
-                  {"esforco", amb.esforco}, {"produtividade", amb.produtividade}, {"dias", dias}};
-    QStringList linhas{QStringLiteral("Pontos de Função: ") + total.texto.trimmed(),
-                       QStringLiteral("Definição do Projeto: ") + total.definicao,
-                       QStringLiteral("Ambiente: ") + amb.descricao,
-                       QStringLiteral("Esforço (h/pf): ") + amb.esforco,
-                       QStringLiteral("Produtividade (pf/h): ") + amb.produtividade,
-                       QStringLiteral("Qtd. Dias no Mês: %1").arg(dias)};
-    QStringList arquivoLinhas;
-    if (equipe) {
-        const ResultadoEstimado r =
-            estimativa.Estimar(ap, pr, amb.codigo, total.pontos, amb.produtividade, dias, melhoria);
-        t.custoEstimado = r.textoCaixaCusto;
-        t.tempoEstimado = r.textoMeses;
-        t.equipe = r.equipe;
-        QJsonArray linhasEquipe;
-        for (const LinhaEquipe &l : r.equipe)
-            linhasEquipe.append(QJsonObject{{"recurso", l.coRecurso},
-                                            {"descricao", l.descRecurso},
-                                            {"quantidade", l.qtRecurso},
-                                            {"cargaHoraria", l.cargaHoraria},
-                                            {"custoHora", l.custoHora}});
-        j.insert("equipe", linhasEquipe);
-        j.insert("capacidade", r.capacidade);
-        j.insert("meses", r.meses);
-        j.insert("custo", r.custo);
-        j.insert("custoTexto", r.textoCusto);
-        j.insert("esforcoHoras", r.esforco.horas);
-        j.insert("esforcoPessoasDia", r.esforco.pessoaDias);
-        linhas << QStringLiteral("Capacidade (pf/mês): ") + FormatoNumero::geral(r.capacidade)
-               << QStringLiteral("Tempo Estimado (meses): ") + r.textoMeses
-               << QStringLiteral("Esforço (horas): ") + r.esforco.textoHoras
-               << QStringLiteral("Esforço (pessoas-dia): ") + r.esforco.textoPessoaDias
-               << QStringLiteral("Custo Estimado: ") + r.textoCusto;
-        for (const LinhaEquipe &l : r.equipe)
-            linhas << QStringLiteral("Recurso %1 -> %2: %3 x %4 h/dia, R$ %5/h")
-                          .arg(l.coRecurso)
-                          .arg(l.descRecurso)
-                          .arg(l.qtRecurso)
-                          .arg(l.cargaHoraria)
-                          .arg(FormatoNumero::fixo(l.custoHora, 2));
-        arquivoLinhas = ArquivoEstimativa::linhasEstimado(t, melhoria);
-    } else {
-        EntradaSimulada e;
-        e.produtividade = amb.produtividade;
-        e.dias = dias;
-        e.calcularTempo = pessoas.has_value();
-        if (pessoas)
-            e.qtdRecursos = *pessoas;
-        if (meses)
-            e.tempoMeses = *meses;
-        e.cargaHoraria = horas;
-        e.custoHora = custoHora;
-        const ResultadoSimulado r = EstimativaCusto::Simular(total.pontos, e, melhoria);
-        t.tempoMeses = r.textoMeses;
-        t.qtdRecursos = r.textoPessoas;
-        t.cargaHoraria = horas.trimmed();
-        t.custoHora = custoHora.trimmed();
-        t.custoSimulado = r.textoCusto;
-        j.insert("meses", r.meses);
-        j.insert("recursos", r.pessoas);
-        j.insert("cargaHoraria", r.horas);
-        j.insert("custoHora", r.custoHora);
-        j.insert("custo", r.custo);
-        j.insert("custoTexto", r.textoCusto);
-        j.insert("esforcoHoras", r.esforco.horas);
-        j.insert("esforcoPessoasDia", r.esforco.pessoaDias);
-        linhas << QStringLiteral("Tempo (meses): ") + r.textoMeses
-               << QStringLiteral("Qtd. Recursos: ") + r.textoPessoas
-               << QStringLiteral("Carga Horária/Dia: ") + t.cargaHoraria
-               << QStringLiteral("Custo/Hora (R$): ") + t.custoHora
-               << QStringLiteral("Esforço (horas): ") + r.esforco.textoHoras
-               << QStringLiteral("Esforço (pessoas-dia): ") + r.esforco.textoPessoaDias
-               << QStringLiteral("Custo Simulado: ") + r.textoCusto;
-        arquivoLinhas = ArquivoEstimativa::linhasSimulado(t, melhoria);
-    }
-    if (arquivo || pdf)
-        EstimativaCusto::ExigirTamanho(total);
-    if (arquivo) {
-        QString erro;
-        if (!ArquivoEstimativa::gravar(*arquivo, ArquivoEstimativa::codificar(arquivoLinhas), &erro))
-            throw Recusa(erro);
-    }
-    if (pdf) {
-        QString erro;
-        const DefinicaoRelatorio d =
-            equipe ? RelatoriosCusto::custoEstimado(t) : RelatoriosCusto::custoSimulado(t);
-        if (!RenderizadorRelatorio::gravarPdf(d.montar(), *pdf, &erro))
-            throw Recusa(erro);
-    }
-    if (json)
-        saida << QString::fromUtf8(QJsonDocument(j).toJson(QJsonDocument::Compact)) << '\n';
+    t.dias = o.dias;
+    r.json = QJsonObject{{"pontos", total.pontos},  {"definicao", total.definicao},
+                         {"ambiente", amb.descricao}, {"esforco", amb.esforco},
+                         {"produtividade", amb.produtividade}, {"dias", o.dias}};
+    r.linhas = QStringList{QStringLiteral("Pontos de Função: ") + total.texto.trimmed(),
+                           QStringLiteral("Definição do Projeto: ") + total.definicao,
+                           QStringLiteral("Ambiente: ") + amb.descricao,
+                           QStringLiteral("Esforço (h/pf): ") + amb.esforco,
+                           QStringLiteral("Produtividade (pf/h): ") + amb.produtividade,
+                           QStringLiteral("Qtd. Dias no Mês: %1").arg(o.dias)};
+    if (o.equipe)
+        estimarPelaEquipe(estimativa, o, total, amb, melhoria, r);
     else
-        saida << linhas.join(QLatin1Char('\n')) << '\n';
+        simular(o, total, amb, melhoria, r);
+    gravarEstimativa(o, total, r);
+    if (o.json)
+        saida << QString::fromUtf8(QJsonDocument(r.json).toJson(QJsonDocument::Compact)) << '\n';
+    else
+        saida << r.linhas.join(QLatin1Char('\n')) << '\n';
     return Sucesso;
 }
 
