@@ -82,86 +82,8 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     m_menu->setObjectName(QStringLiteral("mnuCadastro"));
     m_menu->menuAction()->setData(TagRegistro);
 
-    const auto &textos = TextosCaracteristicas();
-    for (int c = 0; c < 14; ++c) {
-        const TextoCaracteristica &t = textos[c];
-        auto *pagina = new QWidget;
-        pagina->setObjectName(QStringLiteral("tab") + t.controle.mid(3));
-        auto *v = new QVBoxLayout(pagina);
-        auto *cabecalho = new QPlainTextEdit(t.cabecalho.join(QLatin1Char('\n')), pagina);
-        cabecalho->setObjectName(QStringLiteral("mem") + t.controle.mid(3));
-        cabecalho->setReadOnly(true);
-        cabecalho->setFocusPolicy(Qt::NoFocus);
-        cabecalho->setFixedHeight(cabecalho->fontMetrics().lineSpacing() * 4 + 12);
-        v->addWidget(cabecalho);
-
-        auto *caixa = new QGroupBox(pagina);
-        caixa->setObjectName(t.controle);
-        auto *vc = new QVBoxLayout(caixa);
-        if (t.marcas()) {
-            auto *lista = new QListWidget(caixa);
-            lista->setObjectName(t.controle + QStringLiteral("Lista"));
-            // Long statements wrap within the list's width instead of scrolling sideways.
-            lista->setWordWrap(true);
-            lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            lista->setResizeMode(QListView::Adjust);
-            for (const QString &a : t.afirmacoes) {
-                auto *item = new QListWidgetItem(a, lista);
-                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-                item->setCheckState(Qt::Unchecked);
-            }
-            m_listas[c] = lista;
-            connect(lista, &QListWidget::itemChanged, this,
-                    [this, c](QListWidgetItem *item) { marcaAlterada(c, item); });
-            if (c == AvaliacaoCaracteristicas::Interface) {
-                auto *h = new QHBoxLayout;
-                h->addWidget(lista, 3);
-                boxItensAdicionais = new QGroupBox(caixa);
-                boxItensAdicionais->setObjectName(QStringLiteral("boxItensAdicionais"));
-                auto *va = new QVBoxLayout(boxItensAdicionais);
-                m_adicionais = new QButtonGroup(this);
-                for (int i = 0; i < 3; ++i) {
-                    auto *r = new QRadioButton(TextosItensAdicionais()[i].join(QLatin1Char('\n')),
-                                               boxItensAdicionais);
-                    r->setObjectName(QStringLiteral("btnItemAdicional_%1").arg(i + 1));
-                    m_adicionais->addButton(r, i + 1);
-                    va->addWidget(r);
-                }
-                va->addStretch(1);
-                h->addWidget(boxItensAdicionais, 2);
-                vc->addLayout(h);
-                connect(m_adicionais, &QButtonGroup::idClicked, this,
-                        [this](int id) { adicionalEscolhido(id); });
-            } else {
-                vc->addWidget(lista);
-            }
-        } else {
-            auto *grupo = new QButtonGroup(this);
-            for (int i = 0; i < t.afirmacoes.size(); ++i) {
-                auto *r = new QRadioButton(t.afirmacoes[i], caixa);
-                r->setObjectName(t.controle + QString::number(i));
-                grupo->addButton(r, i);
-                vc->addWidget(r);
-            }
-            vc->addStretch(1);
-            m_escolhas[c] = grupo;
-            connect(grupo, &QButtonGroup::idToggled, this, [this, c](int id, bool marcado) {
-                if (marcado)
-                    escolhaAlterada(c, id);
-            });
-        }
-        v->addWidget(caixa, 1);
-        m_graus[c] = new QLabel(pagina);
-        m_graus[c]->setObjectName(QStringLiteral("lblGrau") + t.controle.mid(3));
-        v->addWidget(m_graus[c]);
-        PageControl->addTab(pagina, t.pagina);
-        m_nomesPaginas << t.menu;
-
-        QAction *item = m_menu->addAction(t.menu);
-        item->setData(TagRegistro + 1 + c);
-        connect(item, &QAction::triggered, this,
-                [this, item] { mnuComunicaodeDadosClick(item->data().toInt()); });
-    }
+    for (int c = 0; c < 14; ++c)
+        criarPagina(c);
     m_menu->addSeparator();
     QAction *sair = m_menu->addAction(QStringLiteral("Sai&r"));
     sair->setObjectName(QStringLiteral("mnuSair"));
@@ -175,43 +97,8 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     m_nomesPaginas << QStringLiteral("Resumo");
     connect(PageControl, &QTabWidget::currentChanged, this, [this] { focarPagina(); });
 
-    // Fifteen tabs do not fit side by side at the opening size: the pages are
-    // listed down the left by their full names instead, every one in view.
-    // The list takes no focus, so the keys keep acting on the page.
-    auto *lstPaginas = new QListWidget(this);
-    lstPaginas->setObjectName(QStringLiteral("lstPaginas"));
-    lstPaginas->addItems(m_nomesPaginas);
-    lstPaginas->setFocusPolicy(Qt::NoFocus);
-    lstPaginas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstPaginas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    lstPaginas->setFixedWidth(lstPaginas->sizeHintForColumn(0) + 2 * lstPaginas->frameWidth() + 12);
-    lstPaginas->setCurrentRow(PageControl->currentIndex());
-    PageControl->tabBar()->hide();
-    connect(lstPaginas, &QListWidget::currentRowChanged, this, [this](int linha) {
-        if (linha >= 0)
-            PageControl->setCurrentIndex(linha);
-    });
-    connect(PageControl, &QTabWidget::currentChanged, lstPaginas, [lstPaginas](int pagina) {
-        lstPaginas->setCurrentRow(pagina);
-    });
-
-    // The keyboard: pages with Ctrl+Tab / Ctrl+PgDn (and back), a degree by
-    // its digit on a characteristic's page, F5 saves.
-    auto atalho = [this](const QKeySequence &tecla, const std::function<void()> &acao) {
-        auto *a = new QShortcut(tecla, this);
-        a->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QShortcut::activated, this, acao);
-    };
-    atalho(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { mudarPagina(1); });
-    atalho(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { mudarPagina(1); });
-    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { mudarPagina(-1); });
-    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { mudarPagina(-1); });
-    atalho(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { mudarPagina(-1); });
-    atalho(QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
-    for (int g = 0; g <= 5; ++g) {
-        atalho(QKeySequence(Qt::Key(Qt::Key_0 + g)), [this, g] { definirGrauDaPagina(g); });
-        atalho(QKeySequence(QKeyCombination(Qt::KeypadModifier, Qt::Key(Qt::Key_0 + g))), [this, g] { definirGrauDaPagina(g); });
-    }
+    QListWidget *lstPaginas = criarListaPaginas();
+    criarAtalhos();
 
     lblTotal = new QLabel(this);
     lblTotal->setObjectName(QStringLiteral("lblTotal"));
@@ -233,6 +120,148 @@ TfItensInfluenciaRegistrar::TfItensInfluenciaRegistrar(TfDMZor &dm, const Contex
     layout->addLayout(rodape);
 
     mostrar();
+}
+
+// The page of characteristic `c`: its header, its statements (ticks or one
+// choice), its degree; and its item in the window's menu.
+void TfItensInfluenciaRegistrar::criarPagina(int c)
+{
+    const TextoCaracteristica &t = TextosCaracteristicas()[c];
+    auto *pagina = new QWidget;
+    pagina->setObjectName(QStringLiteral("tab") + t.controle.mid(3));
+    auto *v = new QVBoxLayout(pagina);
+    auto *cabecalho = new QPlainTextEdit(t.cabecalho.join(QLatin1Char('\n')), pagina);
+    cabecalho->setObjectName(QStringLiteral("mem") + t.controle.mid(3));
+    cabecalho->setReadOnly(true);
+    cabecalho->setFocusPolicy(Qt::NoFocus);
+    cabecalho->setFixedHeight(cabecalho->fontMetrics().lineSpacing() * 4 + 12);
+    v->addWidget(cabecalho);
+
+    auto *caixa = new QGroupBox(pagina);
+    caixa->setObjectName(t.controle);
+    auto *vc = new QVBoxLayout(caixa);
+    if (t.marcas())
+        criarMarcas(c, caixa, vc);
+    else
+        criarEscolhas(c, caixa, vc);
+    v->addWidget(caixa, 1);
+    m_graus[c] = new QLabel(pagina);
+    m_graus[c]->setObjectName(QStringLiteral("lblGrau") + t.controle.mid(3));
+    v->addWidget(m_graus[c]);
+    PageControl->addTab(pagina, t.pagina);
+    m_nomesPaginas << t.menu;
+
+    QAction *item = m_menu->addAction(t.menu);
+    item->setData(TagRegistro + 1 + c);
+    connect(item, &QAction::triggered, this,
+            [this, item] { mnuComunicaodeDadosClick(item->data().toInt()); });
+}
+
+// The statements of a characteristic rated by ticks; the user interface page
+// also has its three additional statements beside them.
+void TfItensInfluenciaRegistrar::criarMarcas(int c, QGroupBox *caixa, QVBoxLayout *vc)
+{
+    const TextoCaracteristica &t = TextosCaracteristicas()[c];
+    auto *lista = new QListWidget(caixa);
+    lista->setObjectName(t.controle + QStringLiteral("Lista"));
+    // Long statements wrap within the list's width instead of scrolling sideways.
+    lista->setWordWrap(true);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lista->setResizeMode(QListView::Adjust);
+    for (const QString &a : t.afirmacoes) {
+        auto *item = new QListWidgetItem(a, lista);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    m_listas[c] = lista;
+    connect(lista, &QListWidget::itemChanged, this,
+            [this, c](QListWidgetItem *item) { marcaAlterada(c, item); });
+    if (c == AvaliacaoCaracteristicas::Interface) {
+        auto *h = new QHBoxLayout;
+        h->addWidget(lista, 3);
+        boxItensAdicionais = new QGroupBox(caixa);
+        boxItensAdicionais->setObjectName(QStringLiteral("boxItensAdicionais"));
+        auto *va = new QVBoxLayout(boxItensAdicionais);
+        m_adicionais = new QButtonGroup(this);
+        for (int i = 0; i < 3; ++i) {
+            auto *r = new QRadioButton(TextosItensAdicionais()[i].join(QLatin1Char('\n')),
+                                       boxItensAdicionais);
+            r->setObjectName(QStringLiteral("btnItemAdicional_%1").arg(i + 1));
+            m_adicionais->addButton(r, i + 1);
+            va->addWidget(r);
+        }
+        va->addStretch(1);
+        h->addWidget(boxItensAdicionais, 2);
+        vc->addLayout(h);
+        connect(m_adicionais, &QButtonGroup::idClicked, this,
+                [this](int id) { adicionalEscolhido(id); });
+    } else {
+        vc->addWidget(lista);
+    }
+}
+
+// The statements of a characteristic rated by one choice.
+void TfItensInfluenciaRegistrar::criarEscolhas(int c, QGroupBox *caixa, QVBoxLayout *vc)
+{
+    const TextoCaracteristica &t = TextosCaracteristicas()[c];
+    auto *grupo = new QButtonGroup(this);
+    for (int i = 0; i < t.afirmacoes.size(); ++i) {
+        auto *r = new QRadioButton(t.afirmacoes[i], caixa);
+        r->setObjectName(t.controle + QString::number(i));
+        grupo->addButton(r, i);
+        vc->addWidget(r);
+    }
+    vc->addStretch(1);
+    m_escolhas[c] = grupo;
+    connect(grupo, &QButtonGroup::idToggled, this, [this, c](int id, bool marcado) {
+        if (marcado)
+            escolhaAlterada(c, id);
+    });
+}
+
+QListWidget *TfItensInfluenciaRegistrar::criarListaPaginas()
+{
+    // Fifteen tabs do not fit side by side at the opening size: the pages are
+    // listed down the left by their full names instead, every one in view.
+    // The list takes no focus, so the keys keep acting on the page.
+    auto *lstPaginas = new QListWidget(this);
+    lstPaginas->setObjectName(QStringLiteral("lstPaginas"));
+    lstPaginas->addItems(m_nomesPaginas);
+    lstPaginas->setFocusPolicy(Qt::NoFocus);
+    lstPaginas->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstPaginas->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    lstPaginas->setFixedWidth(lstPaginas->sizeHintForColumn(0) + 2 * lstPaginas->frameWidth() + 12);
+    lstPaginas->setCurrentRow(PageControl->currentIndex());
+    PageControl->tabBar()->hide();
+    connect(lstPaginas, &QListWidget::currentRowChanged, this, [this](int linha) {
+        if (linha >= 0)
+            PageControl->setCurrentIndex(linha);
+    });
+    connect(PageControl, &QTabWidget::currentChanged, lstPaginas, [lstPaginas](int pagina) {
+        lstPaginas->setCurrentRow(pagina);
+    });
+    return lstPaginas;
+}
+
+void TfItensInfluenciaRegistrar::criarAtalhos()
+{
+    // The keyboard: pages with Ctrl+Tab / Ctrl+PgDn (and back), a degree by
+    // its digit on a characteristic's page, F5 saves.
+    auto atalho = [this](const QKeySequence &tecla, const std::function<void()> &acao) {
+        auto *a = new QShortcut(tecla, this);
+        a->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QShortcut::activated, this, acao);
+    };
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_Tab), [this] { mudarPagina(1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_PageDown), [this] { mudarPagina(1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [this] { mudarPagina(-1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [this] { mudarPagina(-1); });
+    atalho(QKeySequence(Qt::CTRL | Qt::Key_PageUp), [this] { mudarPagina(-1); });
+    atalho(QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
+    for (int g = 0; g <= 5; ++g) {
+        atalho(QKeySequence(Qt::Key(Qt::Key_0 + g)), [this, g] { definirGrauDaPagina(g); });
+        atalho(QKeySequence(QKeyCombination(Qt::KeypadModifier, Qt::Key(Qt::Key_0 + g))), [this, g] { definirGrauDaPagina(g); });
+    }
 }
 
 QWidget *TfItensInfluenciaRegistrar::criarResumo()

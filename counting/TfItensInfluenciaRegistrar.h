@@ -15,6 +15,7 @@ class QListWidgetItem;
 class QMenu;
 class QRadioButton;
 class QTabWidget;
+class QVBoxLayout;
 class QToolButton;
 
 // The characteristics window of one project: fourteen pages, one per general
@@ -61,6 +62,11 @@ private:
     // The last page: the fourteen degrees as digits, each typed digit sets
     // its characteristic and goes on to the next box.
     QWidget *criarResumo();
+    void criarPagina(int caracteristica);
+    void criarMarcas(int caracteristica, QGroupBox *caixa, QVBoxLayout *layout);
+    void criarEscolhas(int caracteristica, QGroupBox *caixa, QVBoxLayout *layout);
+    QListWidget *criarListaPaginas();
+    void criarAtalhos();
     void grauDigitado(int caracteristica, const QString &texto);
     // A digit 0 to 5 typed on a characteristic's page sets its degree.
     void definirGrauDaPagina(int grau);
