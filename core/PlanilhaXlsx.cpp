@@ -199,6 +199,16 @@ int coluna(QStringView ref)
     return i > 0 && i < ref.size() ? c : 0;
 }
 
+// A part of the workbook, read as XML; refused when the file has no such part.
+std::unique_ptr<EntradaXml> abrirParte(const QByteArray &zip, const QHash<QString, PlanilhaXlsx::Entrada> &entradas,
+                                       const QString &nome)
+{
+    const auto i = entradas.constFind(nome);
+    if (i == entradas.constEnd())
+        danificado(QStringLiteral("a parte %1 não foi encontrada").arg(nome));
+    return std::make_unique<EntradaXml>(zip, nome, *i);
+}
+
 } // namespace
 
 QString PlanilhaXlsx::MensagemDanificado(const QString &detalhe)
@@ -215,6 +225,14 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
     if (m_zip.size() > TamanhoMaximoArquivo)
         throw Recusa(QStringLiteral("A planilha XLSX é grande demais (o máximo é %1).")
                          .arg(mib(TamanhoMaximoArquivo)));
+    lerDiretorio();
+    localizarPlanilha();
+    lerTextos();
+}
+
+// The entries of the central directory, each checked against its local header.
+void PlanilhaXlsx::lerDiretorio()
+{
     const qint64 n = m_zip.size();
 
     // End of central directory: the last 22 bytes, or up to 64 KiB more of comment.
@@ -257,18 +275,15 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
         m_entradas.insert(nomeEntrada, e);
     }
 
-    const auto abrir = [this](const QString &nome) {
-        const auto i = m_entradas.constFind(nome);
-        if (i == m_entradas.constEnd())
-            danificado(QStringLiteral("a parte %1 não foi encontrada").arg(nome));
-        return std::make_unique<EntradaXml>(m_zip, nome, *i);
-    };
+}
 
-    // The first sheet of the workbook and where its relation points; each
-    // part is read to its end, so its size and CRC are checked.
+// The first sheet of the workbook and where its relation points; each part is
+// read to its end, so its size and CRC are checked.
+void PlanilhaXlsx::localizarPlanilha()
+{
     QString idPlanilha;
     {
-        auto x = abrir(QStringLiteral("xl/workbook.xml"));
+        auto x = abrirParte(m_zip, m_entradas, QStringLiteral("xl/workbook.xml"));
         for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo())
             if (t == LeitorXml::Token::Inicio && x->xml().nome() == u"sheet" && idPlanilha.isEmpty()) {
                 idPlanilha = x->xml().atributo(u"id", NsRelacoes);
@@ -279,7 +294,7 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
     if (idPlanilha.isEmpty())
         danificado(QStringLiteral("a pasta de trabalho não tem planilhas"));
     {
-        auto x = abrir(QStringLiteral("xl/_rels/workbook.xml.rels"));
+        auto x = abrirParte(m_zip, m_entradas, QStringLiteral("xl/_rels/workbook.xml.rels"));
         for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo())
             if (t == LeitorXml::Token::Inicio && x->xml().nome() == u"Relationship" && m_planilha.isEmpty() &&
                 x->xml().atributo(u"Id") == idPlanilha) {
@@ -294,42 +309,46 @@ PlanilhaXlsx::PlanilhaXlsx(QIODevice &arquivo)
     if (!m_entradas.contains(m_planilha))
         danificado(QStringLiteral("a parte %1 não foi encontrada").arg(m_planilha));
 
-    // Shared strings: every <si>, its runs joined, phonetic runs left out.
-    if (m_entradas.contains(QStringLiteral("xl/sharedStrings.xml"))) {
-        auto x = abrir(QStringLiteral("xl/sharedStrings.xml"));
-        qint64 caracteres = 0;
-        QString atual;
-        bool emSi = false;
-        int foneticos = 0;
-        for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo()) {
-            if (t == LeitorXml::Token::Inicio) {
-                const auto &nome = x->xml().nome();
-                if (nome == u"si") {
-                    emSi = true;
-                    atual.clear();
-                } else if (nome == u"rPh") {
-                    ++foneticos;
-                } else if (nome == u"t" && emSi && foneticos == 0) {
-                    const qint64 resta = CaracteresMaximosTextos - caracteres - atual.size();
-                    bool excedeu = false;
-                    atual += x->texto(resta, &excedeu);
-                    if (excedeu)
-                        throw Recusa(
-                            QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1 caracteres).")
-                                .arg(CaracteresMaximosTextos));
-                }
-            } else if (t == LeitorXml::Token::Fim) {
-                const auto &nome = x->xml().nome();
-                if (nome == u"rPh")
-                    --foneticos;
-                else if (nome == u"si" && emSi) {
-                    emSi = false;
-                    if (m_textos.size() >= TextosMaximos)
-                        throw Recusa(QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1).")
-                                         .arg(TextosMaximos));
-                    caracteres += atual.size();
-                    m_textos << atual;
-                }
+}
+
+// Shared strings: every <si>, its runs joined, phonetic runs left out.
+void PlanilhaXlsx::lerTextos()
+{
+    if (!m_entradas.contains(QStringLiteral("xl/sharedStrings.xml")))
+        return;
+    auto x = abrirParte(m_zip, m_entradas, QStringLiteral("xl/sharedStrings.xml"));
+    qint64 caracteres = 0;
+    QString atual;
+    bool emSi = false;
+    int foneticos = 0;
+    for (auto t = x->proximo(); t != LeitorXml::Token::FimDocumento; t = x->proximo()) {
+        if (t == LeitorXml::Token::Inicio) {
+            const auto &nome = x->xml().nome();
+            if (nome == u"si") {
+                emSi = true;
+                atual.clear();
+            } else if (nome == u"rPh") {
+                ++foneticos;
+            } else if (nome == u"t" && emSi && foneticos == 0) {
+                const qint64 resta = CaracteresMaximosTextos - caracteres - atual.size();
+                bool excedeu = false;
+                atual += x->texto(resta, &excedeu);
+                if (excedeu)
+                    throw Recusa(
+                        QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1 caracteres).")
+                            .arg(CaracteresMaximosTextos));
+            }
+        } else if (t == LeitorXml::Token::Fim) {
+            const auto &nome = x->xml().nome();
+            if (nome == u"rPh")
+                --foneticos;
+            else if (nome == u"si" && emSi) {
+                emSi = false;
+                if (m_textos.size() >= TextosMaximos)
+                    throw Recusa(QStringLiteral("A planilha XLSX tem textos demais (o máximo é %1).")
+                                     .arg(TextosMaximos));
+                caracteres += atual.size();
+                m_textos << atual;
             }
         }
     }

@@ -63,6 +63,10 @@ public:
     };
 
 private:
+    void lerDiretorio();
+    void localizarPlanilha();
+    void lerTextos();
+
     QByteArray m_zip;
     QHash<QString, Entrada> m_entradas;
     QStringList m_textos;
