@@ -11,7 +11,6 @@
 #include "widgets/Dialogo.h"
 
 #include <QApplication>
-#include <QGridLayout>
 #include <QLabel>
 
 TfItensNaoMensuraveisRegistrar::TfItensNaoMensuraveisRegistrar(TfDMZor &dm, const Contexto &sessao,
@@ -49,19 +48,10 @@ TfItensNaoMensuraveisRegistrar::TfItensNaoMensuraveisRegistrar(TfDMZor &dm, cons
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
 
-    auto *grade = new QGridLayout(pnlCadastre);
-    grade->setContentsMargins(16, 16, 16, 16);
-    grade->setHorizontalSpacing(10);
-    grade->setVerticalSpacing(8);
-    int linha = 0;
     const auto campo = [&](const char *nome, const char *coluna, const QString &rotulo) {
         auto *e = new EditCampo(c, QString::fromLatin1(coluna), pnlCadastre);
         e->setObjectName(QString::fromLatin1(nome));
-        auto *l = new QLabel(rotulo, pnlCadastre);
-        l->setBuddy(e);
-        grade->addWidget(l, linha, 0, Qt::AlignRight);
-        grade->addWidget(e, linha, 1, Qt::AlignLeft);
-        ++linha;
+        campoRotulado(rotulo, e);
         return e;
     };
     edtLinha = campo("edtLinha", "NU_LINHA", QStringLiteral("Linha"));
@@ -72,8 +62,6 @@ TfItensNaoMensuraveisRegistrar::TfItensNaoMensuraveisRegistrar(TfDMZor &dm, cons
     edtQuantidade = campo("edtQuantidade", "QUANTIDADE", QStringLiteral("Quantidade"));
     edtQuantidade->definirObrigatorio(true);
     edtDescricao = campo("edtDescricao", "DESCRICAO", QStringLiteral("Descrição"));
-    grade->setColumnStretch(1, 1);
-    grade->setRowStretch(linha, 1);
     lblSearchField->clear();
 }
 

@@ -10,7 +10,6 @@
 #include "registers/EditCampo.h"
 
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 
@@ -26,11 +25,6 @@ TfCadastroPlanejamento::TfCadastroPlanejamento(TfDMZor &dm, const QString &consu
     definirOrdemPadrao(QStringLiteral(" order by %1 ").arg(chave));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
-    m_grade = new QGridLayout(pnlCadastre);
-    m_grade->setContentsMargins(16, 16, 16, 16);
-    m_grade->setHorizontalSpacing(10);
-    m_grade->setVerticalSpacing(8);
-    m_grade->setColumnStretch(1, 1);
     lblSearchField->clear();
 }
 
@@ -40,13 +34,7 @@ EditCampo *TfCadastroPlanejamento::campo(const char *nome, const char *coluna, c
     auto *e = new EditCampo(conjunto(), QString::fromLatin1(coluna), pnlCadastre);
     e->setObjectName(QString::fromLatin1(nome));
     e->definirObrigatorio(obrigatorio);
-    auto *l = new QLabel(rotulo, pnlCadastre);
-    l->setBuddy(e);
-    m_grade->addWidget(l, m_linha, 0, Qt::AlignRight);
-    m_grade->addWidget(e, m_linha, 1, Qt::AlignLeft);
-    m_grade->setRowStretch(m_linha, 0);
-    ++m_linha;
-    m_grade->setRowStretch(m_linha, 1);
+    campoRotulado(rotulo, e);
     return e;
 }
 

@@ -3,7 +3,6 @@
 #include "registers/TfPadraoCadastro.h"
 
 class EditCampo;
-class QGridLayout;
 
 // What the environment, resource and phase registers share: a record page of
 // labelled boxes with the code box enabled only while including, saving and
@@ -36,8 +35,6 @@ protected:
     EditCampo *m_descricao = nullptr;
 
 private:
-    QGridLayout *m_grade;
-    int m_linha = 0;
 };
 
 // "Registrar Ambiente": environments; productivity = 1 / effort.

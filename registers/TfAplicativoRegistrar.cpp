@@ -9,7 +9,6 @@
 
 #include <QDate>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 
 TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadastro(dm, parent)
@@ -49,26 +48,12 @@ TfAplicativoRegistrar::TfAplicativoRegistrar(TfDMZor &dm, QWidget *parent) : TfP
     edtDtRegistro = campo("edtDtRegistro", "DT_REGISTRO");
     edtDtRegistro->definirSomenteLeitura(true);
 
-    auto *grade = new QGridLayout(pnlCadastre);
-    grade->setContentsMargins(16, 16, 16, 16);
-    grade->setHorizontalSpacing(10);
-    grade->setVerticalSpacing(8);
-    int linha = 0;
-    auto par = [&](const QString &rotulo, QWidget *controle) {
-        auto *l = new QLabel(rotulo, pnlCadastre);
-        l->setBuddy(controle);
-        grade->addWidget(l, linha, 0, Qt::AlignRight);
-        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-        ++linha;
-    };
-    par(QStringLiteral("Código"), edtCodAplicativo);
-    par(QStringLiteral("Nome do Aplicativo"), edtNomeAplicativo);
-    par(QStringLiteral("Nome Usuário"), edtNomeUsuario);
-    par(QStringLiteral("Telefones"), edtTelefones);
-    par(QStringLiteral("E-mail"), edtEmail);
-    par(QStringLiteral("Dt. Registro"), edtDtRegistro);
-    grade->setColumnStretch(1, 1);
-    grade->setRowStretch(linha, 1);
+    campoRotulado(QStringLiteral("Código"), edtCodAplicativo);
+    campoRotulado(QStringLiteral("Nome do Aplicativo"), edtNomeAplicativo);
+    campoRotulado(QStringLiteral("Nome Usuário"), edtNomeUsuario);
+    campoRotulado(QStringLiteral("Telefones"), edtTelefones);
+    campoRotulado(QStringLiteral("E-mail"), edtEmail);
+    campoRotulado(QStringLiteral("Dt. Registro"), edtDtRegistro);
     lblSearchField->clear();
 }
 

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -294,6 +295,41 @@ bool TfPadraoCadastro::excluirRegistro(const std::function<void()> &dependentes)
 bool TfPadraoCadastro::excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever)
 {
     return excluir({}, escrever);
+}
+
+QGridLayout *TfPadraoCadastro::gradeCampos()
+{
+    if (!m_gradeCampos) {
+        m_gradeCampos = new QGridLayout(pnlCadastre);
+        m_gradeCampos->setContentsMargins(16, 16, 16, 16);
+        m_gradeCampos->setHorizontalSpacing(10);
+        m_gradeCampos->setVerticalSpacing(8);
+        m_gradeCampos->setColumnStretch(1, 1);
+        m_gradeCampos->setRowStretch(0, 1);
+    }
+    return m_gradeCampos;
+}
+
+void TfPadraoCadastro::reservarLinhasCampos(int linhas)
+{
+    QGridLayout *grade = gradeCampos();
+    grade->setRowStretch(m_linhaCampos, 0);
+    m_linhaCampos += linhas;
+    grade->setRowStretch(m_linhaCampos, 1);
+}
+
+int TfPadraoCadastro::campoRotulado(const QString &rotulo, QWidget *controle, QWidget *lado)
+{
+    QGridLayout *grade = gradeCampos();
+    auto *l = new QLabel(rotulo, pnlCadastre);
+    l->setBuddy(controle);
+    const int linha = m_linhaCampos;
+    grade->addWidget(l, linha, 0, Qt::AlignRight);
+    grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+    if (lado)
+        grade->addWidget(lado, linha, 2, Qt::AlignLeft);
+    reservarLinhasCampos(1);
+    return linha;
 }
 
 QWidget *TfPadraoCadastro::controleDoCampo(const QString &campo) const

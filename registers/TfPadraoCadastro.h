@@ -8,6 +8,7 @@
 class Banco;
 class ControleCampo;
 class ErroBanco;
+class QGridLayout;
 class QLabel;
 class QMenu;
 class QStatusBar;
@@ -95,6 +96,17 @@ protected:
     bool excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
     // The control bound to a column of the register's dataset; null when none.
     QWidget *controleDoCampo(const QString &campo) const;
+    // The record page's fields, a labelled row each: the label (its buddy
+    // the control) on the right of the first column, the control, and
+    // `lado` beside it when given; the rows stay at the top of the page.
+    // Returns the row.
+    int campoRotulado(const QString &rotulo, QWidget *controle, QWidget *lado = nullptr);
+    // The grid of those rows (made on first use), for what a register places
+    // itself, and the row the next field takes.
+    QGridLayout *gradeCampos();
+    int proximaLinhaCampos() const { return m_linhaCampos; }
+    // Takes `linhas` rows for widgets the register places itself.
+    void reservarLinhasCampos(int linhas);
 
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;
@@ -136,6 +148,8 @@ private:
 
     QMenu *m_mnuCadastro;
     QLabel *m_status;
+    QGridLayout *m_gradeCampos = nullptr;
+    int m_linhaCampos = 0;
     Banco *m_baseDados = nullptr;
     QString m_textoStatus;
     int m_marcador = -1;
