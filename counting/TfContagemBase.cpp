@@ -7,10 +7,10 @@
 #include "reports/ExibirRelatorio.h"
 #include "settings/Configuracao.h"
 #include "widgets/AtualizacaoJanela.h"
+#include "widgets/ComandosJanela.h"
 #include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
 
-#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -20,8 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -69,34 +67,16 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
 
-    auto *menu = new QMenuBar(this);
-    menu->setObjectName(QStringLiteral("MainMenu"));
-    QMenu *pontos = menu->addMenu(QStringLiteral("Pontos"));
-    pontos->setObjectName(QStringLiteral("mnuPontos"));
-    auto *barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("ToolBar"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const struct {
-        const char *botao, *menuNome, *dica, *item;
-        void (TfContagemBase::*metodo)();
-    } comandos[] = {
-        {"btnCalcular", "mnuCalcular", "Calcular", "Calcular", &TfContagemBase::btnCalcularClick},
-        {"btnImprimir", "mnuImprimir", "Imprimir", "Imprimir", &TfContagemBase::btnImprimirClick},
-        {"btnTela", "mnuVisualizar", nullptr, "Visualizar", &TfContagemBase::btnTelaClick},
-        {"btnExit", "mnuSair", "Sair", "Sai&r", &TfContagemBase::btnExitClick},
-    };
-    for (const auto &c : comandos) {
-        const QString dica = c.dica ? QString::fromUtf8(c.dica) : legendaTela();
-        QAction *b = barra->addAction(dica);
-        b->setObjectName(QString::fromLatin1(c.botao));
-        b->setToolTip(dica);
-        connect(b, &QAction::triggered, this, c.metodo);
-        QAction *m = pontos->addAction(QString::fromUtf8(c.item));
-        m->setObjectName(QString::fromLatin1(c.menuNome));
-        connect(m, &QAction::triggered, this, c.metodo);
-    }
-    raiz->setMenuBar(menu);
-    raiz->addWidget(barra);
+    // The window's menu is Alt+O (Alt+P opens the main window's Projetos).
+    ComandosJanela::criar(
+        *this, *raiz, QStringLiteral("P&ontos"), "mnuPontos",
+        {{"btnCalcular", "mnuCalcular", QStringLiteral("Calcular"), QStringLiteral("&Calcular"),
+          ComandosJanela::calcular(), [this] { btnCalcularClick(); }},
+         {"btnImprimir", "mnuImprimir", QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"),
+          ComandosJanela::imprimir(), [this] { btnImprimirClick(); }},
+         {"btnTela", "mnuVisualizar", legendaTela(), QStringLiteral("&Visualizar"),
+          ComandosJanela::visualizar(), [this] { btnTelaClick(); }},
+         {"btnExit", "mnuSair", QStringLiteral("Sair"), QStringLiteral("Sai&r"), {}, [this] { btnExitClick(); }}});
 
     // Title band: which application and project these figures are of.
     auto *faixa = new QVBoxLayout;

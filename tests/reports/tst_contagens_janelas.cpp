@@ -106,7 +106,7 @@ void TestContagensJanelas::marcadoresAntesDeCalcularERecusaImprimir()
     QCOMPARE(texto(&w, "lblAjustados"), QStringLiteral("0,00"));
     QCOMPARE(texto(&w, "lblTotal"), QStringLiteral("0"));
     QCOMPARE(texto(&w, "lblTamanhoApl"), QStringLiteral("Sem definição"));
-    QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Mostrar na tela"));
+    QCOMPARE(w.findChild<QAction *>("btnTela")->text(), QStringLiteral("Mostrar na tela"));
     Dialogo::Respostas r;
     clicar(&w, "btnImprimir");
     clicar(&w, "btnTela");
@@ -176,7 +176,7 @@ void TestContagensJanelas::detalhadaMExemplo()
     m_base.funcao(false, 3, "SIS", "M1", "EE", 8, "Exc", "EXCLUSÃO", true);
     TfContagemDetalhadaM w(m_base.dm(), sessao("M1", "MELHORIA"));
     w.show();
-    QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Mostrar na tela"));
+    QCOMPARE(w.findChild<QAction *>("btnTela")->text(), QStringLiteral("Mostrar na tela"));
     clicar(&w, "btnCalcular");
     QCOMPARE(texto(&w, "lblInc"), QStringLiteral("10"));
     QCOMPARE(texto(&w, "lblExc"), QStringLiteral("8"));
