@@ -326,15 +326,22 @@ void TfPadraoLista::ajustarLarguras()
             const int tamanho = m_conjunto->tamanho(campo);
             conteudo = tamanho <= 15 ? fm.horizontalAdvance(QLatin1Char('N')) * qMax(tamanho, 2)
                                      : fm.averageCharWidth() * qMin(tamanho, 30);
+            // The elastic column asks for its whole content (a lowercase n
+            // is about an average letter of a text).
             if (c == elastica)
-                total += fm.averageCharWidth() * tamanho + 16;
+                total += fm.horizontalAdvance(QLatin1Char('n')) * tamanho + 16;
             break;
         }
         case Esquema::Tipo::Data:
             conteudo = fm.horizontalAdvance(QStringLiteral("00/00/0000"));
             break;
+        case Esquema::Tipo::Inteiro:
+            // Counts and codes: as wide as their digits need.
+            conteudo = fm.horizontalAdvance(QStringLiteral("0000000"));
+            numero = true;
+            break;
         default:
-            // Counts, codes and amounts: as wide as their digits need.
+            // Amounts, with their decimals.
             conteudo = fm.horizontalAdvance(QStringLiteral("00000000"));
             numero = true;
             break;

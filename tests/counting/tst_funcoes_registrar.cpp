@@ -508,12 +508,15 @@ void TestFuncoesRegistrar::descricaoInteiraNaMelhoria_data()
     QTest::addColumn<bool>("dados");
     QTest::addColumn<QSize>("util");  // the main window's area, maximized on the screen
     QTest::addColumn<bool>("contrato"); // a project with a guide: the "PF Contrato" column
-    QTest::newRow("dados 1024x768") << true << QSize(1024, 648) << false;
-    QTest::newRow("dados 1024x768 contrato") << true << QSize(1024, 648) << true;
-    QTest::newRow("dados 1280x800 contrato") << true << QSize(1280, 680) << true;
-    QTest::newRow("transações 1024x768") << false << QSize(1024, 648) << false;
-    QTest::newRow("transações 1024x768 contrato") << false << QSize(1024, 648) << true;
-    QTest::newRow("transações 1280x800 contrato") << false << QSize(1280, 680) << true;
+    QTest::addColumn<QString>("descricao");
+    const QString longa = "Emissão do relatório de vendas por vendedor e mês"; // 49 of the 50 characters
+    const QString media = "Consulta de contratos em aberto por cliente";
+    QTest::newRow("dados 1024x768") << true << QSize(1024, 648) << false << longa;
+    QTest::newRow("dados 1024x768 contrato") << true << QSize(1024, 648) << true << media;
+    QTest::newRow("dados 1280x800 contrato") << true << QSize(1280, 680) << true << longa;
+    QTest::newRow("transações 1024x768") << false << QSize(1024, 648) << false << longa;
+    QTest::newRow("transações 1024x768 contrato") << false << QSize(1024, 648) << true << media;
+    QTest::newRow("transações 1280x800 contrato") << false << QSize(1280, 680) << true << longa;
 }
 
 // The enhancement lists at the opening size in the main window's area: the
@@ -524,7 +527,7 @@ void TestFuncoesRegistrar::descricaoInteiraNaMelhoria()
     QFETCH(bool, dados);
     QFETCH(QSize, util);
     QFETCH(bool, contrato);
-    const QString descricao = "Consulta do histórico de pedidos por vendedor";
+    QFETCH(QString, descricao);
     Banco &b = m_ambiente.banco();
     if (dados)
         b.executar("update FUN_TD_M set DESCRICAO = ?, MELHORIA = 'ALTERAÇÃO' where ID_FTD = 12", {descricao});
@@ -532,6 +535,14 @@ void TestFuncoesRegistrar::descricaoInteiraNaMelhoria()
         b.executar("update FUN_TT_M set DESCRICAO = ?, MELHORIA = 'ALTERAÇÃO' where ID_FTT = 20", {descricao});
     if (contrato)
         GuiasMetricas(b).DefinirGuiaProjeto("SIS", "M1", "SISP 2.0");
+    // More rows than the list shows: its scroll bar takes its width too.
+    for (int id = 100; id < 140; ++id)
+        b.executar(QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, ITENS_DADOS, "
+                                  "COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, 'SIS', 'M1', ?, ?, 1, 5, "
+                                  "'Simples', 3, 'INCLUSÃO')")
+                       .arg(dados ? "FUN_TD_M" : "FUN_TT_M", dados ? "ID_FTD" : "ID_FTT",
+                            dados ? "REG_LOGICOS" : "ARQ_LOGICOS"),
+                   {id, dados ? "ALI" : "EE", QStringLiteral("Função %1").arg(id)});
     QMdiArea area;
     TfFuncaoRegistrar *j = dados ? static_cast<TfFuncaoRegistrar *>(
                                        new TfFuncaoTipoDadosMRegistrar(m_ambiente.dm(), sessao("M1", "MELHORIA")))
@@ -545,6 +556,7 @@ void TestFuncoesRegistrar::descricaoInteiraNaMelhoria()
     QCOMPARE(Gestos::titulosVisiveis(*j), titulos);
     QTableView *g = Gestos::grade(*j);
     QVERIFY(!g->horizontalScrollBar()->isVisible());
+    QVERIFY(g->verticalScrollBar()->isVisible());
     const QFontMetrics fm = g->fontMetrics();
     for (int c = 0; c < g->model()->columnCount(); ++c) {
         if (g->isColumnHidden(c))
