@@ -160,7 +160,12 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         m_grafico = new QChartView(chart, this);
         m_grafico->setObjectName(QStringLiteral("grfPontos"));
         m_grafico->setRenderHint(QPainter::Antialiasing);
-        m_grafico->setMinimumWidth(330);
+        // Room for every category's whole caption under its bar.
+        const QFontMetrics fmEixo(eixoX->labelsFont());
+        int rotulo = 0;
+        for (const QString &c : eixoX->categories())
+            rotulo = qMax(rotulo, fmEixo.horizontalAdvance(c));
+        m_grafico->setMinimumWidth(qMax(330, static_cast<int>(eixoX->count()) * (rotulo + 16) + 100));
         corpo->addWidget(m_grafico, 1);
     }
     raiz->addLayout(corpo, 1);

@@ -8,6 +8,9 @@
 #include "widgets/Dialogo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QChartView>
 #include <QLabel>
 #include <QSqlDatabase>
@@ -183,6 +186,16 @@ void TestContagensJanelas::detalhadaMExemplo()
     QCOMPARE(texto(&w, "lblFatAjusteAtu"), QStringLiteral("1,10"));
     QCOMPARE(texto(&w, "lblPontosAjustados"), QStringLiteral("24,50"));
     QCOMPARE(w.pontosGrafico().value("Excluídos"), 8.0);
+    {
+        // Every category's caption fits under its bar, at the opening size.
+        QApplication::processEvents();
+        QChart *grafico = w.findChild<QChartView *>("grfPontos")->chart();
+        auto *eixo = qobject_cast<QBarCategoryAxis *>(grafico->axes(Qt::Horizontal).value(0));
+        QVERIFY(eixo);
+        const QFontMetrics fm(eixo->labelsFont());
+        for (const QString &c : eixo->categories())
+            QVERIFY2(grafico->plotArea().width() / eixo->count() >= fm.horizontalAdvance(c) + 4, qPrintable(c));
+    }
 }
 
 void TestContagensJanelas::indicativaMantemMarcadoresNoRelatorio()
