@@ -148,9 +148,12 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         serie->append(m_barras);
         serie->setLabelsVisible(true);
         chart->addSeries(serie);
+        // The enhancement's categories abbreviated under the bars (the figures
+        // beside name them in full): the chart gives each caption a fifth of
+        // its width and cuts a longer one.
         auto *eixoX = new QBarCategoryAxis;
         eixoX->append(desenvolvimento() ? QStringList{"ALI", "AIE", "EE", "SE", "CE", "EEC"}
-                                        : QStringList{"Incluídos", "Alterados", "Convertidos", "Excluídos"});
+                                        : QStringList{"Incl.", "Alter.", "Conv.", "Excl."});
         chart->addAxis(eixoX, Qt::AlignBottom);
         serie->attachAxis(eixoX);
         auto *eixoY = new QValueAxis;
@@ -160,12 +163,13 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         m_grafico = new QChartView(chart, this);
         m_grafico->setObjectName(QStringLiteral("grfPontos"));
         m_grafico->setRenderHint(QPainter::Antialiasing);
-        // Room for every category's whole caption under its bar.
+        // Room for every caption: the chart allows each the plot's width
+        // divided by the categories plus one.
         const QFontMetrics fmEixo(eixoX->labelsFont());
         int rotulo = 0;
         for (const QString &c : eixoX->categories())
             rotulo = qMax(rotulo, fmEixo.horizontalAdvance(c));
-        m_grafico->setMinimumWidth(qMax(330, static_cast<int>(eixoX->count()) * (rotulo + 16) + 100));
+        m_grafico->setMinimumWidth(qMax(330, static_cast<int>(eixoX->count() + 1) * (rotulo + 16) + 60));
         corpo->addWidget(m_grafico, 1);
     }
     raiz->addLayout(corpo, 1);

@@ -194,7 +194,7 @@ void TestContagensJanelas::detalhadaMExemplo()
         QVERIFY(eixo);
         const QFontMetrics fm(eixo->labelsFont());
         for (const QString &c : eixo->categories())
-            QVERIFY2(grafico->plotArea().width() / eixo->count() >= fm.horizontalAdvance(c) + 4, qPrintable(c));
+            QVERIFY2(grafico->plotArea().width() / (eixo->count() + 1) >= fm.horizontalAdvance(c) + 8, qPrintable(c));
     }
 }
 
