@@ -350,11 +350,13 @@ void TfPadraoLista::ajustarLarguras()
         // its digits.
         const QString titulo = m_modelo->titulo(c);
         int largura = fm.horizontalAdvance(titulo) + 24;
+        int margem = 16;
         if (numero && largura > conteudo + 16) {
-            largura = qMax(conteudo + 16, larguraEmDuasLinhas(fm, titulo) + 24);
+            margem = 12;
+            largura = qMax(conteudo + margem, larguraEmDuasLinhas(fm, titulo) + 16);
             duasLinhas = duasLinhas || (naGrade(c) && largura < fm.horizontalAdvance(titulo) + 24);
         }
-        DBGrid->setColumnWidth(c, qMin(qMax(conteudo + 16, largura), 360));
+        DBGrid->setColumnWidth(c, qMin(qMax(conteudo + margem, largura), 360));
         if (c != elastica && naGrade(c))
             total += DBGrid->columnWidth(c);
     }

@@ -510,12 +510,11 @@ void TestFuncoesRegistrar::descricaoInteiraNaMelhoria_data()
     QTest::addColumn<bool>("contrato"); // a project with a guide: the "PF Contrato" column
     QTest::addColumn<QString>("descricao");
     const QString longa = "Emissão do relatório de vendas por vendedor e mês"; // 49 of the 50 characters
-    const QString media = "Consulta de contratos em aberto por cliente";
     QTest::newRow("dados 1024x768") << true << QSize(1024, 648) << false << longa;
-    QTest::newRow("dados 1024x768 contrato") << true << QSize(1024, 648) << true << media;
+    QTest::newRow("dados 1024x768 contrato") << true << QSize(1024, 648) << true << longa;
     QTest::newRow("dados 1280x800 contrato") << true << QSize(1280, 680) << true << longa;
     QTest::newRow("transações 1024x768") << false << QSize(1024, 648) << false << longa;
-    QTest::newRow("transações 1024x768 contrato") << false << QSize(1024, 648) << true << media;
+    QTest::newRow("transações 1024x768 contrato") << false << QSize(1024, 648) << true << longa;
     QTest::newRow("transações 1280x800 contrato") << false << QSize(1280, 680) << true << longa;
 }
 
