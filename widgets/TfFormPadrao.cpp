@@ -8,7 +8,6 @@
 #include "widgets/Dialogo.h"
 #include "widgets/JanelaPrincipal.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
@@ -321,23 +320,15 @@ int TfFormPadrao::exibirModal()
         setWindowFlags(windowFlags() | Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     QPointer<TfFormPadrao> guarda(this);
-    // Where the keyboard was: it goes back there when this window closes
-    // (without a window manager, or when the manager gives it elsewhere, the
-    // keyboard would stay with no window). A box that closed meanwhile gives
-    // way to its window.
-    const QPointer<QWidget> foco = QApplication::focusWidget();
-    const QPointer<QWidget> ativa = QApplication::activeWindow();
-    if (!Dialogo::janelaRespondida(*this)) {
-        QEventLoop laco;
-        connect(this, &TfFormPadrao::fechada, &laco, &QEventLoop::quit);
-        show();
-        laco.exec(QEventLoop::DialogExec);
-    }
-    if (foco && foco->isVisible()) {
-        foco->activateWindow();
-        foco->setFocus(Qt::ActiveWindowFocusReason);
-    } else if (ativa && ativa->isVisible()) {
-        ativa->activateWindow();
+    {
+        // The keyboard goes back where it was when this window closes.
+        const Dialogo::FocoDevolvido foco;
+        if (!Dialogo::janelaRespondida(*this)) {
+            QEventLoop laco;
+            connect(this, &TfFormPadrao::fechada, &laco, &QEventLoop::quit);
+            show();
+            laco.exec(QEventLoop::DialogExec);
+        }
     }
     if (!guarda)
         return 0;
