@@ -84,6 +84,9 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
     lblIdentificacao = new QLabel(this);
     lblIdentificacao->setObjectName(QStringLiteral("lblIdentificacao"));
     lblIdentificacao->setTextFormat(Qt::PlainText);
+    // The names come with the first count, after the window took its size:
+    // a long band takes a second line instead of running past the edge.
+    lblIdentificacao->setWordWrap(true);
     QFont negrito = lblIdentificacao->font();
     negrito.setBold(true);
     lblIdentificacao->setFont(negrito);

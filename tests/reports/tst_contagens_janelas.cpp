@@ -300,6 +300,20 @@ void TestContagensJanelas::nomesEBaseAposMelhorias()
     // The title band names the application and the project beside their codes.
     QCOMPARE(texto(&w, "lblIdentificacao"),
              QStringLiteral("Aplicativo: SIS - Aplicativo SIS     Projeto: D1 - Projeto D1"));
+    {
+        // A band longer than the window is wide takes two lines, not cut.
+        m_base.banco().executar("update PROJETO set TITULO = ? where CO_PROJETO = 'D1'",
+                                {QString(50, QLatin1Char('M'))});
+        w.findChild<QAction *>("btnCalcular")->trigger();
+        auto *faixa = w.findChild<QLabel *>("lblIdentificacao");
+        w.resize(w.minimumSizeHint().width(), w.height());
+        QApplication::processEvents();
+        QVERIFY(faixa->width() < faixa->fontMetrics().horizontalAdvance(faixa->text()));
+        QVERIFY(faixa->height() >= faixa->heightForWidth(faixa->width()));
+        QVERIFY(faixa->height() >= 2 * faixa->fontMetrics().lineSpacing());
+        m_base.banco().executar("update PROJETO set TITULO = 'Projeto D1' where CO_PROJETO = 'D1'");
+        w.findChild<QAction *>("btnCalcular")->trigger();
+    }
     auto *base = w.findChild<QLabel *>("lblBaseMelhorias");
     QVERIFY(base);
     // An enhancement not yet finalized has changed nothing of the baseline.
