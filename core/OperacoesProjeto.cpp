@@ -127,6 +127,14 @@ void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, c
     });
 }
 
+QString OperacoesProjeto::CategoriaNovoProjeto(const QString &a)
+{
+    if (a.isEmpty() || !ExisteAplicativo(a))
+        return {};
+    return CicloProjeto(m_banco).LocalizarProjetoDesenvolvimento(a).projeto.isEmpty() ? Vocabulario::Desenvolvimento
+                                                                                       : Vocabulario::Melhoria;
+}
+
 void OperacoesProjeto::ExigirCriacaoPermitida(const QString &a, const QString &categoria)
 {
     if (!a.isEmpty() && !ExisteAplicativo(a))

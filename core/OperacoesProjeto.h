@@ -39,6 +39,10 @@ public:
 
     // Lookups the windows also use for their warnings while a code is typed.
     bool ExisteAplicativo(const QString &aplicativo);
+    // The category a new project of the application can take: DESENVOLVIMENTO
+    // while it has no development project, MELHORIA once it has one; empty
+    // for an application not registered.
+    QString CategoriaNovoProjeto(const QString &aplicativo);
     // The project's category and situation; nothing when it is not registered.
     std::optional<Projeto> BuscarProjeto(const QString &aplicativo, const QString &projeto);
     // The project's category and situation; refuses with "Aplicativo não

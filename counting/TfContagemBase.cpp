@@ -7,10 +7,10 @@
 #include "reports/ExibirRelatorio.h"
 #include "settings/Configuracao.h"
 #include "widgets/AtualizacaoJanela.h"
+#include "widgets/ComandosJanela.h"
 #include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
 
-#include <QAction>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -20,8 +20,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -69,34 +67,16 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
 
-    auto *menu = new QMenuBar(this);
-    menu->setObjectName(QStringLiteral("MainMenu"));
-    QMenu *pontos = menu->addMenu(QStringLiteral("Pontos"));
-    pontos->setObjectName(QStringLiteral("mnuPontos"));
-    auto *barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("ToolBar"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const struct {
-        const char *botao, *menuNome, *dica, *item;
-        void (TfContagemBase::*metodo)();
-    } comandos[] = {
-        {"btnCalcular", "mnuCalcular", "Calcular", "Calcular", &TfContagemBase::btnCalcularClick},
-        {"btnImprimir", "mnuImprimir", "Imprimir", "Imprimir", &TfContagemBase::btnImprimirClick},
-        {"btnTela", "mnuVisualizar", nullptr, "Visualizar", &TfContagemBase::btnTelaClick},
-        {"btnExit", "mnuSair", "Sair", "Sai&r", &TfContagemBase::btnExitClick},
-    };
-    for (const auto &c : comandos) {
-        const QString dica = c.dica ? QString::fromUtf8(c.dica) : legendaTela();
-        QAction *b = barra->addAction(dica);
-        b->setObjectName(QString::fromLatin1(c.botao));
-        b->setToolTip(dica);
-        connect(b, &QAction::triggered, this, c.metodo);
-        QAction *m = pontos->addAction(QString::fromUtf8(c.item));
-        m->setObjectName(QString::fromLatin1(c.menuNome));
-        connect(m, &QAction::triggered, this, c.metodo);
-    }
-    raiz->setMenuBar(menu);
-    raiz->addWidget(barra);
+    // The window's menu is Alt+O (Alt+P opens the main window's Projetos).
+    ComandosJanela::criar(
+        *this, *raiz, QStringLiteral("P&ontos"), "mnuPontos",
+        {{"btnCalcular", "mnuCalcular", QStringLiteral("Calcular"), QStringLiteral("&Calcular"),
+          ComandosJanela::calcular(), [this] { btnCalcularClick(); }},
+         {"btnImprimir", "mnuImprimir", QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"),
+          ComandosJanela::imprimir(), [this] { btnImprimirClick(); }},
+         {"btnTela", "mnuVisualizar", legendaTela(), QStringLiteral("&Visualizar"),
+          ComandosJanela::visualizar(), [this] { btnTelaClick(); }},
+         {"btnExit", "mnuSair", QStringLiteral("Sair"), QStringLiteral("Sai&r"), {}, [this] { btnExitClick(); }}});
 
     // Title band: which application and project these figures are of.
     auto *faixa = new QVBoxLayout;
@@ -104,6 +84,9 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
     lblIdentificacao = new QLabel(this);
     lblIdentificacao->setObjectName(QStringLiteral("lblIdentificacao"));
     lblIdentificacao->setTextFormat(Qt::PlainText);
+    // The names come with the first count, after the window took its size:
+    // a long band takes a second line instead of running past the edge.
+    lblIdentificacao->setWordWrap(true);
     QFont negrito = lblIdentificacao->font();
     negrito.setBold(true);
     lblIdentificacao->setFont(negrito);
@@ -168,9 +151,12 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         serie->append(m_barras);
         serie->setLabelsVisible(true);
         chart->addSeries(serie);
+        // The enhancement's categories abbreviated under the bars (the figures
+        // beside name them in full): the chart gives each caption a fifth of
+        // its width and cuts a longer one.
         auto *eixoX = new QBarCategoryAxis;
         eixoX->append(desenvolvimento() ? QStringList{"ALI", "AIE", "EE", "SE", "CE", "EEC"}
-                                        : QStringList{"Incluídos", "Alterados", "Convertidos", "Excluídos"});
+                                        : QStringList{"Incl.", "Alter.", "Conv.", "Excl."});
         chart->addAxis(eixoX, Qt::AlignBottom);
         serie->attachAxis(eixoX);
         auto *eixoY = new QValueAxis;
@@ -180,7 +166,13 @@ TfContagemBase::TfContagemBase(TfDMZor &dm, const Contexto &sessao, ResultadoCon
         m_grafico = new QChartView(chart, this);
         m_grafico->setObjectName(QStringLiteral("grfPontos"));
         m_grafico->setRenderHint(QPainter::Antialiasing);
-        m_grafico->setMinimumWidth(330);
+        // Room for every caption: the chart allows each the plot's width
+        // divided by the categories plus one.
+        const QFontMetrics fmEixo(eixoX->labelsFont());
+        int rotulo = 0;
+        for (const QString &c : eixoX->categories())
+            rotulo = qMax(rotulo, fmEixo.horizontalAdvance(c));
+        m_grafico->setMinimumWidth(qMax(330, static_cast<int>(eixoX->count() + 1) * (rotulo + 16) + 60));
         corpo->addWidget(m_grafico, 1);
     }
     raiz->addLayout(corpo, 1);

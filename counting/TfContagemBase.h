@@ -7,11 +7,9 @@
 
 #include <QMap>
 
-class QAction;
 class QLabel;
 class QGridLayout;
 class QGroupBox;
-class QMenuBar;
 class QChartView;
 class QBarSet;
 

@@ -9,15 +9,13 @@
 #include "reports/RelatoriosProjeto.h"
 #include "settings/Configuracao.h"
 #include "widgets/AtualizacaoJanela.h"
+#include "widgets/ComandosJanela.h"
 #include "widgets/Dialogo.h"
 
-#include <QAction>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenuBar>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -39,38 +37,16 @@ TfContagemContrato::TfContagemContrato(TfDMZor &dm, const Contexto &sessao, QWid
 {
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
-    auto *menu = new QMenuBar(this);
-    menu->setObjectName(QStringLiteral("MainMenu"));
-    QMenu *pontos = menu->addMenu(QStringLiteral("Pontos"));
-    pontos->setObjectName(QStringLiteral("mnuPontos"));
-    auto *barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("ToolBar"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    // The captions of the other count windows: "Mostrar na tela" on the
-    // toolbar, "Visualizar" in the menu.
-    const struct {
-        const char *botao, *menuNome, *texto, *item;
-        void (TfContagemContrato::*metodo)();
-    } comandos[] = {
-        {"btnCalcular", "mnuCalcular", "Calcular", "Calcular", &TfContagemContrato::btnCalcularClick},
-        {"btnImprimir", "mnuImprimir", "Imprimir", "Imprimir", &TfContagemContrato::btnImprimirClick},
-        {"btnTela", "mnuVisualizar", "Mostrar na tela", "Visualizar", &TfContagemContrato::btnTelaClick},
-        {"btnExit", "mnuSair", "Sair", "Sai&r", &TfContagemContrato::btnExitClick},
-    };
-    for (const auto &c : comandos) {
-        const QString texto = QString::fromUtf8(c.texto);
-        QAction *b = barra->addAction(texto);
-        b->setToolTip(texto);
-        b->setObjectName(QString::fromLatin1(c.botao));
-        connect(b, &QAction::triggered, this, c.metodo);
-        if (QWidget *w = barra->widgetForAction(b))
-            w->setObjectName(QString::fromLatin1(c.botao));
-        QAction *m = pontos->addAction(QString::fromUtf8(c.item));
-        m->setObjectName(QString::fromLatin1(c.menuNome));
-        connect(m, &QAction::triggered, this, c.metodo);
-    }
-    raiz->setMenuBar(menu);
-    raiz->addWidget(barra);
+    // The commands, captions and keys of the other count windows.
+    ComandosJanela::criar(
+        *this, *raiz, QStringLiteral("P&ontos"), "mnuPontos",
+        {{"btnCalcular", "mnuCalcular", QStringLiteral("Calcular"), QStringLiteral("&Calcular"),
+          ComandosJanela::calcular(), [this] { btnCalcularClick(); }},
+         {"btnImprimir", "mnuImprimir", QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"),
+          ComandosJanela::imprimir(), [this] { btnImprimirClick(); }},
+         {"btnTela", "mnuVisualizar", QStringLiteral("Mostrar na tela"), QStringLiteral("&Visualizar"),
+          ComandosJanela::visualizar(), [this] { btnTelaClick(); }},
+         {"btnExit", "mnuSair", QStringLiteral("Sair"), QStringLiteral("Sai&r"), {}, [this] { btnExitClick(); }}});
 
     auto *corpo = new QHBoxLayout;
     corpo->setContentsMargins(8, 8, 8, 8);

@@ -122,11 +122,11 @@ TfFuncaoRegistrar::TfFuncaoRegistrar(TfDMZor &dm, const Contexto &sessao, GrupoF
     c->definirAtualizacao({}); // writes go through the operations
     definirConjunto(c);
     const QString contagem = m_colunaContagem;
-    // The application and project, the same on every row, stay in the query but not in the list.
+    // The application, the project and an enhancement's development project
+    // (the same on every row, shown on the record page) stay in the query but
+    // not in the list: the description takes their room.
     QList<QPair<QString, QString>> colunas{{m_colunaId, QStringLiteral("Identificador")}};
     definirColunaElastica(QStringLiteral("DESCRICAO"));
-    if (melhoria)
-        colunas << qMakePair(QStringLiteral("CO_PROJETO_D"), QStringLiteral("Projeto Desenv."));
     colunas << qMakePair(QStringLiteral("FUNCAO"), QStringLiteral("Função"))
             << qMakePair(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"))
             << qMakePair(contagem, dados ? QStringLiteral("Reg. Lógicos") : QStringLiteral("Arq. Lógicos"))

@@ -9,6 +9,7 @@
 #include "core/ErroBanco.h"
 #include "reports/ExibirRelatorio.h"
 #include "reports/RelatoriosProjeto.h"
+#include "widgets/ComandosJanela.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,14 +21,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace
@@ -68,36 +67,18 @@ TfCustoProjetoEstimar::TfCustoProjetoEstimar(TfDMZor &dm, const Contexto &sessao
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
 
-    auto *menu = new QMenuBar(this);
-    QMenu *custo = menu->addMenu(QStringLiteral("Custo"));
-    auto *barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("ToolBar"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const struct {
-        const char *botao, *dica, *menuNome, *item;
-        void (TfCustoProjetoEstimar::*metodo)();
-    } comandos[] = {
-        {"btnCalcularCusto", "Calcular Custo", "mnuCalcularCusto", "Calcular Custo",
-         &TfCustoProjetoEstimar::btnCalcularCustoClick},
-        {"btnImprimir", "Imprimir", "mnuPontosImprimir", "Imprimir",
-         &TfCustoProjetoEstimar::btnImprimirClick},
-        {"btnTela", "Mostrar na tela", "mnuPontosVisualizar", "Visualizar",
-         &TfCustoProjetoEstimar::btnTelaClick},
-        {"btnSalvarDados", "Salvar em arquivo texto", melhoria ? "SalvarDados1" : "mnuSalvarDados",
-         "Salvar Dados", &TfCustoProjetoEstimar::btnSalvarDadosClick},
-        {"btnExit", "Sair", "mnuPontosSair", "Sai&r", &TfCustoProjetoEstimar::btnExitClick},
-    };
-    for (const auto &c : comandos) {
-        QAction *b = barra->addAction(QString::fromUtf8(c.dica));
-        b->setObjectName(QString::fromLatin1(c.botao));
-        b->setToolTip(QString::fromUtf8(c.dica));
-        connect(b, &QAction::triggered, this, c.metodo);
-        QAction *m = custo->addAction(QString::fromUtf8(c.item));
-        m->setObjectName(QString::fromLatin1(c.menuNome));
-        connect(m, &QAction::triggered, this, c.metodo);
-    }
-    raiz->setMenuBar(menu);
-    raiz->addWidget(barra);
+    // The window's menu is Alt+O and Calcular Custo is F9, as in the count windows.
+    ComandosJanela::criar(
+        *this, *raiz, QStringLiteral("Cust&o"), "mnuCusto",
+        {{"btnCalcularCusto", "mnuCalcularCusto", QStringLiteral("Calcular Custo"), QStringLiteral("&Calcular Custo"),
+          ComandosJanela::calcular(), [this] { btnCalcularCustoClick(); }},
+         {"btnImprimir", "mnuPontosImprimir", QStringLiteral("Imprimir"), QStringLiteral("&Imprimir"),
+          ComandosJanela::imprimir(), [this] { btnImprimirClick(); }},
+         {"btnTela", "mnuPontosVisualizar", QStringLiteral("Mostrar na tela"), QStringLiteral("&Visualizar"),
+          ComandosJanela::visualizar(), [this] { btnTelaClick(); }},
+         {"btnSalvarDados", melhoria ? "SalvarDados1" : "mnuSalvarDados", QStringLiteral("Salvar em arquivo texto"),
+          QStringLiteral("&Salvar Dados"), {}, [this] { btnSalvarDadosClick(); }},
+         {"btnExit", "mnuPontosSair", QStringLiteral("Sair"), QStringLiteral("Sai&r"), {}, [this] { btnExitClick(); }}});
 
     // Header: the total, its size class and the total's choice; beside it the
     // environment. Every caption keeps its full width: the window opens at the

@@ -29,6 +29,39 @@
 
 const QString TfPadraoLista::TipoArrasto = QStringLiteral("application/x-zelmora-lista");
 
+namespace
+{
+
+// The list's grid asks for the width its columns want (the elastic one at
+// the width of its longest content), so that the window opens wide enough
+// for them when the screen allows.
+class GradeLista : public QTableView
+{
+public:
+    using QTableView::QTableView;
+    int larguraColunas = 0;
+
+    QSize sizeHint() const override
+    {
+        QSize s = QTableView::sizeHint();
+        if (larguraColunas > 0)
+            s.setWidth(qMax(s.width(), larguraColunas + verticalHeader()->width() + 2 * frameWidth() +
+                                           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
+        return s;
+    }
+};
+
+// The widest line of a title broken at its spaces into at most two lines.
+int larguraEmDuasLinhas(const QFontMetrics &fm, const QString &titulo)
+{
+    int melhor = fm.horizontalAdvance(titulo);
+    for (qsizetype i = titulo.indexOf(QLatin1Char(' ')); i > 0; i = titulo.indexOf(QLatin1Char(' '), i + 1))
+        melhor = qMin(melhor, qMax(fm.horizontalAdvance(titulo.left(i)), fm.horizontalAdvance(titulo.mid(i + 1))));
+    return melhor;
+}
+
+} // namespace
+
 TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, parent)
 {
     ToolBar = new QToolBar(this);
@@ -115,7 +148,7 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     linha->addWidget(lblHiddenColumns);
     linha->addWidget(ComboBox);
 
-    DBGrid = new QTableView(tabList);
+    DBGrid = new GradeLista(tabList);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -127,7 +160,10 @@ TfPadraoLista::TfPadraoLista(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, pa
     DBGrid->horizontalHeader()->setSectionsClickable(true);
     DBGrid->horizontalHeader()->setHighlightSections(false);
     DBGrid->horizontalHeader()->setStretchLastSection(true);
-    DBGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // A title wider than its numbers breaks into two lines rather than
+    // widening the column (ajustarLarguras).
+    DBGrid->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap));
+    DBGrid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     QHeaderView *linhas = DBGrid->verticalHeader();
     linhas->setSectionResizeMode(QHeaderView::Fixed);
     linhas->setDefaultSectionSize(DBGrid->fontMetrics().height() + 6);
@@ -277,28 +313,57 @@ void TfPadraoLista::ajustarLarguras()
         return;
     m_largurasAjustadas = true;
     const QFontMetrics fm = DBGrid->fontMetrics();
+    const int elastica = m_colunaElastica.isEmpty() ? -1 : m_modelo->colunaDoCampo(m_colunaElastica);
+    int total = 0;
+    bool duasLinhas = false;
     for (int c = 0; c < m_modelo->columnCount(); ++c) {
         const QString campo = m_modelo->campo(c);
         int conteudo = 0;
+        bool numero = false;
         switch (m_modelo->calculada(c) ? Esquema::Tipo::Real : m_conjunto->tipo(campo)) {
         case Esquema::Tipo::Texto: {
             // Short codes are mostly capitals, wider than the average letter.
             const int tamanho = m_conjunto->tamanho(campo);
             conteudo = tamanho <= 15 ? fm.horizontalAdvance(QLatin1Char('N')) * qMax(tamanho, 2)
                                      : fm.averageCharWidth() * qMin(tamanho, 30);
+            // The elastic column asks for its whole content (a lowercase n
+            // is about an average letter of a text).
+            if (c == elastica)
+                total += fm.horizontalAdvance(QLatin1Char('n')) * tamanho + 16;
             break;
         }
         case Esquema::Tipo::Data:
             conteudo = fm.horizontalAdvance(QStringLiteral("00/00/0000"));
             break;
+        case Esquema::Tipo::Inteiro:
+            // Counts and codes: as wide as their digits need.
+            conteudo = fm.horizontalAdvance(QStringLiteral("0000000"));
+            numero = true;
+            break;
         default:
-            // Counts, codes and amounts: as wide as their digits need.
+            // Amounts, with their decimals.
             conteudo = fm.horizontalAdvance(QStringLiteral("00000000"));
+            numero = true;
             break;
         }
-        const int titulo = fm.horizontalAdvance(m_modelo->titulo(c)) + 24;
-        DBGrid->setColumnWidth(c, qMin(qMax(conteudo + 16, titulo), 360));
+        // A number's title may take two lines: the column keeps the width of
+        // its digits.
+        const QString titulo = m_modelo->titulo(c);
+        int largura = fm.horizontalAdvance(titulo) + 24;
+        int margem = 16;
+        if (numero && largura > conteudo + 16) {
+            margem = 12;
+            largura = qMax(conteudo + margem, larguraEmDuasLinhas(fm, titulo) + 16);
+            duasLinhas = duasLinhas || (naGrade(c) && largura < fm.horizontalAdvance(titulo) + 24);
+        }
+        DBGrid->setColumnWidth(c, qMin(qMax(conteudo + margem, largura), 360));
+        if (c != elastica && naGrade(c))
+            total += DBGrid->columnWidth(c);
     }
+    QHeaderView *titulos = DBGrid->horizontalHeader();
+    titulos->setMinimumHeight(duasLinhas ? 2 * fm.lineSpacing() + 8 : 0);
+    static_cast<GradeLista *>(DBGrid)->larguraColunas = elastica >= 0 ? total : 0;
+    DBGrid->updateGeometry();
 }
 
 void TfPadraoLista::definirFiltro(const QString &clausula, const QVariantList &valores)

@@ -105,6 +105,7 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     connect(edtCodAplicativo, &EditCampo::botaoClicado, this, &TfProjetoRegistrar::edtCodAplicativoBtnClick);
     edtCodAplicativo->installEventFilter(this);
     edtCodProjeto->installEventFilter(this);
+    edtCategoria->installEventFilter(this);
 
     auto *grade = new QGridLayout(pnlCadastre);
     grade->setContentsMargins(16, 16, 16, 16);
@@ -316,6 +317,19 @@ bool TfProjetoRegistrar::edtCodProjetoExit()
 
 bool TfProjetoRegistrar::eventFilter(QObject *objeto, QEvent *evento)
 {
+    // Reaching an empty category of a new project, the user finds there the
+    // one its application can take; Down or an initial chooses the other.
+    if (evento->type() == QEvent::FocusIn && objeto == edtCategoria && incluindo() &&
+        edtCategoria->currentIndex() < 0) {
+        try {
+            const QString categoria =
+                OperacoesProjeto(dm().banco()).CategoriaNovoProjeto(edtCodAplicativo->text().trimmed().toUpper());
+            if (!categoria.isEmpty())
+                edtCategoria->setCurrentIndex(edtCategoria->findText(categoria));
+        } catch (const ErroBanco &) {
+            // No suggestion: the user chooses.
+        }
+    }
     if (evento->type() == QEvent::FocusOut && !m_verificando &&
         (objeto == edtCodAplicativo || objeto == edtCodProjeto)) {
         // Leaving the box for another control of the window; not the focus

@@ -69,12 +69,28 @@ int Dialogo::Respostas::respostasPendentes() const
     return static_cast<int>(m_sim.size() + m_caminhos.size() + m_janelas.size());
 }
 
+Dialogo::FocoDevolvido::FocoDevolvido()
+    : m_foco(QApplication::focusWidget()), m_ativa(QApplication::activeWindow())
+{
+}
+
+Dialogo::FocoDevolvido::~FocoDevolvido()
+{
+    if (m_foco && m_foco->isVisible()) {
+        m_foco->activateWindow();
+        m_foco->setFocus(Qt::ActiveWindowFocusReason);
+    } else if (m_ativa && m_ativa->isVisible()) {
+        m_ativa->activateWindow();
+    }
+}
+
 void Dialogo::mensagem(QWidget *pai, const QString &texto)
 {
     if (respostasArmadas) {
         respostasArmadas->m_mostradas.append(texto);
         return;
     }
+    const FocoDevolvido foco;
     QMessageBox caixa(QMessageBox::NoIcon, tituloCaixa(), texto, QMessageBox::NoButton, pai);
     caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     caixa.exec();
@@ -86,6 +102,7 @@ void Dialogo::erro(QWidget *pai, const QString &texto)
         respostasArmadas->m_mostradas.append(texto);
         return;
     }
+    const FocoDevolvido foco;
     QMessageBox caixa(QMessageBox::Critical, tituloCaixa(), texto, QMessageBox::NoButton, pai);
     caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     caixa.exec();
@@ -102,6 +119,7 @@ bool Dialogo::Confirmar(QWidget *pai, const QString &texto)
         }
         return r->m_sim.takeFirst();
     }
+    const FocoDevolvido foco;
     QMessageBox caixa(QMessageBox::Question, QStringLiteral("Confirmação"), texto, QMessageBox::NoButton,
                       pai);
     QPushButton *sim = caixa.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
@@ -204,5 +222,6 @@ int Dialogo::executar(QDialog &dialogo)
 {
     if (janelaRespondida(dialogo))
         return dialogo.result();
+    const FocoDevolvido foco;
     return dialogo.exec();
 }

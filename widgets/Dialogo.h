@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
 class QDialog;
-class QWidget;
 
 // The one place through which the program asks the user something or tells
 // him something: message boxes, confirmations, file and folder dialogs and
@@ -39,6 +40,23 @@ public:
                                  const QString &filtro = {});
     // Shows a modal dialog and returns its result (QDialog::exec).
     static int executar(QDialog &dialogo);
+
+    // Keeps where the keyboard is while it lives and gives it back at its
+    // end: a box or window of its own that closed would otherwise leave the
+    // keyboard where the window system puts it (without a window manager,
+    // with no window). A box that closed meanwhile gives way to its window.
+    class FocoDevolvido
+    {
+    public:
+        FocoDevolvido();
+        ~FocoDevolvido();
+        FocoDevolvido(const FocoDevolvido &) = delete;
+        FocoDevolvido &operator=(const FocoDevolvido &) = delete;
+
+    private:
+        QPointer<QWidget> m_foco;
+        QPointer<QWidget> m_ativa;
+    };
     // For modal windows that are not QDialog (TfFormPadrao::exibirModal):
     // true when the answers of a test took the place of the user, the
     // window's queued action has run and the window is closed again; false

@@ -320,11 +320,15 @@ int TfFormPadrao::exibirModal()
         setWindowFlags(windowFlags() | Qt::Dialog);
     setWindowModality(Qt::ApplicationModal);
     QPointer<TfFormPadrao> guarda(this);
-    if (!Dialogo::janelaRespondida(*this)) {
-        QEventLoop laco;
-        connect(this, &TfFormPadrao::fechada, &laco, &QEventLoop::quit);
-        show();
-        laco.exec(QEventLoop::DialogExec);
+    {
+        // The keyboard goes back where it was when this window closes.
+        const Dialogo::FocoDevolvido foco;
+        if (!Dialogo::janelaRespondida(*this)) {
+            QEventLoop laco;
+            connect(this, &TfFormPadrao::fechada, &laco, &QEventLoop::quit);
+            show();
+            laco.exec(QEventLoop::DialogExec);
+        }
     }
     if (!guarda)
         return 0;

@@ -9,6 +9,7 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
+#include "core/GuiasMetricas.h"
 #include "core/RegrasContagem.h"
 #include "counting/TfFuncaoRegistrar.h"
 #include "data/TfDMZor.h"
@@ -22,6 +23,9 @@
 #include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QPointer>
 #include <QProcess>
@@ -55,6 +59,8 @@ private slots:
     void permanecerEmInclusao();
     void caminhoDoTeclado();
     void colunasDaLista();
+    void descricaoInteiraNaMelhoria_data();
+    void descricaoInteiraNaMelhoria();
     void descricaoRepetida_data();
     void descricaoRepetida();
     void eecNoDesenvolvimento();
@@ -471,11 +477,11 @@ void TestFuncoesRegistrar::colunasDaLista()
     QVERIFY(j->findChild<QToolButton *>("btnExit")->isVisible());
     j->resize(1000, 500);
     QApplication::processEvents();
-    // The application and project, the same on every row, are not shown.
-    QCOMPARE(Gestos::titulosVisiveis(*j), (QStringList{"Identificador", "Projeto Desenv.", "Função", "Descrição",
+    // The application, the project and the development project, the same on every row, are not shown.
+    QCOMPARE(Gestos::titulosVisiveis(*j), (QStringList{"Identificador", "Função", "Descrição",
                                                        "Reg. Lógicos", "Itens Dados", "Complexidade",
                                                        "Pontos Função", "Melhoria"}));
-    // Descrição takes the spare width; the numbers keep the width of their titles.
+    // Descrição takes the spare width; the numbers keep the width of their digits.
     QTableView *g = Gestos::grade(*j);
     QHeaderView *t = g->horizontalHeader();
     const auto coluna = [g](const QString &titulo) {
@@ -495,6 +501,78 @@ void TestFuncoesRegistrar::colunasDaLista()
     for (int c = 0; c < t->count(); ++c)
         largura += t->isSectionHidden(c) ? 0 : t->sectionSize(c);
     QVERIFY(largura <= g->viewport()->width());
+}
+
+void TestFuncoesRegistrar::descricaoInteiraNaMelhoria_data()
+{
+    QTest::addColumn<bool>("dados");
+    QTest::addColumn<QSize>("util");  // the main window's area, maximized on the screen
+    QTest::addColumn<bool>("contrato"); // a project with a guide: the "PF Contrato" column
+    QTest::addColumn<QString>("descricao");
+    const QString longa = "Emissão do relatório de vendas por vendedor e mês"; // 49 of the 50 characters
+    QTest::newRow("dados 1024x768") << true << QSize(1024, 648) << false << longa;
+    QTest::newRow("dados 1024x768 contrato") << true << QSize(1024, 648) << true << longa;
+    QTest::newRow("dados 1280x800 contrato") << true << QSize(1280, 680) << true << longa;
+    QTest::newRow("transações 1024x768") << false << QSize(1024, 648) << false << longa;
+    QTest::newRow("transações 1024x768 contrato") << false << QSize(1024, 648) << true << longa;
+    QTest::newRow("transações 1280x800 contrato") << false << QSize(1280, 680) << true << longa;
+}
+
+// The enhancement lists at the opening size in the main window's area: the
+// development project (the same on every row, shown on the record page) is
+// not a column, and a long description shows whole beside the counts.
+void TestFuncoesRegistrar::descricaoInteiraNaMelhoria()
+{
+    QFETCH(bool, dados);
+    QFETCH(QSize, util);
+    QFETCH(bool, contrato);
+    QFETCH(QString, descricao);
+    Banco &b = m_ambiente.banco();
+    if (dados)
+        b.executar("update FUN_TD_M set DESCRICAO = ?, MELHORIA = 'ALTERAÇÃO' where ID_FTD = 12", {descricao});
+    else
+        b.executar("update FUN_TT_M set DESCRICAO = ?, MELHORIA = 'ALTERAÇÃO' where ID_FTT = 20", {descricao});
+    if (contrato)
+        GuiasMetricas(b).DefinirGuiaProjeto("SIS", "M1", "SISP 2.0");
+    // More rows than the list shows: its scroll bar takes its width too.
+    for (int id = 100; id < 140; ++id)
+        b.executar(QStringLiteral("insert into %1 (%2, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, %3, ITENS_DADOS, "
+                                  "COMPLEXIDADE, PONTOS_FUNCAO, MELHORIA) values (?, 'SIS', 'M1', ?, ?, 1, 5, "
+                                  "'Simples', 3, 'INCLUSÃO')")
+                       .arg(dados ? "FUN_TD_M" : "FUN_TT_M", dados ? "ID_FTD" : "ID_FTT",
+                            dados ? "REG_LOGICOS" : "ARQ_LOGICOS"),
+                   {id, dados ? "ALI" : "EE", QStringLiteral("Função %1").arg(id)});
+    QMdiArea area;
+    TfFuncaoRegistrar *j = dados ? static_cast<TfFuncaoRegistrar *>(
+                                       new TfFuncaoTipoDadosMRegistrar(m_ambiente.dm(), sessao("M1", "MELHORIA")))
+                                 : new TfFuncaoTipoTransacaoMRegistrar(m_ambiente.dm(), sessao("M1", "MELHORIA"));
+    m_janela = j;
+    Gestos::abrirNaArea(area, j, util);
+    QStringList titulos{"Identificador", "Função", "Descrição", dados ? "Reg. Lógicos" : "Arq. Lógicos",
+                        "Itens Dados", "Complexidade", "Pontos Função", "Melhoria"};
+    if (contrato)
+        titulos << "PF Contrato";
+    QCOMPARE(Gestos::titulosVisiveis(*j), titulos);
+    QTableView *g = Gestos::grade(*j);
+    QVERIFY(!g->horizontalScrollBar()->isVisible());
+    QVERIFY(g->verticalScrollBar()->isVisible());
+    const QFontMetrics fm = g->fontMetrics();
+    for (int c = 0; c < g->model()->columnCount(); ++c) {
+        if (g->isColumnHidden(c))
+            continue;
+        const QString titulo = g->model()->headerData(c, Qt::Horizontal).toString();
+        // The description and the mark in full.
+        if (titulo == "Descrição")
+            QVERIFY2(g->columnWidth(c) >= fm.horizontalAdvance(descricao) + 8, qPrintable(QString::number(g->columnWidth(c))));
+        if (titulo == "Melhoria")
+            QVERIFY(g->columnWidth(c) >= fm.horizontalAdvance("ALTERAÇÃO") + 8);
+        // A number's title is no wider than its digits: it takes two lines, all of it in view.
+        if (titulo == "Pontos Função") {
+            QVERIFY(g->columnWidth(c) < fm.horizontalAdvance(titulo) + 8);
+            QVERIFY(g->columnWidth(c) > fm.horizontalAdvance("Função") + 8);
+            QVERIFY(g->horizontalHeader()->height() >= 2 * fm.lineSpacing());
+        }
+    }
 }
 
 void TestFuncoesRegistrar::caminhoDoTeclado()

@@ -59,6 +59,8 @@ private slots:
     void alterarTituloAposOutraEstacao();
     void consultaQueFalhaAoSair();
     void categoriaSoNaInclusao();
+    void categoriaPeloTeclado_data();
+    void categoriaPeloTeclado();
     void aplicativoNaoRegistradoAoSair();
     void projetoJaRegistradoAoSair();
     void aplicativoInexistenteRecusadoAoSalvar();
@@ -160,8 +162,10 @@ void TestAplicativoProjeto::escolherCategoria(const QString &categoria)
 {
     auto *combo = m_janela->findChild<QComboBox *>("edtCategoria");
     combo->setFocus();
-    while (combo->currentText() != categoria && combo->currentIndex() < combo->count() - 1)
-        QTest::keyClick(combo, Qt::Key_Down);
+    // From the category the box offers, up or down to the one wanted.
+    const int alvo = combo->findText(categoria);
+    for (int i = 0; i < combo->count() && combo->currentIndex() != alvo; ++i)
+        QTest::keyClick(combo, alvo < combo->currentIndex() ? Qt::Key_Up : Qt::Key_Down);
 }
 
 void TestAplicativoProjeto::preencher(const QString &aplicativo, const QString &projeto,
@@ -451,6 +455,52 @@ void TestAplicativoProjeto::categoriaSoNaInclusao()
     QCOMPARE(m_respostas->mensagensMostradas(), QStringList{"O campo deve conter valor"});
     QCOMPARE(QApplication::focusWidget(), categoria);
     QCOMPARE(m_ambiente.contar("PROJETO"), 1);
+}
+
+void TestAplicativoProjeto::categoriaPeloTeclado_data()
+{
+    QTest::addColumn<QString>("aplicativo");
+    QTest::addColumn<QString>("teclas"); // typed in the box, "v" a Down arrow
+    QTest::addColumn<QString>("categoria");
+    // Reached by the keyboard, the box shows the category the application can take.
+    QTest::newRow("sem desenvolvimento") << "TESTE" << "" << "DESENVOLVIMENTO";
+    QTest::newRow("com desenvolvimento") << "SIS" << "" << "MELHORIA";
+    // One key for the other one.
+    QTest::newRow("seta") << "TESTE" << "v" << "MELHORIA";
+    QTest::newRow("M") << "TESTE" << "M" << "MELHORIA";
+    QTest::newRow("m") << "TESTE" << "m" << "MELHORIA";
+    QTest::newRow("D") << "SIS" << "D" << "DESENVOLVIMENTO";
+    QTest::newRow("M, D") << "SIS" << "MD" << "DESENVOLVIMENTO";
+}
+
+void TestAplicativoProjeto::categoriaPeloTeclado()
+{
+    QFETCH(QString, aplicativo);
+    QFETCH(QString, teclas);
+    QFETCH(QString, categoria);
+    m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    auto *j = abrirProjetos();
+    Gestos::clicar(*j, "btnInclude");
+    auto *combo = j->findChild<QComboBox *>("edtCategoria");
+    QCOMPARE(combo->currentIndex(), -1);
+    Gestos::digitar(*j, "edtCodAplicativo", aplicativo);
+    Gestos::digitar(*j, "edtCodProjeto", "P9");
+    Gestos::digitar(*j, "edtTitulo", "Pelo teclado");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), combo);
+    for (qsizetype i = 0; i < teclas.size(); ++i) {
+        if (i > 0) // a new search, as a person types a second initial
+            QTest::qWait(QApplication::keyboardInputInterval() + 100);
+        if (teclas.at(i) == 'v')
+            QTest::keyClick(combo, Qt::Key_Down);
+        else
+            QTest::keyClicks(combo, QString(teclas.at(i)));
+    }
+    QCOMPARE(combo->currentText(), categoria);
+    // Enter goes on with the choice kept.
+    QTest::keyClick(combo, Qt::Key_Return);
+    QVERIFY(QApplication::focusWidget() != combo);
+    QCOMPARE(combo->currentText(), categoria);
 }
 
 void TestAplicativoProjeto::aplicativoNaoRegistradoAoSair()

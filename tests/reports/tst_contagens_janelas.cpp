@@ -8,6 +8,9 @@
 #include "widgets/Dialogo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QChartView>
 #include <QLabel>
 #include <QSqlDatabase>
@@ -106,7 +109,7 @@ void TestContagensJanelas::marcadoresAntesDeCalcularERecusaImprimir()
     QCOMPARE(texto(&w, "lblAjustados"), QStringLiteral("0,00"));
     QCOMPARE(texto(&w, "lblTotal"), QStringLiteral("0"));
     QCOMPARE(texto(&w, "lblTamanhoApl"), QStringLiteral("Sem definição"));
-    QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Mostrar na tela"));
+    QCOMPARE(w.findChild<QAction *>("btnTela")->text(), QStringLiteral("Mostrar na tela"));
     Dialogo::Respostas r;
     clicar(&w, "btnImprimir");
     clicar(&w, "btnTela");
@@ -176,13 +179,23 @@ void TestContagensJanelas::detalhadaMExemplo()
     m_base.funcao(false, 3, "SIS", "M1", "EE", 8, "Exc", "EXCLUSÃO", true);
     TfContagemDetalhadaM w(m_base.dm(), sessao("M1", "MELHORIA"));
     w.show();
-    QCOMPARE(w.findChild<QAction *>("btnTela")->toolTip(), QStringLiteral("Mostrar na tela"));
+    QCOMPARE(w.findChild<QAction *>("btnTela")->text(), QStringLiteral("Mostrar na tela"));
     clicar(&w, "btnCalcular");
     QCOMPARE(texto(&w, "lblInc"), QStringLiteral("10"));
     QCOMPARE(texto(&w, "lblExc"), QStringLiteral("8"));
     QCOMPARE(texto(&w, "lblFatAjusteAtu"), QStringLiteral("1,10"));
     QCOMPARE(texto(&w, "lblPontosAjustados"), QStringLiteral("24,50"));
     QCOMPARE(w.pontosGrafico().value("Excluídos"), 8.0);
+    {
+        // Every category's caption fits under its bar, at the opening size.
+        QApplication::processEvents();
+        QChart *grafico = w.findChild<QChartView *>("grfPontos")->chart();
+        auto *eixo = qobject_cast<QBarCategoryAxis *>(grafico->axes(Qt::Horizontal).value(0));
+        QVERIFY(eixo);
+        const QFontMetrics fm(eixo->labelsFont());
+        for (const QString &c : eixo->categories())
+            QVERIFY2(grafico->plotArea().width() / (eixo->count() + 1) >= fm.horizontalAdvance(c) + 8, qPrintable(c));
+    }
 }
 
 void TestContagensJanelas::indicativaMantemMarcadoresNoRelatorio()
@@ -287,6 +300,20 @@ void TestContagensJanelas::nomesEBaseAposMelhorias()
     // The title band names the application and the project beside their codes.
     QCOMPARE(texto(&w, "lblIdentificacao"),
              QStringLiteral("Aplicativo: SIS - Aplicativo SIS     Projeto: D1 - Projeto D1"));
+    {
+        // A band longer than the window is wide takes two lines, not cut.
+        m_base.banco().executar("update PROJETO set TITULO = ? where CO_PROJETO = 'D1'",
+                                {QString(50, QLatin1Char('M'))});
+        w.findChild<QAction *>("btnCalcular")->trigger();
+        auto *faixa = w.findChild<QLabel *>("lblIdentificacao");
+        w.resize(w.minimumSizeHint().width(), w.height());
+        QApplication::processEvents();
+        QVERIFY(faixa->width() < faixa->fontMetrics().horizontalAdvance(faixa->text()));
+        QVERIFY(faixa->height() >= faixa->heightForWidth(faixa->width()));
+        QVERIFY(faixa->height() >= 2 * faixa->fontMetrics().lineSpacing());
+        m_base.banco().executar("update PROJETO set TITULO = 'Projeto D1' where CO_PROJETO = 'D1'");
+        w.findChild<QAction *>("btnCalcular")->trigger();
+    }
     auto *base = w.findChild<QLabel *>("lblBaseMelhorias");
     QVERIFY(base);
     // An enhancement not yet finalized has changed nothing of the baseline.

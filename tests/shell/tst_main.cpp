@@ -97,6 +97,8 @@ private slots:
     void recusasDoCiclo_data();
     void recusasDoCiclo();
     void suspenderReativarFinalizar();
+    void focoVoltaAposFinalizar_data();
+    void focoVoltaAposFinalizar();
     void ferramentasDoRegistro();
     void ferramentaSemCaminhoLegivel();
     void ferramentaQueNaoEArquivo();
@@ -842,6 +844,64 @@ void TestMain::suspenderReativarFinalizar()
     QCOMPARE(m_inst->lerChave("CurrentProject", "Projeto"), QString("P1"));
     QCOMPARE(m_inst->lerChave("CurrentProject", "Categoria"), QString("DESENVOLVIMENTO"));
     QVERIFY(m_respostas->semResposta().isEmpty());
+}
+
+void TestMain::focoVoltaAposFinalizar_data()
+{
+    QTest::addColumn<QString>("categoria");
+    QTest::addColumn<QString>("comando"); // the window the user was in
+    // A development project stays current: its function list stays open.
+    QTest::newRow("desenvolvimento") << "DESENVOLVIMENTO" << "mnuFuncoesTipoDados";
+    // A finalized enhancement gives way to the development project: the
+    // windows of the enhancement close, the application register stays.
+    QTest::newRow("melhoria") << "MELHORIA" << "mnuAplicativo";
+}
+
+void TestMain::focoVoltaAposFinalizar()
+{
+    QFETCH(QString, categoria);
+    QFETCH(QString, comando);
+    m_inst->aplicativo("SIS");
+    m_inst->projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
+    if (categoria == "MELHORIA")
+        m_inst->projeto("SIS", "M1", "MELHORIA");
+    const QString projeto = categoria == "MELHORIA" ? "M1" : "P1";
+    if (categoria != "MELHORIA")
+        m_inst->dm().banco().executar("update PROJETO set SITUACAO = 'A' where CO_PROJETO = 'P1'");
+    m_inst->lembrarProjeto("SIS", projeto, categoria);
+    abrirPrincipal();
+    QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+    m_main->comando("mnuFuncoesTipoDados")->trigger();
+    if (comando != "mnuFuncoesTipoDados")
+        m_main->comando(comando)->trigger();
+    QMdiSubWindow *ativa = m_main->areaJanelas()->activeSubWindow();
+    QVERIFY(ativa);
+    auto *caixa = ativa->widget()->findChild<QLineEdit *>("edtSearchText");
+    QVERIFY(caixa && caixa->isVisible());
+    caixa->setFocus();
+    QCOMPARE(QApplication::focusWidget(), caixa);
+
+    // The dialog is a window of its own, shown and closed as the user does.
+    m_respostas->responderSim();
+    m_respostas->responderJanela([](QWidget &w) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.findChild<QPushButton *>("btnConfirma"), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton *>("btnSai"), Qt::LeftButton);
+        // Without a window manager, or with one that chooses so, the
+        // keyboard stays where the window system leaves it: here with a
+        // window that goes away, so with none.
+        QWidget outra;
+        outra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&outra));
+    });
+    acao("mnuProjetoFinalizar")->trigger();
+    QCOMPARE(situacao("SIS", projeto), QString("F"));
+    QCOMPARE(m_respostas->perguntas().size(), 1);
+    // The keyboard is back in the box the user was in.
+    QTRY_COMPARE(QApplication::activeWindow(), m_main.get());
+    QCOMPARE(m_main->areaJanelas()->activeSubWindow(), ativa);
+    QCOMPARE(QApplication::focusWidget(), caixa);
 }
 
 void TestMain::ferramentasDoRegistro()

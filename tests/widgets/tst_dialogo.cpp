@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -32,6 +33,8 @@ private slots:
     void caixaRealSimFocado_data();
     void caixaRealSimFocado();
     void mensagemRealTemOk();
+    void focoVoltaAposCaixa_data();
+    void focoVoltaAposCaixa();
 
 private:
     // Runs `acao` on the first modal box that opens.
@@ -220,6 +223,39 @@ void TestDialogo::mensagemRealTemOk()
     Dialogo::mensagem(nullptr, "A estrutura está atualizada!");
     QCOMPARE(texto, QString("A estrutura está atualizada!"));
     QCOMPARE(botoes, QStringList{"OK"});
+}
+
+void TestDialogo::focoVoltaAposCaixa_data()
+{
+    QTest::addColumn<bool>("pergunta");
+    QTest::newRow("mensagem") << false;
+    QTest::newRow("pergunta") << true;
+}
+
+// Wherever the window system leaves the keyboard when a box closes (here
+// with a window that goes away, so with none, as without a window manager),
+// it goes back to the box the user was in.
+void TestDialogo::focoVoltaAposCaixa()
+{
+    QFETCH(bool, pergunta);
+    QWidget janela;
+    auto *caixaTexto = new QLineEdit(&janela);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowActive(&janela));
+    caixaTexto->setFocus();
+    QCOMPARE(QApplication::focusWidget(), caixaTexto);
+    quandoAbrirCaixa([](QMessageBox &caixa) {
+        QTest::keyClick(&caixa, Qt::Key_Return);
+        QWidget outra;
+        outra.show();
+        QVERIFY(QTest::qWaitForWindowActive(&outra));
+    });
+    if (pergunta)
+        QVERIFY(Dialogo::Confirmar(&janela, "Finalizar o projeto?"));
+    else
+        Dialogo::mensagem(&janela, "Projeto finalizado!");
+    QTRY_COMPARE(QApplication::activeWindow(), &janela);
+    QCOMPARE(QApplication::focusWidget(), caixaTexto);
 }
 
 QTEST_MAIN(TestDialogo)
