@@ -28,10 +28,18 @@ std::vector<Tabela> montar()
 {
     std::vector<Tabela> t = montarTabelas();
     // Firebird walks an index in one direction: the end of a function list
-    // in key order ("Último") reads a descending copy of the key.
+    // in key order ("Último") reads a descending copy of the key. A project's
+    // list in key order reads the project's rows alone from an index that
+    // leads with the project: on SQLite, walking the key of the whole table
+    // reads every project's rows, each looked up in the table, before the
+    // last row of the project (Firebird keeps its own plans for these lists).
     for (Tabela &f : t)
-        if (f.nome.startsWith(QLatin1String("FUN_")))
+        if (f.nome.startsWith(QLatin1String("FUN_"))) {
             f.desempenho.push_back({QStringLiteral("IDX_CHAVE_DESC"), f.primaria, false, true});
+            f.desempenho.push_back({QStringLiteral("IDX_PROJETO_CHAVE"),
+                                    {QStringLiteral("CO_APLICATIVO"), QStringLiteral("CO_PROJETO"), f.primaria.first()},
+                                    false, false, true});
+        }
     return t;
 }
 
@@ -369,6 +377,8 @@ const Tabela *tabela(const QString &nome)
 
 QString scriptIndice(const Tabela &t, const Indice &i, Motor motor)
 {
+    if (i.somenteSQLite && motor != Motor::SQLite)
+        return {};
     if (i.decrescente)
         return motor == Motor::Firebird
                    ? QStringLiteral("CREATE DESCENDING INDEX %1 ON %2 (%3)")

@@ -29,6 +29,8 @@ struct Indice {
     // Firebird only, which walks an index in one direction: the columns in
     // descending order (the end of a list without reading what lies before).
     bool decrescente = false;
+    // SQLite only: Firebird has no use for it.
+    bool somenteSQLite = false;
 };
 
 struct Tabela {

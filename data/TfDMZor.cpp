@@ -82,25 +82,40 @@ void garantirCopiasPesquisa(Banco &banco)
     }
 }
 
-// Existing Firebird databases receive the indexes the schema gained after
-// they were made (the descending keys of the function lists), each in a
-// transaction of its own. Another station creating the same index at this
-// moment makes the statement fail, and the index is there; a user without
-// the right to create it still connects (the lists only read slower).
+// Existing databases receive the indexes the schema gained after they were
+// made (Firebird's descending keys of the function lists, SQLite's keys of a
+// project's list), each in a transaction of its own. Another station creating
+// the same index at this moment makes the statement fail, and the index is
+// there; a user without the right to create it still connects (the lists only
+// read slower). On SQLite a new index gets its statistics at once where the
+// database keeps statistics: beside statistics of the other indexes and none
+// of its own, the planner would take it for statements the others answer
+// better (the totals' grouped reads).
 void garantirIndices(Banco &banco)
 {
+    const bool sqlite = banco.motor() == Motor::SQLite;
     for (const Esquema::Tabela &t : Esquema::tabelas())
         for (const Esquema::Indice &i : t.desempenho) {
-            if (!i.decrescente)
+            if (!i.decrescente && !i.somenteSQLite)
+                continue;
+            const QString sql = Esquema::scriptIndice(t, i, banco.motor());
+            if (sql.isEmpty())
                 continue;
             const auto existe = [&] {
-                return banco.existeLinha(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = ?"),
-                                         {t.nomeFisico(i)});
+                return banco.existeLinha(
+                    sqlite ? QStringLiteral("select 1 from sqlite_master where type = 'index' and upper(name) = ?")
+                           : QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = ?"),
+                    {t.nomeFisico(i).toUpper()});
             };
             if (existe() || !banco.existeTabela(t.nome))
                 continue;
             try {
-                banco.transacao([&] { banco.executar(Esquema::scriptIndice(t, i, banco.motor())); });
+                banco.transacao([&] {
+                    banco.executar(sql);
+                    if (sqlite && banco.existeLinha(QStringLiteral(
+                                      "select 1 from sqlite_master where name = 'sqlite_stat1'")))
+                        banco.executar(QStringLiteral("ANALYZE %1").arg(t.nomeFisico(i)));
+                });
             } catch (const ErroBanco &) {
             }
         }
@@ -267,10 +282,9 @@ bool TfDMZor::abrir()
             CriarEstrutura();
         } else {
             garantirAcrescimos(*m_banco);
-            if (!sqlite) {
+            if (!sqlite)
                 garantirCopiasPesquisa(*m_banco);
-                garantirIndices(*m_banco);
-            }
+            garantirIndices(*m_banco);
         }
     } catch (const ErroBanco &e) {
         // Another station holding the database (a lock, or SQLite's exclusive

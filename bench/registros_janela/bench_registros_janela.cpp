@@ -10,7 +10,12 @@
 // always; Firebird too when the test server of scripts/start-firebird.sh is
 // configured (ZOR_FB_DIR...).
 //
-//   xvfb-run -a bench_registros_janela [functions=100000] [repetitions=7] [sem-estatisticas]
+// With "outras=N" the project's functions come after N functions of another
+// project of the same application. On SQLite every step is measured again
+// without the index that leads with the project (FUN_TD_D_IDX_PROJETO_CHAVE),
+// as databases had it before.
+//
+//   xvfb-run -a bench_registros_janela [functions=100000] [repetitions=7] [sem-estatisticas] [outras=N]
 //   (or QT_QPA_PLATFORM=offscreen)
 #include "BancoFirebirdTeste.h"
 
@@ -35,6 +40,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -104,7 +110,15 @@ struct Medida {
     const char *nome;
     std::vector<double> ms;
     QString observacao;
+    std::vector<double> cpu; // processor time of the process, ms
 };
+
+double processadorMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 double mediana(std::vector<double> v)
 {
@@ -112,7 +126,9 @@ double mediana(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void gerar(Banco &banco, int n)
+// n functions of project P01, after `outras` functions of another project
+// of the same application (lower ids: a baseline that came first).
+void gerar(Banco &banco, int n, int outras = 0)
 {
     static const char *funcoes[] = {"ALI", "AIE"};
     static const char *complexidades[] = {"Simples", "Média", "Complexa"};
@@ -120,13 +136,13 @@ void gerar(Banco &banco, int n)
         QSqlQuery q(banco.db());
         if (!q.prepare(QStringLiteral("insert into FUN_TD_D (ID_FTD, CO_APLICATIVO, CO_PROJETO, FUNCAO, DESCRICAO, REG_LOGICOS, ITENS_DADOS, COMPLEXIDADE, PONTOS_FUNCAO) values (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
             throw ErroBanco::deQSqlError(q.lastError());
-        for (int i = 1; i <= n; ++i) {
+        for (int i = 1; i <= outras + n; ++i) {
             // One in a hundred descriptions says "Média".
             const QString descricao = i % 100 == 0 ? QStringLiteral("Média de vendas por região %1").arg(i)
                                                    : QStringLiteral("Cadastro de clientes número %1").arg(i);
             q.bindValue(0, i);
             q.bindValue(1, QStringLiteral("APL"));
-            q.bindValue(2, QStringLiteral("P01"));
+            q.bindValue(2, i <= outras ? QStringLiteral("P00") : QStringLiteral("P01"));
             q.bindValue(3, QString::fromLatin1(funcoes[i % 2]));
             q.bindValue(4, descricao);
             q.bindValue(5, 1 + i % 5);
@@ -145,7 +161,7 @@ void medir(const char *motor, TfDMZor &dm, int repeticoes, bool soFim = false)
     std::vector<Medida> medidas;
     auto cronometrar = [&](const char *nome, const std::function<void(JanelaFuncoes &)> &preparar,
                            const std::function<QString(JanelaFuncoes &)> &passo) {
-        Medida m{nome, {}, {}};
+        Medida m{nome, {}, {}, {}};
         for (int r = 0; r < repeticoes; ++r) {
             auto janela = std::make_unique<JanelaFuncoes>(dm);
             if (preparar) {
@@ -155,10 +171,12 @@ void medir(const char *motor, TfDMZor &dm, int repeticoes, bool soFim = false)
                 pintar(*janela);
             }
             QElapsedTimer t;
+            const double cpu = processadorMs();
             t.start();
             const QString observacao = passo(*janela);
             pintar(*janela);
             m.ms.push_back(t.nsecsElapsed() / 1e6);
+            m.cpu.push_back(processadorMs() - cpu);
             if (r == 0)
                 m.observacao = observacao;
             janela->close();
@@ -234,10 +252,10 @@ void medir(const char *motor, TfDMZor &dm, int repeticoes, bool soFim = false)
         });
 
     std::printf("\n%s\n", motor);
-    std::printf("  %-44s %9s %9s  %s\n", "operação", "mediana", "máximo", "");
+    std::printf("  %-44s %9s %9s %12s  %s\n", "operação", "mediana", "máximo", "processador", "");
     for (const Medida &m : medidas)
-        std::printf("  %-44s %7.1f ms %6.1f ms  %s\n", m.nome, mediana(m.ms),
-                    *std::max_element(m.ms.begin(), m.ms.end()), qPrintable(m.observacao));
+        std::printf("  %-44s %7.1f ms %6.1f ms %9.1f ms  %s\n", m.nome, mediana(m.ms),
+                    *std::max_element(m.ms.begin(), m.ms.end()), mediana(m.cpu), qPrintable(m.observacao));
 }
 
 // A data module on a new installation in `pasta`: SQLite, or the Firebird
@@ -276,9 +294,17 @@ int main(int argc, char **argv)
     const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     // "sem-estatisticas": the rows as written, without the statistics an
     // import or a merge brings up to date (the former state).
-    const bool comEstatisticas = !(argc > 3 && qstrcmp(argv[3], "sem-estatisticas") == 0);
-    std::printf("janela de registro sobre %d funções de um projeto, %d repetições, plataforma %s\n", n,
-                repeticoes, qPrintable(QApplication::platformName()));
+    bool comEstatisticas = true;
+    int outras = 0;
+    for (int i = 3; i < argc; ++i) {
+        if (qstrcmp(argv[i], "sem-estatisticas") == 0)
+            comEstatisticas = false;
+        else if (qstrncmp(argv[i], "outras=", 7) == 0)
+            outras = std::max(0, std::atoi(argv[i] + 7));
+    }
+    std::printf("janela de registro sobre %d funções de um projeto (depois de %d de outro), %d repetições, "
+                "plataforma %s\n",
+                n, outras, repeticoes, qPrintable(QApplication::platformName()));
 
     try {
         {
@@ -288,14 +314,17 @@ int main(int argc, char **argv)
             auto dm = conectar(pasta.path(), {}, cfg, ctx);
             QElapsedTimer t;
             t.start();
-            gerar(dm->banco(), n);
-            std::printf("SQLite: %d funções geradas em %.1f s\n", n, t.elapsed() / 1000.0);
+            gerar(dm->banco(), n, outras);
+            std::printf("SQLite: %d funções geradas em %.1f s\n", n + outras, t.elapsed() / 1000.0);
             if (comEstatisticas) {
                 t.restart();
                 Estatisticas::Atualizar(dm->banco());
                 std::printf("SQLite: estatísticas em %.1f s\n", t.elapsed() / 1000.0);
             }
             medir("SQLite (arquivo WAL)", *dm, repeticoes);
+            // The baseline of the same run: the key of the whole table walked.
+            dm->banco().executar(QStringLiteral("drop index FUN_TD_D_IDX_PROJETO_CHAVE"));
+            medir("SQLite sem FUN_TD_D_IDX_PROJETO_CHAVE (antes)", *dm, repeticoes);
             dm.reset();
             delete cfg;
         }
@@ -311,8 +340,8 @@ int main(int argc, char **argv)
             auto dm = conectar(pasta.path(), caminho, cfg, ctx);
             QElapsedTimer t;
             t.start();
-            gerar(dm->banco(), n);
-            std::printf("\nFirebird: %d funções geradas em %.1f s\n", n, t.elapsed() / 1000.0);
+            gerar(dm->banco(), n, outras);
+            std::printf("\nFirebird: %d funções geradas em %.1f s\n", n + outras, t.elapsed() / 1000.0);
             if (comEstatisticas) {
                 t.restart();
                 Estatisticas::Atualizar(dm->banco());

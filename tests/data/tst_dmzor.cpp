@@ -48,6 +48,7 @@ private slots:
     void finalizarMelhoriaComFalhaNaoAlteraNada();
     void finalizarMelhoriaIgualALinhaALinha();
     void estatisticasAcompanhamOCrescimento();
+    void listaDoProjetoPeloIndiceDoProjeto();
     void finalizarDesenvolvimento();
     void finalizarDesenvolvimentoComFalhaNasConversoes();
     void finalizarMelhoriaSemDesenvolvimento();
@@ -673,6 +674,74 @@ void TestDMZor::estatisticasAcompanhamOCrescimento()
     // An import brings them up to date by itself; closing the connection
     // runs PRAGMA optimize without failing.
     m_dm.reset();
+}
+
+// A project's function list in key order reads the project's rows alone
+// (SQLite: the index that leads with the project, not the key of the whole
+// table), while the totals keep their covering index. A database made before
+// the index gets it when a station connects, with its statistics where the
+// database keeps statistics. Firebird has no such index.
+void TestDMZor::listaDoProjetoPeloIndiceDoProjeto()
+{
+    const bool sqlite = b().motor() == Motor::SQLite;
+    const QStringList tabelas{"FUN_TD_D", "FUN_TD_M", "FUN_TT_D", "FUN_TT_M"};
+    const auto existe = [&](const QString &tabela) {
+        return sqlite ? b().existeLinha("select 1 from sqlite_master where type = 'index' and name = ?",
+                                        {tabela + "_IDX_PROJETO_CHAVE"})
+                      : b().existeLinha("select 1 from RDB$INDICES where RDB$INDEX_NAME = ?",
+                                        {tabela + "_IDX_PROJETO_CHAVE"});
+    };
+    for (const QString &t : tabelas)
+        QCOMPARE(existe(t), sqlite);
+    if (!sqlite)
+        return;
+
+    aplicativo("SIS");
+    b().transacao([&] {
+        for (int i = 1; i <= 400; ++i) {
+            const QString p = i <= 300 ? "P0" : "P1";
+            funcaoDados(i, "SIS", p, i % 2 ? "ALI" : "AIE", 7);
+            funcaoTransacao(i, "SIS", p, "EE", 4);
+            funcaoMelhoria(true, i, "SIS", p, "ALI", 7, "INCLUSÃO");
+            funcaoMelhoria(false, i, "SIS", p, "EE", 4, "INCLUSÃO");
+        }
+    });
+    Estatisticas::Atualizar(b());
+    const auto plano = [&](const QString &sql) {
+        QSqlQuery q = b().executar("explain query plan " + sql, {"SIS", "P1"});
+        QStringList passos;
+        while (q.next())
+            passos << q.value(3).toString();
+        return passos.join(" | ");
+    };
+    const auto conferir = [&] {
+        for (const QString &t : tabelas) {
+            const QString id = t.startsWith("FUN_TD") ? "ID_FTD" : "ID_FTT";
+            const QString chave = t.endsWith("_M") ? id + ", CO_APLICATIVO, CO_PROJETO" : id + ", CO_APLICATIVO";
+            const QString lista =
+                plano(QString("select * from %1 where CO_APLICATIVO = ? and CO_PROJETO = ? order by %2").arg(t, chave));
+            QVERIFY2(lista.contains(t + "_IDX_PROJETO_CHAVE") && !lista.contains("TEMP B-TREE"), qPrintable(lista));
+            // The sums by kind (by mark in an enhancement) that the totals and the count read.
+            const QString totais = plano(QString("select %1, sum(PONTOS_FUNCAO), count(*) from %2 where "
+                                                 "CO_APLICATIVO = ? and CO_PROJETO = ? group by %1")
+                                             .arg(t.endsWith("_M") ? "MELHORIA" : "FUNCAO", t));
+            QVERIFY2(totais.contains("COVERING INDEX " + t + "_IDX_PONTOS"), qPrintable(totais));
+        }
+    };
+    conferir();
+
+    // A database of an earlier version: the indexes are not there.
+    for (const QString &t : tabelas)
+        b().executar("drop index " + t + "_IDX_PROJETO_CHAVE");
+    m_dm.reset();
+    m_dm = std::make_unique<TfDMZor>(*m_cfg, m_ctx);
+    m_dm->definirAviso([](const QString &) {});
+    QVERIFY2(m_dm->db_ZorBeforeConnect(), qPrintable(m_dm->erro()));
+    for (const QString &t : tabelas) {
+        QVERIFY(existe(t));
+        QVERIFY(b().existeLinha("select 1 from sqlite_stat1 where idx = ?", {t + "_IDX_PROJETO_CHAVE"}));
+    }
+    conferir();
 }
 
 void TestDMZor::finalizarMelhoriaSemDesenvolvimento()
