@@ -11,11 +11,11 @@
 #include "tools/PastaDestino.h"
 #include "tools/PoolBlocos.h"
 #include "tools/TextoWindows1252.h"
+#include "tools/TrabalhoEmSegundoPlano.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -25,14 +25,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -120,24 +117,10 @@ struct TtxBackup::DestinoAberto {
     ~DestinoAberto() { TtxBackup::descartarDestino(*this); }
 };
 
-// The worker's calls to the interface thread. It lives in the frame of
-// executar, below every handler the interface thread runs meanwhile, so it
-// outlasts the component when a handler destroys it.
-struct TtxBackup::Canal {
-    std::mutex mutex;
-    std::condition_variable condicao;
-    // The call waiting for the interface thread; whoever runs it holds its
-    // own reference, so the worker may give it up at any moment.
-    std::shared_ptr<std::function<void()>> pedido;
-    bool emAtendimento = false;
-    bool atendido = false;
-    // The component is being destroyed: no call is run any more.
-    bool recusar = false;
-    bool terminado = false;
-    QEventLoop laco;
-};
-
-TtxBackup::TtxBackup(QObject *parent) : QObject(parent) {}
+TtxBackup::TtxBackup(QObject *parent) : QObject(parent)
+{
+    connect(this, &TtxBackup::progressoDoTrabalho, this, &TtxBackup::emitirProgresso, Qt::QueuedConnection);
+}
 
 TtxBackup::~TtxBackup()
 {
@@ -147,15 +130,10 @@ TtxBackup::~TtxBackup()
 void TtxBackup::encerrarOperacao()
 {
     Cancel();
-    Canal *canal = m_canal;
-    if (!canal || QThread::currentThread() != thread())
-        return;
-    // The worker still uses this object: wake it from any call it waits on,
-    // refuse the next ones and wait for it to end before anything is freed.
-    std::unique_lock trava(canal->mutex);
-    canal->recusar = true;
-    canal->condicao.notify_all();
-    canal->condicao.wait(trava, [canal] { return canal->terminado; });
+    // The worker still uses this object: its questions are refused from now
+    // on, and it ends before anything is freed.
+    if (m_trabalho && QThread::currentThread() == thread())
+        m_trabalho->recusar();
 }
 
 void TtxBackup::setArchiveName(const QString &nome)
@@ -222,105 +200,49 @@ int TtxBackup::nivelZlib() const
 // ---------------------------------------------------------------------------
 // Running off the interface thread
 
-bool TtxBackup::executar(const std::function<bool()> &trabalho)
+std::optional<bool> TtxBackup::executar(const std::function<bool()> &trabalho)
 {
-    // Without an event loop to keep alive (no application object, or a call
-    // from another thread) the work runs right here.
-    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
-        m_direto = true;
-        const bool resultado = trabalho();
-        m_direto = false;
-        return resultado;
-    }
-    Canal canal;
-    m_canal = &canal;
-    bool resultado = false;
-    std::thread trabalhador([&] {
-        bool r = false;
+    auto protegido = [this, &trabalho] {
         try {
-            r = trabalho();
+            return trabalho();
         } catch (...) {
             // The operations turn their own failures into codes; this only
             // keeps the component usable if one escapes.
             if (m_erro == 0)
                 m_erro =
                     m_modo == opRestore ? MensagensBackup::ErroLerArquivo : MensagensBackup::ErroCriarArquivo;
-            m_modo = opNone;
+            m_continuar = false;
+            return false;
         }
-        std::lock_guard trava(canal.mutex);
-        resultado = r;
-        canal.terminado = true;
-        canal.condicao.notify_all();
-        QMetaObject::invokeMethod(&canal.laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    canal.laco.exec();
-
-    // The loop also ends when the application quits: the operation stops, and
-    // the worker's last calls (the finish event) are run here until it ends.
-    bool destruido = false;
-    {
-        std::unique_lock trava(canal.mutex);
-        if (!canal.terminado && !canal.recusar)
-            Cancel();
-        while (!canal.terminado) {
-            if (canal.pedido && !canal.emAtendimento && !canal.atendido && !canal.recusar) {
-                trava.unlock();
-                atenderPedido(canal);
-                trava.lock();
-                continue;
-            }
-            canal.condicao.wait(trava);
-        }
-        destruido = canal.recusar;
+    };
+    // Without an event loop to keep alive (no application object, or a call
+    // from another thread) the work runs right here.
+    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
+        m_direto = true;
+        const bool resultado = protegido();
+        m_direto = false;
+        return resultado;
     }
-    trabalhador.join();
-    // Destroyed meanwhile: nothing of the object may be touched.
-    if (!destruido)
-        m_canal = nullptr;
+    TrabalhoEmSegundoPlano trabalhador;
+    m_trabalho = &trabalhador;
+    // When the application quits meanwhile, the operation stops.
+    const bool resultado = trabalhador.executar(protegido, [this] { Cancel(); });
+    if (trabalhador.recusado())
+        return std::nullopt;
+    m_trabalho = nullptr;
     return resultado;
 }
 
-void TtxBackup::atenderPedido(Canal &canal)
-{
-    std::unique_lock trava(canal.mutex);
-    if (!canal.pedido || canal.emAtendimento || canal.atendido || canal.recusar)
-        return;
-    const std::shared_ptr<std::function<void()>> pedido = canal.pedido;
-    canal.emAtendimento = true;
-    trava.unlock();
-    (*pedido)();
-    trava.lock();
-    canal.emAtendimento = false;
-    if (canal.pedido == pedido)
-        canal.atendido = true;
-    canal.condicao.notify_all();
-}
-
-bool TtxBackup::naInterface(std::function<void()> funcao)
+bool TtxBackup::perguntar(std::function<void()> pergunta)
 {
     if (m_direto || QThread::currentThread() == thread()) {
-        funcao();
+        pergunta();
         return true;
     }
-    Canal *canal = m_canal;
-    auto pedido = std::make_shared<std::function<void()>>(std::move(funcao));
-    std::unique_lock trava(canal->mutex);
-    if (canal->recusar) {
-        Cancel();
-        return false;
-    }
-    canal->pedido = pedido;
-    canal->atendido = false;
-    QMetaObject::invokeMethod(
-        &canal->laco, [canal] { atenderPedido(*canal); }, Qt::QueuedConnection);
-    canal->condicao.notify_all();
-    canal->condicao.wait(trava, [canal] { return canal->atendido || canal->recusar; });
-    const bool feito = canal->atendido;
-    canal->pedido.reset();
-    canal->atendido = false;
-    if (!feito)
-        Cancel();
-    return feito;
+    if (m_trabalho->perguntar(std::move(pergunta)))
+        return true;
+    Cancel();
+    return false;
 }
 
 bool TtxBackup::conectado(const QMetaMethod &sinal) const
@@ -335,7 +257,7 @@ void TtxBackup::reportar(int codigo, const QString &argumento)
     // the handler answers: a handler may destroy the component, and the
     // worker then goes on without waiting for it to return.
     auto acao = std::make_shared<bool>(true);
-    naInterface([this, texto, operacao = m_modo.load(), acao] {
+    perguntar([this, texto, operacao = m_modo.load(), acao] {
         if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage)))
             emit OnDisplayMessage(texto, operacao, *acao);
         else
@@ -349,7 +271,7 @@ bool TtxBackup::pedirDisco(int volume)
 {
     auto acao = std::make_shared<bool>(true);
     if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnExpectDisk)))
-        naInterface([this, volume, unidade = m_unidade, operacao = m_modo.load(), acao] {
+        perguntar([this, volume, unidade = m_unidade, operacao = m_modo.load(), acao] {
             emit OnExpectDisk(volume, unidade, operacao, *acao);
         });
     else
@@ -372,18 +294,21 @@ void TtxBackup::progresso(const QString &arquivo, int percentualFixo)
     m_ultimoArquivoProgresso = arquivo;
     if (!conectado(QMetaMethod::fromSignal(&TtxBackup::OnFileProgress)))
         return;
-    const TZOperation operacao = m_modo.load();
-    auto emitir = [this, arquivo, percentual, operacao] {
-        bool acao = true;
-        const QPointer<TtxBackup> vivo(this);
-        emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
-        if (vivo && !acao)
-            Cancel();
-    };
+    // The worker goes on without waiting: a queued signal carries it to the
+    // interface thread, where a handler that clears action cancels.
     if (m_direto || QThread::currentThread() == thread())
-        emitir();
+        emitirProgresso(arquivo, percentual, m_modo.load());
     else
-        QMetaObject::invokeMethod(this, emitir, Qt::QueuedConnection);
+        emit progressoDoTrabalho(arquivo, percentual, m_modo.load(), QPrivateSignal());
+}
+
+void TtxBackup::emitirProgresso(const QString &arquivo, int percentual, TZOperation operacao)
+{
+    bool acao = true;
+    const QPointer<TtxBackup> vivo(this);
+    emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
+    if (vivo && !acao)
+        Cancel();
 }
 
 void TtxBackup::falhar(int codigo, const QString &argumento)
@@ -418,6 +343,33 @@ void TtxBackup::iniciar(TZOperation modo)
     m_ultimoPercentual = -1;
 }
 
+void TtxBackup::concluir()
+{
+    // A handler may destroy the component at any of these events.
+    const QPointer<TtxBackup> vivo(this);
+    const bool restauracao = m_modo == opRestore;
+    // A restore reports unsafe names as it meets them, and its failure
+    // before the last progress; a backup after it.
+    if (restauracao) {
+        if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
+            reportar(m_erro, m_argumentoErro);
+        if (vivo)
+            progresso({}, 100);
+    } else {
+        progresso({}, 100);
+        if (vivo && m_erro != 0)
+            reportar(m_erro, m_argumentoErro);
+    }
+    if (!vivo)
+        return;
+    if (restauracao)
+        emit OnFinishRestore(m_nomeCompleto, m_unidade);
+    else
+        emit OnFinishBackup(m_nomeCompleto, m_unidade);
+    if (vivo)
+        m_modo = opNone;
+}
+
 // ---------------------------------------------------------------------------
 // Backup
 
@@ -425,10 +377,24 @@ bool TtxBackup::Backup(const QStringList &lista)
 {
     if (m_modo != opNone)
         return false;
-    return executar([this, lista] { return fazerBackup(lista); });
+    // The start's questions are asked here, before the work begins; a handler
+    // may destroy the component meanwhile.
+    const QPointer<TtxBackup> vivo(this);
+    const bool comecou = comecarBackup(lista);
+    if (!vivo)
+        return false;
+    if (!comecou) {
+        m_modo = opNone;
+        return false;
+    }
+    const std::optional<bool> resultado = executar([this] { return fazerBackup(); });
+    if (!resultado)
+        return false;
+    concluir();
+    return *resultado;
 }
 
-bool TtxBackup::fazerBackup(const QStringList &lista)
+bool TtxBackup::comecarBackup(const QStringList &lista)
 {
     iniciar(opBackup);
     if (!QFileInfo::exists(m_nomeCompleto))
@@ -437,34 +403,36 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     if (m_backupOption == boAppend && !LoadPreviousList()) {
         m_erro = MensagensBackup::ErroLerArquivo;
         reportar(MensagensBackup::ErroLerArquivo, m_nomeCompleto);
-        m_modo = opNone;
         return false;
     }
     for (const QString &mascara : lista)
         AddMask(mascara);
 
-    auto inicio = std::make_shared<std::pair<bool, QStringList>>(true, m_lista);
-    const bool atendido = naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, inicio] {
-        emit OnStartBackup(nome, unidade, inicio->first, inicio->second);
-    });
-    if (atendido)
-        m_lista = inicio->second;
-    if (!atendido || !inicio->first) {
-        m_modo = opNone;
+    const QPointer<TtxBackup> vivo(this);
+    bool acao = true;
+    QStringList arquivos = m_lista;
+    emit OnStartBackup(m_nomeCompleto, m_unidade, acao, arquivos);
+    if (!vivo || !acao)
         return false;
-    }
+    m_lista = arquivos;
+    m_fileCount = int(m_lista.size());
+    progresso({}, 0);
+    if (!vivo)
+        return false;
+    m_limiteVolume = m_volumeSize;
+    // Refused, the work below stops at once and the finish event follows.
+    if (m_limiteVolume > 0)
+        pedirDisco(1);
+    return vivo;
+}
+
+bool TtxBackup::fazerBackup()
+{
     std::vector<ArquivoBackup> arquivos;
     QString listaTemporaria;
     GravadorArquivoBackup gravador;
     bool resultado = false;
     try {
-        m_fileCount = int(m_lista.size());
-        progresso({}, 0);
-
-        m_limiteVolume = m_volumeSize;
-        if (m_limiteVolume > 0)
-            pedirDisco(1);
-
         if (m_continuar)
             prepararArquivos(arquivos, listaTemporaria);
 
@@ -503,11 +471,6 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     if (m_travaLista >= 0)
         ::close(m_travaLista);
     m_travaLista = -1;
-    progresso({}, 100);
-    if (m_erro != 0)
-        reportar(m_erro, m_argumentoErro);
-    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishBackup(nome, unidade); });
-    m_modo = opNone;
     return resultado;
 }
 
@@ -853,25 +816,30 @@ bool TtxBackup::Restore(const QString &pastaAlternativa)
 {
     if (m_modo != opNone || !QFileInfo::exists(FullArchiveName()))
         return false;
-    return executar([this, pastaAlternativa] { return fazerRestore(pastaAlternativa); });
-}
-
-bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
-{
     iniciar(opRestore);
     QString pasta = pastaAlternativa.trimmed();
     if (!pasta.isEmpty())
         pasta = QDir::cleanPath(QDir(pasta).absolutePath());
 
-    auto acao = std::make_shared<bool>(true);
-    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, acao] {
-        emit OnStartRestore(nome, unidade, *acao);
-    });
-    if (!*acao || !m_continuar) {
+    // The start's question is asked here, before the work begins.
+    const QPointer<TtxBackup> vivo(this);
+    bool acao = true;
+    emit OnStartRestore(m_nomeCompleto, m_unidade, acao);
+    if (!vivo)
+        return false;
+    if (!acao || !m_continuar) {
         m_modo = opNone;
         return false;
     }
+    const std::optional<bool> resultado = executar([this, pasta] { return fazerRestore(pasta); });
+    if (!resultado)
+        return false;
+    concluir();
+    return *resultado;
+}
 
+bool TtxBackup::fazerRestore(const QString &pasta)
+{
     auto volume = std::make_unique<QFile>(m_nomeCompleto);
     LeitorArquivoBackup leitor(volume.get());
     LeitorArquivoBackup::Cabecalho cabecalho;
@@ -897,15 +865,7 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
         }
     }
     volume.reset();
-
-    const bool resultado = m_erro == 0 && m_continuar;
-    // Unsafe names were reported as they were met.
-    if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
-        reportar(m_erro, m_argumentoErro);
-    progresso({}, 100);
-    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishRestore(nome, unidade); });
-    m_modo = opNone;
-    return resultado;
+    return m_erro == 0 && m_continuar;
 }
 
 void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta)
@@ -1101,7 +1061,7 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
                 // The rest of a file that went on in another volume is announced
                 // once it is read.
                 if (item.entrada->continuada && avisaDescompressao) {
-                    naInterface([this, alvo = item.entrada->destino] {
+                    perguntar([this, alvo = item.entrada->destino] {
                         bool acao = true;
                         emit OnDecompressFile(alvo, acao);
                     });
@@ -1145,7 +1105,7 @@ void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta
     if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile))) {
         auto resposta = std::make_shared<bool>(true);
         restaurar =
-            naInterface([this, alvo, resposta] { emit OnDecompressFile(alvo, *resposta); }) && *resposta;
+            perguntar([this, alvo, resposta] { emit OnDecompressFile(alvo, *resposta); }) && *resposta;
     }
     if (restaurar) {
         const bool confinado = modo != CaminhoRestauracao::Modo::Original && !pasta.isEmpty();
