@@ -601,11 +601,11 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
     return true;
 }
 
-void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
-{
-    // Files are read in order and their blocks compressed on the pool; the
-    // blocks are written in the order they were read, so the archive does not
-    // depend on which thread finished first.
+// The backup's writing of the files. Files are read in order and their
+// blocks compressed on the pool (produzir); the blocks are written in the
+// order they were read (consumir), so the archive does not depend on which
+// thread finished first.
+struct TtxBackup::GravacaoBackup {
     struct Item {
         enum class Tipo { Inicio, Bloco, Fim, Falha };
         Item(Tipo t, size_t a, qint32 d = 0, std::shared_ptr<PoolBlocos::Tarefa> b = {})
@@ -617,114 +617,160 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
         qint32 data;
         std::shared_ptr<PoolBlocos::Tarefa> tarefa;
     };
-    PoolBlocos pool(nivelZlib(), m_threads);
-    const size_t janela = size_t(qMax(2, pool.threads()) * 16);
+
+    GravacaoBackup(TtxBackup &backup, GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
+        : b(backup), gravador(gravador), arquivos(arquivos), pool(backup.nivelZlib(), backup.m_threads),
+          janela(size_t(qMax(2, pool.threads()) * 16))
+    {
+    }
+
+    void executar();
+    void produzir();
+    void abrirProximo();
+    void lerBloco();
+    void consumir(const Item &item);
+    void gravarBloco(const Item &item);
+
+    TtxBackup &b;
+    GravadorArquivoBackup &gravador;
+    std::vector<ArquivoBackup> &arquivos;
+    PoolBlocos pool;
+    const size_t janela;
     std::deque<Item> fila;
+    // The file being read, its index, and the next one to open.
     std::unique_ptr<QIODevice> leitura;
-    size_t proximo = 0;
     size_t atual = 0;
+    size_t proximo = 0;
     bool fimLeitura = false;
+};
 
-    auto produzir = [&] {
-        if (!leitura) {
-            while (proximo < arquivos.size() && !QFileInfo::exists(arquivos[proximo].caminho))
-                ++proximo;
-            if (proximo == arquivos.size()) {
-                fimLeitura = true;
-                return;
-            }
-            atual = proximo++;
-            qint32 data = arquivos[atual].data;
-            if (arquivos[atual].fonte) {
-                leitura = std::move(arquivos[atual].fonte);
-            } else {
-                auto arquivo = std::make_unique<QFile>(arquivos[atual].caminho);
-                if (!arquivo->open(QIODevice::ReadOnly)) {
-                    fila.push_back({Item::Tipo::Falha, atual});
-                    fimLeitura = true;
-                    return;
-                }
-                data = DataHoraDos::empacotar(arquivo->fileTime(QFileDevice::FileModificationTime));
-                leitura = std::move(arquivo);
-            }
-            fila.push_back({Item::Tipo::Inicio, atual, data});
-            return;
-        }
-        auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Comprimir);
-        tarefa->entrada.resize(TamanhoBloco);
-        qint64 lidos = 0;
-        while (lidos < TamanhoBloco) {
-            const qint64 n = leitura->read(tarefa->entrada.data() + lidos, TamanhoBloco - lidos);
-            if (n < 0) {
-                pool.devolver(tarefa);
-                fila.push_back({Item::Tipo::Falha, atual});
-                leitura.reset();
-                fimLeitura = true;
-                return;
-            }
-            if (n == 0)
-                break;
-            lidos += n;
-        }
-        if (lidos > 0) {
-            tarefa->entrada.resize(lidos);
-            pool.enviar(tarefa);
-            fila.push_back({Item::Tipo::Bloco, atual, 0, tarefa});
-        } else {
-            pool.devolver(tarefa);
-        }
-        if (lidos < TamanhoBloco) {
-            fila.push_back({Item::Tipo::Fim, atual});
-            leitura.reset();
-        }
-    };
+void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
+{
+    GravacaoBackup(*this, gravador, arquivos).executar();
+    m_bytesDados = gravador.bytesDados();
+}
 
-    while (m_continuar) {
+void TtxBackup::GravacaoBackup::executar()
+{
+    while (b.m_continuar) {
         while (!fimLeitura && fila.size() < janela)
             produzir();
         if (fila.empty())
             break;
         const Item item = std::move(fila.front());
         fila.pop_front();
-        const ArquivoBackup &arquivo = arquivos[item.arquivo];
-        switch (item.tipo) {
-        case Item::Tipo::Falha:
-            falhar(MensagensBackup::ErroLerArquivoAtual, arquivo.lista ? NomeLista : arquivo.caminho);
-            break;
-        case Item::Tipo::Inicio:
-            m_arquivoAtual = arquivo.caminho;
-            if (!gravador.gravarEntrada(arquivo.nomeEntrada, item.data) || !gravador.gravarAssinatura())
-                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-            break;
-        case Item::Tipo::Bloco: {
-            pool.aguardar(*item.tarefa);
-            const PoolBlocos::Tarefa &tarefa = *item.tarefa;
-            if (tarefa.resultado == CodecBloco::Resultado::Erro) {
-                falhar(MensagensBackup::ErroCompressao, {});
-                break;
-            }
-            if (GravadorArquivoBackup::volumeCheio(gravador.posicao(), m_limiteVolume) &&
-                !trocarVolumeGravacao(gravador))
-                break;
-            const bool comprimido = tarefa.resultado == CodecBloco::Resultado::Comprimido;
-            if (!gravador.gravarBloco(comprimido ? tarefa.saida : tarefa.entrada, comprimido)) {
-                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-                break;
-            }
-            m_processados += tarefa.entrada.size();
-            progresso(arquivo.lista ? QStringLiteral("FILE:ENTRY") : arquivo.caminho);
-            pool.devolver(item.tarefa);
-            break;
-        }
-        case Item::Tipo::Fim:
-            if (!gravador.gravarZero())
-                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-            else if (!arquivo.lista)
-                ++m_copied;
-            break;
-        }
+        consumir(item);
     }
-    m_bytesDados = gravador.bytesDados();
+}
+
+void TtxBackup::GravacaoBackup::produzir()
+{
+    if (leitura)
+        lerBloco();
+    else
+        abrirProximo();
+}
+
+void TtxBackup::GravacaoBackup::abrirProximo()
+{
+    while (proximo < arquivos.size() && !QFileInfo::exists(arquivos[proximo].caminho))
+        ++proximo;
+    if (proximo == arquivos.size()) {
+        fimLeitura = true;
+        return;
+    }
+    atual = proximo++;
+    qint32 data = arquivos[atual].data;
+    if (arquivos[atual].fonte) {
+        leitura = std::move(arquivos[atual].fonte);
+    } else {
+        auto arquivo = std::make_unique<QFile>(arquivos[atual].caminho);
+        if (!arquivo->open(QIODevice::ReadOnly)) {
+            fila.push_back({Item::Tipo::Falha, atual});
+            fimLeitura = true;
+            return;
+        }
+        data = DataHoraDos::empacotar(arquivo->fileTime(QFileDevice::FileModificationTime));
+        leitura = std::move(arquivo);
+    }
+    fila.push_back({Item::Tipo::Inicio, atual, data});
+}
+
+void TtxBackup::GravacaoBackup::lerBloco()
+{
+    auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Comprimir);
+    tarefa->entrada.resize(TamanhoBloco);
+    qint64 lidos = 0;
+    while (lidos < TamanhoBloco) {
+        const qint64 n = leitura->read(tarefa->entrada.data() + lidos, TamanhoBloco - lidos);
+        if (n < 0) {
+            pool.devolver(tarefa);
+            fila.push_back({Item::Tipo::Falha, atual});
+            leitura.reset();
+            fimLeitura = true;
+            return;
+        }
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    if (lidos > 0) {
+        tarefa->entrada.resize(lidos);
+        pool.enviar(tarefa);
+        fila.push_back({Item::Tipo::Bloco, atual, 0, tarefa});
+    } else {
+        pool.devolver(tarefa);
+    }
+    if (lidos < TamanhoBloco) {
+        fila.push_back({Item::Tipo::Fim, atual});
+        leitura.reset();
+    }
+}
+
+void TtxBackup::GravacaoBackup::consumir(const Item &item)
+{
+    const ArquivoBackup &arquivo = arquivos[item.arquivo];
+    switch (item.tipo) {
+    case Item::Tipo::Falha:
+        b.falhar(MensagensBackup::ErroLerArquivoAtual, arquivo.lista ? NomeLista : arquivo.caminho);
+        break;
+    case Item::Tipo::Inicio:
+        b.m_arquivoAtual = arquivo.caminho;
+        if (!gravador.gravarEntrada(arquivo.nomeEntrada, item.data) || !gravador.gravarAssinatura())
+            b.falhar(MensagensBackup::ErroCriarArquivo, b.m_nomeCompleto);
+        break;
+    case Item::Tipo::Bloco:
+        gravarBloco(item);
+        break;
+    case Item::Tipo::Fim:
+        if (!gravador.gravarZero())
+            b.falhar(MensagensBackup::ErroCriarArquivo, b.m_nomeCompleto);
+        else if (!arquivo.lista)
+            ++b.m_copied;
+        break;
+    }
+}
+
+void TtxBackup::GravacaoBackup::gravarBloco(const Item &item)
+{
+    pool.aguardar(*item.tarefa);
+    const PoolBlocos::Tarefa &tarefa = *item.tarefa;
+    if (tarefa.resultado == CodecBloco::Resultado::Erro) {
+        b.falhar(MensagensBackup::ErroCompressao, {});
+        return;
+    }
+    if (GravadorArquivoBackup::volumeCheio(gravador.posicao(), b.m_limiteVolume) &&
+        !b.trocarVolumeGravacao(gravador))
+        return;
+    const bool comprimido = tarefa.resultado == CodecBloco::Resultado::Comprimido;
+    if (!gravador.gravarBloco(comprimido ? tarefa.saida : tarefa.entrada, comprimido)) {
+        b.falhar(MensagensBackup::ErroCriarArquivo, b.m_nomeCompleto);
+        return;
+    }
+    b.m_processados += tarefa.entrada.size();
+    const ArquivoBackup &arquivo = arquivos[item.arquivo];
+    b.progresso(arquivo.lista ? QStringLiteral("FILE:ENTRY") : arquivo.caminho);
+    pool.devolver(item.tarefa);
 }
 
 bool TtxBackup::trocarVolumeGravacao(GravadorArquivoBackup &gravador)
@@ -868,11 +914,11 @@ bool TtxBackup::fazerRestore(const QString &pasta)
     return m_erro == 0 && m_continuar;
 }
 
-void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta)
-{
-    // The archive is parsed a few blocks ahead of the writing so that the
-    // blocks of a file are inflated in parallel; files are still created,
-    // written and completed strictly in archive order.
+// The restore's reading of the archive. The archive is parsed a few blocks
+// ahead of the writing (produzir) so that the blocks of a file are inflated
+// in parallel; files are still created, written and completed strictly in
+// archive order (consumir).
+struct TtxBackup::LeituraRestauracao {
     struct Item {
         enum class Tipo { Inicio, Bloco, FimDados, Continuacao, FimArquivo, Erro };
         Item(Tipo t, std::shared_ptr<EntradaRestauracao> e, std::shared_ptr<PoolBlocos::Tarefa> b = {})
@@ -892,200 +938,286 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
     // see the files before restored as they would in a sequential run.
     enum class Estado { Entrada, TrocaVolume, Decisao, Assinatura, Blocos, Fim };
 
-    PoolBlocos pool(0, m_threads);
-    const size_t janela = size_t(qMax(2, pool.threads()) * 8);
+    LeituraRestauracao(TtxBackup &backup, LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume,
+                       const QString &pasta)
+        : b(backup), leitor(leitor), volume(volume), pasta(pasta), pool(0, backup.m_threads),
+          janela(size_t(qMax(2, pool.threads()) * 8)),
+          avisaDescompressao(backup.conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile)))
+    {
+    }
+
+    void executar();
+
+    // Reading ahead.
+    void produzir();
+    void lerEntrada();
+    void trocarVolume();
+    void decidir();
+    void lerAssinatura();
+    void lerBloco();
+    void erro(int codigo, const QString &argumento, bool entreEntradas);
+    void erroLeitura(bool entreEntradas);
+    bool esperaFila() const;
+
+    // Writing in order.
+    void consumir(const Item &item);
+    void iniciarArquivo(const Item &item);
+    void gravarBloco(const Item &item, bool doDestino);
+    void fimDados(const Item &item, bool doDestino);
+    void concluirPendente();
+
+    TtxBackup &b;
+    LeitorArquivoBackup &leitor;
+    std::unique_ptr<QFile> &volume;
+    const QString &pasta;
+    PoolBlocos pool;
+    const size_t janela;
     std::deque<Item> fila;
     Estado estado = Estado::Entrada;
     std::shared_ptr<EntradaRestauracao> corrente;
-
-    auto erro = [&](int codigo, const QString &argumento, bool entreEntradas) {
-        Item item{Item::Tipo::Erro, corrente};
-        item.codigo = codigo;
-        item.argumento = argumento;
-        item.entreEntradas = entreEntradas;
-        fila.push_back(item);
-        estado = Estado::Fim;
-    };
-    auto erroLeitura = [&](bool entreEntradas) {
-        if (leitor.erro() == LeitorArquivoBackup::Erro::Assinatura)
-            erro(MensagensBackup::ErroAssinatura, AssinaturaTexto, entreEntradas);
-        else
-            erro(MensagensBackup::ErroLerLista, NomeLista, entreEntradas);
-    };
-
-    auto produzir = [&] {
-        switch (estado) {
-        case Estado::Entrada: {
-            LeitorArquivoBackup::Entrada e;
-            if (!leitor.lerEntrada(e)) {
-                erroLeitura(true);
-            } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::FimArquivo) {
-                fila.push_back({Item::Tipo::FimArquivo, corrente});
-                estado = Estado::Fim;
-            } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::Continuacao) {
-                // Volumes follow one another; anything else is a damaged archive.
-                if (!corrente || e.volume != m_volume + 1) {
-                    erro(MensagensBackup::ErroLerLista, NomeLista, true);
-                } else {
-                    // The current file is not whole until its data in the next volume is.
-                    fila.push_back({Item::Tipo::Continuacao, corrente});
-                    estado = Estado::TrocaVolume;
-                }
-            } else {
-                corrente = std::make_shared<EntradaRestauracao>();
-                corrente->nome = TextoWindows1252::decodificar(e.nome);
-                corrente->lista = LeitorArquivoBackup::ehEntradaLista(e.nome);
-                if (!leitor.lerData(corrente->data)) {
-                    corrente.reset();
-                    erroLeitura(true);
-                    return;
-                }
-                estado = Estado::Decisao;
-            }
-            return;
-        }
-        case Estado::TrocaVolume: {
-            QString argumento;
-            const int codigo = abrirVolumeLeitura(leitor, volume, m_volume + 1, argumento);
-            if (codigo > 0) {
-                erro(codigo, argumento, false);
-            } else if (codigo < 0) {
-                estado = Estado::Fim;
-            } else {
-                estado = Estado::Assinatura;
-            }
-            return;
-        }
-        case Estado::Decisao:
-            if (!corrente->lista)
-                decidirDestino(*corrente, pasta);
-            fila.push_back({Item::Tipo::Inicio, corrente});
-            estado = Estado::Assinatura;
-            return;
-        case Estado::Assinatura:
-            if (!leitor.lerAssinatura())
-                erroLeitura(false);
-            else
-                estado = Estado::Blocos;
-            return;
-        case Estado::Blocos: {
-            auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Expandir);
-            LeitorArquivoBackup::Bloco bloco;
-            bloco.dados.swap(tarefa->entrada);
-            const bool lido = leitor.lerBloco(bloco, !corrente->restaurar);
-            tarefa->entrada.swap(bloco.dados);
-            if (!lido || bloco.comprimento == 0 || !corrente->restaurar) {
-                pool.devolver(tarefa);
-                if (!lido) {
-                    erroLeitura(false);
-                } else if (bloco.comprimento == 0) {
-                    fila.push_back({Item::Tipo::FimDados, corrente});
-                    estado = Estado::Entrada;
-                }
-                return;
-            }
-            if (bloco.comprimido()) {
-                pool.enviar(tarefa);
-            } else {
-                tarefa->saida.swap(tarefa->entrada);
-                tarefa->resultado = CodecBloco::Resultado::Comprimido;
-                tarefa->pronta = true;
-            }
-            fila.push_back({Item::Tipo::Bloco, corrente, tarefa});
-            return;
-        }
-        case Estado::Fim:
-            return;
-        }
-    };
-
     DestinoAberto destino;
-    auto concluirPendente = [&] {
-        if (!destino.arquivo)
-            return;
-        if (destino.completo)
-            concluirDestino(destino, *destino.entrada);
-        else
-            descartarDestino(destino);
-    };
+    const bool avisaDescompressao;
+};
 
-    const bool avisaDescompressao = conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile));
-    auto esperaFila = [&] {
-        return !fila.empty() &&
-               (estado == Estado::TrocaVolume || (estado == Estado::Decisao && avisaDescompressao));
-    };
-    while (m_continuar) {
-        while (estado != Estado::Fim && fila.size() < janela && m_continuar && !esperaFila())
+void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta)
+{
+    LeituraRestauracao(*this, leitor, volume, pasta).executar();
+}
+
+void TtxBackup::LeituraRestauracao::executar()
+{
+    while (b.m_continuar) {
+        while (estado != Estado::Fim && fila.size() < janela && b.m_continuar && !esperaFila())
             produzir();
         if (fila.empty())
             break;
         const Item item = std::move(fila.front());
         fila.pop_front();
-        const bool doDestino = destino.arquivo && destino.entrada == item.entrada;
-        switch (item.tipo) {
-        case Item::Tipo::Inicio:
-            concluirPendente();
-            if (!m_continuar)
-                break;
-            if (item.entrada->inseguro) {
-                if (m_erro == 0)
-                    m_erro = MensagensBackup::ErroNomeInseguro;
-                reportar(MensagensBackup::ErroNomeInseguro, item.entrada->nome);
-            } else if (item.entrada->restaurar) {
-                m_arquivoAtual = item.entrada->destino;
-                if (!abrirDestino(destino, item.entrada))
-                    falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
-            }
-            break;
-        case Item::Tipo::Bloco: {
-            pool.aguardar(*item.tarefa);
-            const PoolBlocos::Tarefa &tarefa = *item.tarefa;
-            if (tarefa.resultado == CodecBloco::Resultado::Erro) {
-                falhar(MensagensBackup::ErroCompressao, {});
-                break;
-            }
-            if (!doDestino)
-                break;
-            if (destino.arquivo->write(tarefa.saida) != tarefa.saida.size()) {
-                falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
-                break;
-            }
-            m_processados += tarefa.saida.size();
-            progresso(item.entrada->destino);
-            pool.devolver(item.tarefa);
-            break;
-        }
-        case Item::Tipo::FimDados:
-            if (doDestino) {
-                destino.completo = true;
-                // The rest of a file that went on in another volume is announced
-                // once it is read.
-                if (item.entrada->continuada && avisaDescompressao) {
-                    perguntar([this, alvo = item.entrada->destino] {
-                        bool acao = true;
-                        emit OnDecompressFile(alvo, acao);
-                    });
-                }
-            }
-            break;
-        case Item::Tipo::Continuacao:
-            item.entrada->continuada = true;
-            if (doDestino)
-                destino.completo = false;
-            break;
-        case Item::Tipo::FimArquivo:
-            concluirPendente();
-            break;
-        case Item::Tipo::Erro:
-            if (item.entreEntradas)
-                concluirPendente();
-            falhar(item.codigo, item.argumento);
-            break;
-        }
+        consumir(item);
     }
     // Stopped or failed: a file whose data was read to its end mark is kept,
     // a partly written one is dropped and its older version stays.
     concluirPendente();
+}
+
+bool TtxBackup::LeituraRestauracao::esperaFila() const
+{
+    return !fila.empty() && (estado == Estado::TrocaVolume || (estado == Estado::Decisao && avisaDescompressao));
+}
+
+void TtxBackup::LeituraRestauracao::erro(int codigo, const QString &argumento, bool entreEntradas)
+{
+    Item item{Item::Tipo::Erro, corrente};
+    item.codigo = codigo;
+    item.argumento = argumento;
+    item.entreEntradas = entreEntradas;
+    fila.push_back(item);
+    estado = Estado::Fim;
+}
+
+void TtxBackup::LeituraRestauracao::erroLeitura(bool entreEntradas)
+{
+    if (leitor.erro() == LeitorArquivoBackup::Erro::Assinatura)
+        erro(MensagensBackup::ErroAssinatura, AssinaturaTexto, entreEntradas);
+    else
+        erro(MensagensBackup::ErroLerLista, NomeLista, entreEntradas);
+}
+
+void TtxBackup::LeituraRestauracao::produzir()
+{
+    switch (estado) {
+    case Estado::Entrada:
+        lerEntrada();
+        return;
+    case Estado::TrocaVolume:
+        trocarVolume();
+        return;
+    case Estado::Decisao:
+        decidir();
+        return;
+    case Estado::Assinatura:
+        lerAssinatura();
+        return;
+    case Estado::Blocos:
+        lerBloco();
+        return;
+    case Estado::Fim:
+        return;
+    }
+}
+
+void TtxBackup::LeituraRestauracao::lerEntrada()
+{
+    LeitorArquivoBackup::Entrada e;
+    if (!leitor.lerEntrada(e)) {
+        erroLeitura(true);
+    } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::FimArquivo) {
+        fila.push_back({Item::Tipo::FimArquivo, corrente});
+        estado = Estado::Fim;
+    } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::Continuacao) {
+        // Volumes follow one another; anything else is a damaged archive.
+        if (!corrente || e.volume != b.m_volume + 1) {
+            erro(MensagensBackup::ErroLerLista, NomeLista, true);
+        } else {
+            // The current file is not whole until its data in the next volume is.
+            fila.push_back({Item::Tipo::Continuacao, corrente});
+            estado = Estado::TrocaVolume;
+        }
+    } else {
+        corrente = std::make_shared<EntradaRestauracao>();
+        corrente->nome = TextoWindows1252::decodificar(e.nome);
+        corrente->lista = LeitorArquivoBackup::ehEntradaLista(e.nome);
+        if (!leitor.lerData(corrente->data)) {
+            corrente.reset();
+            erroLeitura(true);
+            return;
+        }
+        estado = Estado::Decisao;
+    }
+}
+
+void TtxBackup::LeituraRestauracao::trocarVolume()
+{
+    QString argumento;
+    const int codigo = b.abrirVolumeLeitura(leitor, volume, b.m_volume + 1, argumento);
+    if (codigo > 0)
+        erro(codigo, argumento, false);
+    else if (codigo < 0)
+        estado = Estado::Fim;
+    else
+        estado = Estado::Assinatura;
+}
+
+void TtxBackup::LeituraRestauracao::decidir()
+{
+    if (!corrente->lista)
+        b.decidirDestino(*corrente, pasta);
+    fila.push_back({Item::Tipo::Inicio, corrente});
+    estado = Estado::Assinatura;
+}
+
+void TtxBackup::LeituraRestauracao::lerAssinatura()
+{
+    if (!leitor.lerAssinatura())
+        erroLeitura(false);
+    else
+        estado = Estado::Blocos;
+}
+
+void TtxBackup::LeituraRestauracao::lerBloco()
+{
+    auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Expandir);
+    LeitorArquivoBackup::Bloco bloco;
+    bloco.dados.swap(tarefa->entrada);
+    const bool lido = leitor.lerBloco(bloco, !corrente->restaurar);
+    tarefa->entrada.swap(bloco.dados);
+    if (!lido || bloco.comprimento == 0 || !corrente->restaurar) {
+        pool.devolver(tarefa);
+        if (!lido) {
+            erroLeitura(false);
+        } else if (bloco.comprimento == 0) {
+            fila.push_back({Item::Tipo::FimDados, corrente});
+            estado = Estado::Entrada;
+        }
+        return;
+    }
+    if (bloco.comprimido()) {
+        pool.enviar(tarefa);
+    } else {
+        tarefa->saida.swap(tarefa->entrada);
+        tarefa->resultado = CodecBloco::Resultado::Comprimido;
+        tarefa->pronta = true;
+    }
+    fila.push_back({Item::Tipo::Bloco, corrente, tarefa});
+}
+
+void TtxBackup::LeituraRestauracao::consumir(const Item &item)
+{
+    const bool doDestino = destino.arquivo && destino.entrada == item.entrada;
+    switch (item.tipo) {
+    case Item::Tipo::Inicio:
+        iniciarArquivo(item);
+        break;
+    case Item::Tipo::Bloco:
+        gravarBloco(item, doDestino);
+        break;
+    case Item::Tipo::FimDados:
+        fimDados(item, doDestino);
+        break;
+    case Item::Tipo::Continuacao:
+        item.entrada->continuada = true;
+        if (doDestino)
+            destino.completo = false;
+        break;
+    case Item::Tipo::FimArquivo:
+        concluirPendente();
+        break;
+    case Item::Tipo::Erro:
+        if (item.entreEntradas)
+            concluirPendente();
+        b.falhar(item.codigo, item.argumento);
+        break;
+    }
+}
+
+void TtxBackup::LeituraRestauracao::iniciarArquivo(const Item &item)
+{
+    concluirPendente();
+    if (!b.m_continuar)
+        return;
+    if (item.entrada->inseguro) {
+        if (b.m_erro == 0)
+            b.m_erro = MensagensBackup::ErroNomeInseguro;
+        b.reportar(MensagensBackup::ErroNomeInseguro, item.entrada->nome);
+    } else if (item.entrada->restaurar) {
+        b.m_arquivoAtual = item.entrada->destino;
+        if (!b.abrirDestino(destino, item.entrada))
+            b.falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
+    }
+}
+
+void TtxBackup::LeituraRestauracao::gravarBloco(const Item &item, bool doDestino)
+{
+    pool.aguardar(*item.tarefa);
+    const PoolBlocos::Tarefa &tarefa = *item.tarefa;
+    if (tarefa.resultado == CodecBloco::Resultado::Erro) {
+        b.falhar(MensagensBackup::ErroCompressao, {});
+        return;
+    }
+    if (!doDestino)
+        return;
+    if (destino.arquivo->write(tarefa.saida) != tarefa.saida.size()) {
+        b.falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
+        return;
+    }
+    b.m_processados += tarefa.saida.size();
+    b.progresso(item.entrada->destino);
+    pool.devolver(item.tarefa);
+}
+
+void TtxBackup::LeituraRestauracao::fimDados(const Item &item, bool doDestino)
+{
+    if (!doDestino)
+        return;
+    destino.completo = true;
+    // The rest of a file that went on in another volume is announced once it
+    // is read.
+    if (item.entrada->continuada && avisaDescompressao) {
+        b.perguntar([&b = b, alvo = item.entrada->destino] {
+            bool acao = true;
+            emit b.OnDecompressFile(alvo, acao);
+        });
+    }
+}
+
+void TtxBackup::LeituraRestauracao::concluirPendente()
+{
+    if (!destino.arquivo)
+        return;
+    if (destino.completo)
+        b.concluirDestino(destino, *destino.entrada);
+    else
+        descartarDestino(destino);
 }
 
 void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta)

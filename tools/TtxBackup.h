@@ -183,6 +183,8 @@ private:
     struct VolumeGravado;
     struct EntradaRestauracao;
     struct DestinoAberto;
+    struct LeituraRestauracao;
+    struct GravacaoBackup;
 
     // Runs `trabalho` on the worker thread (or right here without an event
     // loop to keep alive) and gives its result; nothing when the component was
