@@ -109,6 +109,295 @@ void linhaResumo(Banda &b, double x, double larguraLegenda, double larguraValor,
     b.texto(QRectF(x + larguraLegenda, y, larguraValor, 0), valor, F::normal(), Qt::AlignRight, nome);
 }
 
+// A column of a list: its title over it and where its rows' texts go.
+struct Coluna {
+    QString titulo;
+    double x, largura;
+    Qt::Alignment alinhamento = Qt::AlignLeft;
+};
+
+// The column titles, bold italic, with the rule under them.
+void cabecalhoColunas(DefinicaoRelatorio &d, const QList<Coluna> &colunas)
+{
+    for (const Coluna &c : colunas)
+        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, d.larguraUtil(), 0.2);
+    d.cabecalhoColunas.altura += 1.2;
+}
+
+// One row of a list: its texts in their columns, those of `quebradas` over
+// as many lines as they need (already broken into lines when `emLinhas`),
+// the first one named `nome`.
+Banda bandaLinha(const QList<Coluna> &colunas, const QStringList &textos, const QList<int> &quebradas,
+                 bool emLinhas, const QString &nome)
+{
+    Banda b;
+    for (int i = 0; i < colunas.size(); ++i) {
+        const Coluna &c = colunas.at(i);
+        const QRectF caixa(c.x, 0.4, c.largura, 0);
+        if (!quebradas.contains(i))
+            b.texto(caixa, textos.at(i), F::normal(), c.alinhamento);
+        else if (emLinhas)
+            b.textoEmLinhas(caixa, textos.at(i), F::normal());
+        else
+            b.textoQuebrado(caixa, textos.at(i), F::normal());
+    }
+    b.elementos.first().nome = nome;
+    b.altura += 0.4;
+    return b;
+}
+
+// The rows a function list shows and sums: the project's, and on
+// enhancement projects only those with an enhancement kind (an empty kind
+// means "taken over unchanged", like null) of the list's function kinds,
+// the kinds bound as values.
+struct FiltroFuncoes {
+    QString condicao;
+    QVariantList valores;
+};
+
+FiltroFuncoes filtroFuncoes(const ProjetoRelatorio &p, bool dados, bool melhoria)
+{
+    FiltroFuncoes f{QString(), {p.aplicativo, p.projeto}};
+    if (!melhoria)
+        return f;
+    const QStringList tipos =
+        dados ? QStringList{Vocabulario::ALI, Vocabulario::AIE}
+              : QStringList{Vocabulario::EE, Vocabulario::EEC, Vocabulario::SE, Vocabulario::CE};
+    f.condicao = QStringLiteral(" and MELHORIA is not null and trim(MELHORIA) <> '' and (");
+    for (int i = 0; i < tipos.size(); ++i) {
+        f.condicao += (i ? QStringLiteral(" or FUNCAO = ?") : QStringLiteral("FUNCAO = ?"));
+        f.valores << tipos.at(i);
+    }
+    f.condicao += QLatin1Char(')');
+    return f;
+}
+
+QList<Coluna> colunasFuncoes(double w, bool dados, bool melhoria)
+{
+    QList<Coluna> colunas;
+    colunas << Coluna{QStringLiteral("Função"), 0, 12, Qt::AlignLeft};
+    colunas << Coluna{QStringLiteral("Descrição"), 15, melhoria ? 82.0 : 94.0, Qt::AlignLeft};
+    if (melhoria)
+        colunas << Coluna{QStringLiteral("Melh."), 99, 11, Qt::AlignLeft};
+    colunas << Coluna{dados ? QStringLiteral("RLR") : QStringLiteral("ALR"), 111, 13, Qt::AlignRight};
+    colunas << Coluna{QStringLiteral("Itens"), 125, 13, Qt::AlignRight};
+    colunas << Coluna{QStringLiteral("Complexidade"), 141, 22, Qt::AlignLeft};
+    colunas << Coluna{QStringLiteral("Pontos"), 163, w - 163, Qt::AlignRight};
+    return colunas;
+}
+
+// The texts of a function list's rows, in the columns' order.
+QList<QStringList> linhasFuncoes(Banco &banco, const QString &tabela, const QString &arquivos,
+                                 const FiltroFuncoes &filtro, bool melhoria)
+{
+    const QString sqlLinhas =
+        QStringLiteral("select FUNCAO as FUNCAO, DESCRICAO as DESCRICAO, ") +
+        (melhoria ? QStringLiteral("MELHORIA as MELHORIA, ") : QString()) + arquivos +
+        QStringLiteral(" as ARQUIVOS, ITENS_DADOS as ITENS_DADOS, COMPLEXIDADE as COMPLEXIDADE, "
+                       "PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
+        tabela + CondicaoProjeto + filtro.condicao + QStringLiteral(" order by FUNCAO, DESCRICAO");
+    QSqlQuery q = banco.executar(sqlLinhas, filtro.valores);
+    QList<QStringList> linhas;
+    Textos repetido;
+    q.setForwardOnly(true);
+    while (q.next()) {
+        QStringList l;
+        l << repetido(q.value(QStringLiteral("FUNCAO")).toString())
+          << q.value(QStringLiteral("DESCRICAO")).toString();
+        if (melhoria)
+            l << repetido(q.value(QStringLiteral("MELHORIA")).toString().left(3));
+        l << repetido(FormatoNumero::fixo(q.value(QStringLiteral("ARQUIVOS")).toDouble(), 0))
+          << repetido(FormatoNumero::fixo(q.value(QStringLiteral("ITENS_DADOS")).toDouble(), 0))
+          << repetido(q.value(QStringLiteral("COMPLEXIDADE")).toString())
+          << repetido(FormatoNumero::geral(q.value(QStringLiteral("PONTOS_FUNCAO")).toDouble()));
+        linhas << l;
+    }
+    return linhas;
+}
+
+// The rows of a function list in kind and description order, each band
+// made when its page is laid out.
+void detalhesFuncoes(DefinicaoRelatorio &d, QList<QStringList> linhas, const QList<Coluna> &colunas)
+{
+    ordenar(linhas, 2);
+    // The description broken into lines once.
+    for (QStringList &l : linhas)
+        l[1] = MedidaTexto::quebrar(l.at(1), F::normal(), colunas.at(1).largura).join(QLatin1Char('\n'));
+    detalhesSobDemanda(d, std::move(linhas), [colunas](const QStringList &l) {
+        Banda b = bandaLinha(colunas, l, {1}, true, QStringLiteral("FUNCAO"));
+        b.elementos[1].nome = QStringLiteral("DESCRICAO");
+        return b;
+    });
+}
+
+// The sums of a development function list: its points, the adjustment
+// factor and the adjusted points.
+void resumoFuncoesDesenvolvimento(Banda &r, Banco &banco, const QString &tabela, const QVariantList &chave,
+                                  double w)
+{
+    const QVariant fator =
+        banco.valor(QStringLiteral("select FATOR_AJUSTE as FATOR_AJUSTE from PONTOS_D") + CondicaoProjeto, chave);
+    const double total =
+        banco.valor(QStringLiteral("select sum(PONTOS_FUNCAO) as TOTAL_PONTOS from ") + tabela + CondicaoProjeto,
+                    chave)
+            .toDouble();
+    const bool temFator = fator.isValid() && !fator.isNull();
+    const double f = temFator ? fator.toDouble() : 0;
+    linhaResumo(r, 100, 50, w - 150, 2, QStringLiteral("Total de Pontos"), FormatoNumero::fixo(total, 2, 8),
+                QStringLiteral("qrTotalPontos"));
+    linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste"),
+                temFator ? FormatoNumero::geral(f) : QString(), QStringLiteral("qrFatorAjuste"));
+    linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Pontos Ajustados"), FormatoNumero::fixo(total * f, 2, 8),
+                QStringLiteral("qrPontosAjustados"));
+}
+
+// The sums of an enhancement function list: the points by enhancement kind,
+// both adjustment factors and the adjusted points.
+void resumoFuncoesMelhoria(Banda &r, Banco &banco, const QString &tabela, const FiltroFuncoes &filtro,
+                           const QVariantList &chave, double w)
+{
+    QSqlQuery z = banco.executar(
+        QStringLiteral("select FATOR_AJUSTE_D as FATOR_AJUSTE_D, FATOR_AJUSTE_M as FATOR_AJUSTE_M from PONTOS_M") +
+            CondicaoProjeto,
+        chave);
+    const bool temFatores = z.next();
+    const double fd = temFatores ? z.value(0).toDouble() : 0, fm = temFatores ? z.value(1).toDouble() : 0;
+    QSqlQuery s = banco.executar(QStringLiteral("select MELHORIA as MELHORIA, PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
+                                     tabela + CondicaoProjeto + filtro.condicao,
+                                 filtro.valores);
+    double inc = 0, alt = 0, exc = 0, con = 0;
+    while (s.next()) {
+        const QString m = s.value(0).toString().trimmed();
+        const double pontos = s.value(1).toDouble();
+        if (m == Vocabulario::Inclusao)
+            inc += pontos;
+        else if (m == Vocabulario::Alteracao)
+            alt += pontos;
+        else if (m == Vocabulario::Exclusao)
+            exc += pontos;
+        else if (m == Vocabulario::Conversao)
+            con += pontos;
+    }
+    const double ajustados = (inc + alt + con) * fm + exc * fd;
+    linhaResumo(r, 0, 50, 22, 2, QStringLiteral("Total de Pontos Incluídos"), FormatoNumero::fixo(inc, 2, 8),
+                QStringLiteral("qrPontosIncluidos"));
+    linhaResumo(r, 0, 50, 22, 6.5, QStringLiteral("Total de Pontos Alterados"), FormatoNumero::fixo(alt, 2, 8),
+                QStringLiteral("qrPontosAlterados"));
+    linhaResumo(r, 0, 50, 22, 11, QStringLiteral("Total de Pontos Convertidos"), FormatoNumero::fixo(con, 2, 8),
+                QStringLiteral("qrPontosConvertidos"));
+    linhaResumo(r, 0, 50, 22, 15.5, QStringLiteral("Total de Pontos Excluídos"), FormatoNumero::fixo(exc, 2, 8),
+                QStringLiteral("qrPontosExcluidos"));
+    linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste Anterior"),
+                temFatores ? FormatoNumero::geral(fd) : QString(), QStringLiteral("qrFatorAjusteD"));
+    linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Fator de Ajuste Atual"),
+                temFatores ? FormatoNumero::geral(fm) : QString(), QStringLiteral("qrFatorAjusteM"));
+    linhaResumo(r, 100, 50, w - 150, 15.5, QStringLiteral("Pontos Ajustados"), FormatoNumero::fixo(ajustados, 2, 8),
+                QStringLiteral("qrPontosAjustados"));
+}
+
+QString percentualContrato(double v)
+{
+    return FormatoNumero::numero(v, 2) + QStringLiteral(" %");
+}
+
+// One row per counted function: its mark, points, percentage (with the
+// function's impact factor when the guide applies one) and contract points.
+void funcoesContrato(DefinicaoRelatorio &d, const ResultadoContrato &r, const QList<Coluna> &colunas)
+{
+    const auto fator = [&](const LinhaContrato &l) {
+        QString f = percentualContrato(l.percentual);
+        if (r.guia.fatorAjuste)
+            f += QStringLiteral(" × ") + FormatoNumero::numero(l.fatorAjuste, 2);
+        return f;
+    };
+    for (const LinhaContrato &l : r.funcoes) {
+        const QStringList textos{l.funcao,
+                                 l.descricao,
+                                 l.marca,
+                                 l.complexidade,
+                                 FormatoNumero::numero(l.pontos, 2),
+                                 fator(l),
+                                 FormatoNumero::numero(l.contrato, 2)};
+        d.detalhes << bandaLinha(colunas, textos, {1}, false, QStringLiteral("FUNCAO"));
+    }
+}
+
+// The items not measurable, under a heading of their own; nothing without any.
+void itensContrato(DefinicaoRelatorio &d, const ResultadoContrato &r)
+{
+    if (r.itens.isEmpty())
+        return;
+    const double w = d.larguraUtil();
+    Banda cabecalho;
+    cabecalho.linha(0.6, 0, w, 0.2);
+    cabecalho.texto(QRectF(0, 2, w, 0), QStringLiteral("Itens Não Mensuráveis"), F::negritoItalico());
+    const QList<Coluna> itens{{QStringLiteral("Item"), 0, 62, Qt::AlignLeft},
+                              {QStringLiteral("Descrição"), 63, 60, Qt::AlignLeft},
+                              {QStringLiteral("Quantidade"), 124, 14, Qt::AlignRight},
+                              {QStringLiteral("PF/Unid."), 139, 20, Qt::AlignRight},
+                              {QStringLiteral("PF Contrato"), 160, w - 160, Qt::AlignRight}};
+    const double y = cabecalho.altura + 1;
+    for (const Coluna &c : itens)
+        cabecalho.texto(QRectF(c.x, y, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
+    cabecalho.altura += 1;
+    d.detalhes << std::move(cabecalho);
+    for (const ItemProjeto &i : r.itens) {
+        const QStringList textos{i.itemDescricao, i.descricao, QString::number(i.quantidade),
+                                 FormatoNumero::numero(i.pontosUnidade, 2), FormatoNumero::numero(i.pontos, 2)};
+        d.detalhes << bandaLinha(itens, textos, {0, 1}, false, QStringLiteral("ITEM"));
+    }
+}
+
+// Totals: by mark the points, the percentage and the contract points; then
+// the items, the adjustment factor, the contract's points, price and value.
+void resumoContrato(Banda &z, const ResultadoContrato &r, double w)
+{
+    z.linha(0.6, 0, w, 0.2);
+    double y = 2;
+    const double passo = 4.5;
+    const struct {
+        const char *legenda;
+        const ResultadoContrato::Marca &m;
+        double percentual; // < 0: impact factors of each function
+        const char *nome;
+    } marcas[] = {{"Incluídos", r.inclusao, r.guia.inclusao, "qrContratoInc"},
+                  {"Alterados", r.alteracao, -1, "qrContratoAlt"},
+                  {"Excluídos", r.exclusao, r.guia.exclusao, "qrContratoExc"},
+                  {"Conversão", r.conversao, r.guia.conversao, "qrContratoCon"}};
+    for (const auto &m : marcas) {
+        z.texto(QRectF(0, y, 50, 0), QStringLiteral("PF %1").arg(QString::fromUtf8(m.legenda)), F::negritoItalico());
+        z.texto(QRectF(50, y, 25, 0), FormatoNumero::numero(m.m.pontos, 2), F::normal(), Qt::AlignRight);
+        z.texto(QRectF(78, y, 60, 0),
+                m.percentual < 0 ? QStringLiteral("× fator de impacto")
+                                 : QStringLiteral("× ") + percentualContrato(m.percentual),
+                F::normal());
+        z.texto(QRectF(140, y, w - 140, 0), FormatoNumero::numero(m.m.contrato, 2), F::normal(), Qt::AlignRight,
+                QString::fromLatin1(m.nome));
+        y += passo;
+    }
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Itens Não Mensuráveis"), FormatoNumero::numero(r.pontosItens, 2),
+                QStringLiteral("qrItens"));
+    y += passo;
+    if (r.fatorAjuste) {
+        QString f = FormatoNumero::numero(*r.fatorAjuste, 2);
+        if (r.fatorAjusteD)
+            f += QStringLiteral(" (exclusões: ") + FormatoNumero::numero(*r.fatorAjusteD, 2) + QLatin1Char(')');
+        linhaResumo(z, 0, 100, w - 100, y, QStringLiteral("Fator de Ajuste"), f, QStringLiteral("qrFatorAjuste"));
+        y += passo;
+    }
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("PF do Contrato"), FormatoNumero::numero(r.total, 2),
+                QStringLiteral("qrPFContrato"));
+    y += passo;
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Preço do Ponto"),
+                r.guia.preco ? FormatoNumero::moeda(*r.guia.preco) : QStringLiteral("-"), QStringLiteral("qrPreco"));
+    y += passo;
+    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Valor do Contrato"),
+                r.valor ? FormatoNumero::moeda(*r.valor) : QStringLiteral("-"), QStringLiteral("qrValor"));
+    z.linha(z.altura + 1, 0, w, 0.2);
+    z.altura += 1.5;
+}
+
 } // namespace
 
 namespace RelatoriosProjeto
@@ -224,147 +513,18 @@ DefinicaoRelatorio funcoes(Banco &banco, const ProjetoRelatorio &p, bool dados)
         QStringLiteral("FUN_T%1_%2").arg(QChar(dados ? u'D' : u'T'), QChar(melhoria ? u'M' : u'D'));
     const QString arquivos = dados ? QStringLiteral("REG_LOGICOS") : QStringLiteral("ARQ_LOGICOS");
     const QVariantList chave{p.aplicativo, p.projeto};
-    // Kind condition of the enhancement reports, the kinds bound as values.
-    const QStringList tipos =
-        dados ? QStringList{Vocabulario::ALI, Vocabulario::AIE}
-              : QStringList{Vocabulario::EE, Vocabulario::EEC, Vocabulario::SE, Vocabulario::CE};
-    QString condicaoMelhoria;
-    QVariantList valoresMelhoria = chave;
-    if (melhoria) {
-        // An empty enhancement kind means "taken over unchanged", like null.
-        condicaoMelhoria = QStringLiteral(" and MELHORIA is not null and trim(MELHORIA) <> '' and (");
-        for (int i = 0; i < tipos.size(); ++i) {
-            condicaoMelhoria += (i ? QStringLiteral(" or FUNCAO = ?") : QStringLiteral("FUNCAO = ?"));
-            valoresMelhoria << tipos.at(i);
-        }
-        condicaoMelhoria += QLatin1Char(')');
-    }
-
-    // Columns: x, width, alignment.
+    const FiltroFuncoes filtro = filtroFuncoes(p, dados, melhoria);
     const double w = d.larguraUtil();
-    struct Coluna {
-        QString titulo;
-        double x, largura;
-        Qt::Alignment alinhamento;
-    };
-    QList<Coluna> colunas;
-    colunas << Coluna{QStringLiteral("Função"), 0, 12, Qt::AlignLeft};
-    colunas << Coluna{QStringLiteral("Descrição"), 15, melhoria ? 82.0 : 94.0, Qt::AlignLeft};
-    if (melhoria)
-        colunas << Coluna{QStringLiteral("Melh."), 99, 11, Qt::AlignLeft};
-    colunas << Coluna{dados ? QStringLiteral("RLR") : QStringLiteral("ALR"), 111, 13, Qt::AlignRight};
-    colunas << Coluna{QStringLiteral("Itens"), 125, 13, Qt::AlignRight};
-    colunas << Coluna{QStringLiteral("Complexidade"), 141, 22, Qt::AlignLeft};
-    colunas << Coluna{QStringLiteral("Pontos"), 163, w - 163, Qt::AlignRight};
-    for (const Coluna &c : colunas)
-        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(),
-                                 c.alinhamento);
-    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
-    d.cabecalhoColunas.altura += 1.2;
+    const QList<Coluna> colunas = colunasFuncoes(w, dados, melhoria);
+    cabecalhoColunas(d, colunas);
+    detalhesFuncoes(d, linhasFuncoes(banco, tabela, arquivos, filtro, melhoria), colunas);
 
-    // Detail lines.
-    const QString sqlLinhas =
-        QStringLiteral("select FUNCAO as FUNCAO, DESCRICAO as DESCRICAO, ") +
-        (melhoria ? QStringLiteral("MELHORIA as MELHORIA, ") : QString()) + arquivos +
-        QStringLiteral(" as ARQUIVOS, ITENS_DADOS as ITENS_DADOS, COMPLEXIDADE as COMPLEXIDADE, "
-                       "PONTOS_FUNCAO as PONTOS_FUNCAO from ") +
-        tabela + CondicaoProjeto + condicaoMelhoria + QStringLiteral(" order by FUNCAO, DESCRICAO");
-    QSqlQuery q = banco.executar(sqlLinhas, melhoria ? valoresMelhoria : chave);
-    QList<QStringList> linhas;
-    Textos repetido;
-    q.setForwardOnly(true);
-    while (q.next()) {
-        QStringList l;
-        l << repetido(q.value(QStringLiteral("FUNCAO")).toString())
-          << q.value(QStringLiteral("DESCRICAO")).toString();
-        if (melhoria)
-            l << repetido(q.value(QStringLiteral("MELHORIA")).toString().left(3));
-        l << repetido(FormatoNumero::fixo(q.value(QStringLiteral("ARQUIVOS")).toDouble(), 0))
-          << repetido(FormatoNumero::fixo(q.value(QStringLiteral("ITENS_DADOS")).toDouble(), 0))
-          << repetido(q.value(QStringLiteral("COMPLEXIDADE")).toString())
-          << repetido(FormatoNumero::geral(q.value(QStringLiteral("PONTOS_FUNCAO")).toDouble()));
-        linhas << l;
-    }
-    ordenar(linhas, 2);
-    // The description broken into lines once; each band is made when its
-    // page is laid out.
-    for (QStringList &l : linhas)
-        l[1] = MedidaTexto::quebrar(l.at(1), F::normal(), colunas.at(1).largura).join(QLatin1Char('\n'));
-    detalhesSobDemanda(d, std::move(linhas), [colunas](const QStringList &l) {
-        Banda b;
-        for (int i = 0; i < colunas.size(); ++i) {
-            const Coluna &c = colunas.at(i);
-            if (i == 1)
-                b.textoEmLinhas(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
-            else
-                b.texto(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal(), c.alinhamento);
-        }
-        b.elementos.first().nome = QStringLiteral("FUNCAO");
-        b.elementos[1].nome = QStringLiteral("DESCRICAO");
-        b.altura += 0.4;
-        return b;
-    });
-
-    // Summary.
     Banda &r = d.resumo;
     r.linha(0.6, 0, w, 0.2);
-    if (!melhoria) {
-        const QVariant fator = banco.valor(
-            QStringLiteral("select FATOR_AJUSTE as FATOR_AJUSTE from PONTOS_D") + CondicaoProjeto, chave);
-        const double total = banco
-                                 .valor(QStringLiteral("select sum(PONTOS_FUNCAO) as TOTAL_PONTOS from ") +
-                                            tabela + CondicaoProjeto,
-                                        chave)
-                                 .toDouble();
-        const bool temFator = fator.isValid() && !fator.isNull();
-        const double f = temFator ? fator.toDouble() : 0;
-        linhaResumo(r, 100, 50, w - 150, 2, QStringLiteral("Total de Pontos"),
-                    FormatoNumero::fixo(total, 2, 8), QStringLiteral("qrTotalPontos"));
-        linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste"),
-                    temFator ? FormatoNumero::geral(f) : QString(), QStringLiteral("qrFatorAjuste"));
-        linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Pontos Ajustados"),
-                    FormatoNumero::fixo(total * f, 2, 8), QStringLiteral("qrPontosAjustados"));
-    } else {
-        QSqlQuery z = banco.executar(
-            QStringLiteral(
-                "select FATOR_AJUSTE_D as FATOR_AJUSTE_D, FATOR_AJUSTE_M as FATOR_AJUSTE_M from PONTOS_M") +
-                CondicaoProjeto,
-            chave);
-        const bool temFatores = z.next();
-        const double fd = temFatores ? z.value(0).toDouble() : 0, fm = temFatores ? z.value(1).toDouble() : 0;
-        QSqlQuery s = banco.executar(
-            QStringLiteral("select MELHORIA as MELHORIA, PONTOS_FUNCAO as PONTOS_FUNCAO from ") + tabela +
-                CondicaoProjeto + condicaoMelhoria,
-            valoresMelhoria);
-        double inc = 0, alt = 0, exc = 0, con = 0;
-        while (s.next()) {
-            const QString m = s.value(0).toString().trimmed();
-            const double pontos = s.value(1).toDouble();
-            if (m == Vocabulario::Inclusao)
-                inc += pontos;
-            else if (m == Vocabulario::Alteracao)
-                alt += pontos;
-            else if (m == Vocabulario::Exclusao)
-                exc += pontos;
-            else if (m == Vocabulario::Conversao)
-                con += pontos;
-        }
-        const double ajustados = (inc + alt + con) * fm + exc * fd;
-        linhaResumo(r, 0, 50, 22, 2, QStringLiteral("Total de Pontos Incluídos"),
-                    FormatoNumero::fixo(inc, 2, 8), QStringLiteral("qrPontosIncluidos"));
-        linhaResumo(r, 0, 50, 22, 6.5, QStringLiteral("Total de Pontos Alterados"),
-                    FormatoNumero::fixo(alt, 2, 8), QStringLiteral("qrPontosAlterados"));
-        linhaResumo(r, 0, 50, 22, 11, QStringLiteral("Total de Pontos Convertidos"),
-                    FormatoNumero::fixo(con, 2, 8), QStringLiteral("qrPontosConvertidos"));
-        linhaResumo(r, 0, 50, 22, 15.5, QStringLiteral("Total de Pontos Excluídos"),
-                    FormatoNumero::fixo(exc, 2, 8), QStringLiteral("qrPontosExcluidos"));
-        linhaResumo(r, 100, 50, w - 150, 6.5, QStringLiteral("Fator de Ajuste Anterior"),
-                    temFatores ? FormatoNumero::geral(fd) : QString(), QStringLiteral("qrFatorAjusteD"));
-        linhaResumo(r, 100, 50, w - 150, 11, QStringLiteral("Fator de Ajuste Atual"),
-                    temFatores ? FormatoNumero::geral(fm) : QString(), QStringLiteral("qrFatorAjusteM"));
-        linhaResumo(r, 100, 50, w - 150, 15.5, QStringLiteral("Pontos Ajustados"),
-                    FormatoNumero::fixo(ajustados, 2, 8), QStringLiteral("qrPontosAjustados"));
-    }
+    if (melhoria)
+        resumoFuncoesMelhoria(r, banco, tabela, filtro, chave, w);
+    else
+        resumoFuncoesDesenvolvimento(r, banco, tabela, chave, w);
     r.linha(r.altura + 1, 0, w, 0.2);
     r.altura += 1.5;
     return d;
@@ -374,19 +534,12 @@ DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &p)
 {
     DefinicaoRelatorio d = base(TituloProcessos, p);
     const double w = d.larguraUtil();
-    struct Coluna {
-        QString titulo;
-        double x, largura;
-    };
     const QList<Coluna> colunas{{QStringLiteral("Função"), 0, 12},
                                 {QStringLiteral("Descrição"), 15, 66},
                                 {QStringLiteral("Função"), 83, 12},
                                 {QStringLiteral("Descrição"), 98, 62},
                                 {QStringLiteral("Operação"), 161, w - 161}};
-    for (const Coluna &c : colunas)
-        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico());
-    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
-    d.cabecalhoColunas.altura += 1.2;
+    cabecalhoColunas(d, colunas);
 
     const QString selecao = QStringLiteral(
         "select distinct tt.FUNCAO as FUNCAO, tt.DESCRICAO as DESCRICAO, td.FUNCAO as FUNCAO_1, "
@@ -422,17 +575,7 @@ DefinicaoRelatorio processos(Banco &banco, const ProjetoRelatorio &p)
         for (int i : {1, 3})
             l[i] = MedidaTexto::quebrar(l.at(i), F::normal(), colunas.at(i).largura).join(QLatin1Char('\n'));
     detalhesSobDemanda(d, std::move(linhas), [colunas](const QStringList &l) {
-        Banda b;
-        for (int i = 0; i < colunas.size(); ++i) {
-            const Coluna &c = colunas.at(i);
-            if (i == 1 || i == 3)
-                b.textoEmLinhas(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
-            else
-                b.texto(QRectF(c.x, 0.4, c.largura, 0), l.at(i), F::normal());
-        }
-        b.elementos.first().nome = QStringLiteral("FUNCAO");
-        b.altura += 0.4;
-        return b;
+        return bandaLinha(colunas, l, {1, 3}, true, QStringLiteral("FUNCAO"));
     });
     return d;
 }
@@ -445,11 +588,6 @@ DefinicaoRelatorio contrato(const ResultadoContrato &r, const ProjetoRelatorio &
     t.texto(QRectF(0, t.altura, w, 0), QStringLiteral("Guia de Métricas: %1").arg(r.guia.nome), F::negritoItalico(),
             Qt::AlignLeft, QStringLiteral("lblGuia"));
     t.altura += 1.5;
-    struct Coluna {
-        QString titulo;
-        double x, largura;
-        Qt::Alignment alinhamento;
-    };
     const QList<Coluna> colunas{{QStringLiteral("Função"), 0, 12, Qt::AlignLeft},
                                 {QStringLiteral("Descrição"), 13, 70, Qt::AlignLeft},
                                 {QStringLiteral("Melhoria"), 84, 22, Qt::AlignLeft},
@@ -457,113 +595,10 @@ DefinicaoRelatorio contrato(const ResultadoContrato &r, const ProjetoRelatorio &
                                 {QStringLiteral("Pontos"), 124, 14, Qt::AlignRight},
                                 {QStringLiteral("Fator"), 139, 20, Qt::AlignRight},
                                 {QStringLiteral("PF Contrato"), 160, w - 160, Qt::AlignRight}};
-    for (const Coluna &c : colunas)
-        d.cabecalhoColunas.texto(QRectF(c.x, 0.5, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
-    d.cabecalhoColunas.linha(d.cabecalhoColunas.altura + 0.8, 0, w, 0.2);
-    d.cabecalhoColunas.altura += 1.2;
-
-    const auto percentual = [](double v) { return FormatoNumero::numero(v, 2) + QStringLiteral(" %"); };
-    const auto fator = [&](const LinhaContrato &l) {
-        QString f = percentual(l.percentual);
-        if (r.guia.fatorAjuste)
-            f += QStringLiteral(" × ") + FormatoNumero::numero(l.fatorAjuste, 2);
-        return f;
-    };
-    for (const LinhaContrato &l : r.funcoes) {
-        const QStringList textos{l.funcao,
-                                 l.descricao,
-                                 l.marca,
-                                 l.complexidade,
-                                 FormatoNumero::numero(l.pontos, 2),
-                                 fator(l),
-                                 FormatoNumero::numero(l.contrato, 2)};
-        Banda b;
-        for (int i = 0; i < colunas.size(); ++i) {
-            const Coluna &c = colunas.at(i);
-            if (i == 1)
-                b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), textos.at(i), F::normal());
-            else
-                b.texto(QRectF(c.x, 0.4, c.largura, 0), textos.at(i), F::normal(), c.alinhamento);
-        }
-        b.elementos.first().nome = QStringLiteral("FUNCAO");
-        b.altura += 0.4;
-        d.detalhes << std::move(b);
-    }
-    if (!r.itens.isEmpty()) {
-        Banda cabecalho;
-        cabecalho.linha(0.6, 0, w, 0.2);
-        cabecalho.texto(QRectF(0, 2, w, 0), QStringLiteral("Itens Não Mensuráveis"), F::negritoItalico());
-        const QList<Coluna> itens{{QStringLiteral("Item"), 0, 62, Qt::AlignLeft},
-                                  {QStringLiteral("Descrição"), 63, 60, Qt::AlignLeft},
-                                  {QStringLiteral("Quantidade"), 124, 14, Qt::AlignRight},
-                                  {QStringLiteral("PF/Unid."), 139, 20, Qt::AlignRight},
-                                  {QStringLiteral("PF Contrato"), 160, w - 160, Qt::AlignRight}};
-        const double y = cabecalho.altura + 1;
-        for (const Coluna &c : itens)
-            cabecalho.texto(QRectF(c.x, y, c.largura, 0), c.titulo, F::negritoItalico(), c.alinhamento);
-        cabecalho.altura += 1;
-        d.detalhes << std::move(cabecalho);
-        for (const ItemProjeto &i : r.itens) {
-            const QStringList textos{i.itemDescricao, i.descricao, QString::number(i.quantidade),
-                                     FormatoNumero::numero(i.pontosUnidade, 2), FormatoNumero::numero(i.pontos, 2)};
-            Banda b;
-            for (int k = 0; k < itens.size(); ++k) {
-                const Coluna &c = itens.at(k);
-                if (k < 2)
-                    b.textoQuebrado(QRectF(c.x, 0.4, c.largura, 0), textos.at(k), F::normal());
-                else
-                    b.texto(QRectF(c.x, 0.4, c.largura, 0), textos.at(k), F::normal(), c.alinhamento);
-            }
-            b.elementos.first().nome = QStringLiteral("ITEM");
-            b.altura += 0.4;
-            d.detalhes << std::move(b);
-        }
-    }
-
-    // Totals: by mark the points, the percentage and the contract points.
-    Banda &z = d.resumo;
-    z.linha(0.6, 0, w, 0.2);
-    double y = 2;
-    const double passo = 4.5;
-    const struct {
-        const char *legenda;
-        const ResultadoContrato::Marca &m;
-        double percentual; // < 0: impact factors of each function
-        const char *nome;
-    } marcas[] = {{"Incluídos", r.inclusao, r.guia.inclusao, "qrContratoInc"},
-                  {"Alterados", r.alteracao, -1, "qrContratoAlt"},
-                  {"Excluídos", r.exclusao, r.guia.exclusao, "qrContratoExc"},
-                  {"Conversão", r.conversao, r.guia.conversao, "qrContratoCon"}};
-    for (const auto &m : marcas) {
-        z.texto(QRectF(0, y, 50, 0), QStringLiteral("PF %1").arg(QString::fromUtf8(m.legenda)), F::negritoItalico());
-        z.texto(QRectF(50, y, 25, 0), FormatoNumero::numero(m.m.pontos, 2), F::normal(), Qt::AlignRight);
-        z.texto(QRectF(78, y, 60, 0),
-                m.percentual < 0 ? QStringLiteral("× fator de impacto") : QStringLiteral("× ") + percentual(m.percentual),
-                F::normal());
-        z.texto(QRectF(140, y, w - 140, 0), FormatoNumero::numero(m.m.contrato, 2), F::normal(), Qt::AlignRight,
-                QString::fromLatin1(m.nome));
-        y += passo;
-    }
-    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Itens Não Mensuráveis"), FormatoNumero::numero(r.pontosItens, 2),
-                QStringLiteral("qrItens"));
-    y += passo;
-    if (r.fatorAjuste) {
-        QString f = FormatoNumero::numero(*r.fatorAjuste, 2);
-        if (r.fatorAjusteD)
-            f += QStringLiteral(" (exclusões: ") + FormatoNumero::numero(*r.fatorAjusteD, 2) + QLatin1Char(')');
-        linhaResumo(z, 0, 100, w - 100, y, QStringLiteral("Fator de Ajuste"), f, QStringLiteral("qrFatorAjuste"));
-        y += passo;
-    }
-    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("PF do Contrato"), FormatoNumero::numero(r.total, 2),
-                QStringLiteral("qrPFContrato"));
-    y += passo;
-    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Preço do Ponto"),
-                r.guia.preco ? FormatoNumero::moeda(*r.guia.preco) : QStringLiteral("-"), QStringLiteral("qrPreco"));
-    y += passo;
-    linhaResumo(z, 0, 138, w - 138, y, QStringLiteral("Valor do Contrato"),
-                r.valor ? FormatoNumero::moeda(*r.valor) : QStringLiteral("-"), QStringLiteral("qrValor"));
-    z.linha(z.altura + 1, 0, w, 0.2);
-    z.altura += 1.5;
+    cabecalhoColunas(d, colunas);
+    funcoesContrato(d, r, colunas);
+    itensContrato(d, r);
+    resumoContrato(d.resumo, r, w);
     return d;
 }
 

@@ -53,6 +53,14 @@ template <class T> T *nomeado(T *w, const char *nome)
 
 QString juntar(const QString &pasta, const QString &nome) { return QDir(pasta).filePath(nome); }
 
+// Asks for a folder; the chosen one goes into `campo`, ending in a slash.
+void escolherPasta(QWidget *janela, QLineEdit *campo)
+{
+    const QString pasta = Dialogo::SelecionarPasta(janela, QStringLiteral("Selecione a pasta"));
+    if (!pasta.isEmpty())
+        campo->setText(IncluirBarra(pasta));
+}
+
 } // namespace
 
 TfTXPadraoBackup::TfTXPadraoBackup(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm, parent)
@@ -83,10 +91,42 @@ void TfTXPadraoBackup::montar()
     raiz->addWidget(barra);
     m_paginas = new QTabWidget(this);
     raiz->addWidget(m_paginas);
+    m_paginas->addTab(montarPaginaBackup(), QStringLiteral("Fazer Backup"));
+    m_paginas->addTab(montarPaginaRestauracao(), QStringLiteral("Recuperar Backup"));
 
-    // "Fazer Backup"
+    lblProgress = nomeado(new QLabel, "lblProgress");
+    m_progresso = nomeado(new QProgressBar, "ProgressBar");
+    m_progresso->setRange(0, 100);
+    raiz->addWidget(lblProgress);
+    raiz->addWidget(m_progresso);
+    lblProgress->hide();
+    m_progresso->hide();
+    btnCancelarBackup->setEnabled(false);
+    btnCancelarRecuperacao->setEnabled(false);
+    btnRecuperarBackup->setEnabled(false);
+    edtPastaAlternativa->setEnabled(false);
+    btnPastaAlternativa->setEnabled(false);
+    setMinimumSize(760, 560);
+    resize(860, 600);
+
+    connect(btnExit, &QToolButton::clicked, this, [this] { close(); });
+    connect(btnFormata, &QToolButton::clicked, this, &TfTXPadraoBackup::btnFormataClick);
+    ligarPaginaBackup();
+    ligarPaginaRestauracao();
+}
+
+QWidget *TfTXPadraoBackup::montarPaginaBackup()
+{
     auto *fazer = new QWidget;
     auto *lf = new QHBoxLayout(fazer);
+    lf->addLayout(montarListaBackup(), 1);
+    lf->addLayout(montarOpcoesBackup(), 1);
+    return fazer;
+}
+
+// The list of files and masks with its buttons.
+QLayout *TfTXPadraoBackup::montarListaBackup()
+{
     auto *esquerda = new QVBoxLayout;
     esquerda->addWidget(new QLabel(QStringLiteral("Lista de arquivos")));
     listArquivosBackup = nomeado(new QListWidget, "listArquivosBackup");
@@ -107,8 +147,12 @@ void TfTXPadraoBackup::montar()
     esquerda->addLayout(linhaAdicionar);
     cbOrdena = nomeado(new QCheckBox(QStringLiteral("Coloca em ordem alfabética")), "cbOrdena");
     esquerda->addWidget(cbOrdena);
-    lf->addLayout(esquerda, 1);
+    return esquerda;
+}
 
+// Compression, profile, the archive's name and folder, and the page's buttons.
+QLayout *TfTXPadraoBackup::montarOpcoesBackup()
+{
     auto *direita = new QVBoxLayout;
     auto *grupoNivel = new QGroupBox(QStringLiteral(" Nível de compressão "));
     auto *ln = new QVBoxLayout(grupoNivel);
@@ -148,10 +192,12 @@ void TfTXPadraoBackup::montar()
     for (QPushButton *b : {btnIniciarBackup, btnCancelarBackup, btnSalvarPerfil, btnRecuperarPerfil})
         direita->addWidget(b);
     direita->addStretch();
-    lf->addLayout(direita, 1);
-    m_paginas->addTab(fazer, QStringLiteral("Fazer Backup"));
+    return direita;
+}
 
-    // "Recuperar Backup"
+// The archive to restore, its contents, where to restore and the buttons.
+QWidget *TfTXPadraoBackup::montarPaginaRestauracao()
+{
     auto *recuperar = new QWidget;
     auto *lr = new QVBoxLayout(recuperar);
     auto *fr = new QFormLayout;
@@ -200,25 +246,11 @@ void TfTXPadraoBackup::montar()
     linhaBotoes->addWidget(btnRecuperarBackup);
     linhaBotoes->addWidget(btnCancelarRecuperacao);
     lr->addLayout(linhaBotoes);
-    m_paginas->addTab(recuperar, QStringLiteral("Recuperar Backup"));
+    return recuperar;
+}
 
-    lblProgress = nomeado(new QLabel, "lblProgress");
-    m_progresso = nomeado(new QProgressBar, "ProgressBar");
-    m_progresso->setRange(0, 100);
-    raiz->addWidget(lblProgress);
-    raiz->addWidget(m_progresso);
-    lblProgress->hide();
-    m_progresso->hide();
-    btnCancelarBackup->setEnabled(false);
-    btnCancelarRecuperacao->setEnabled(false);
-    btnRecuperarBackup->setEnabled(false);
-    edtPastaAlternativa->setEnabled(false);
-    btnPastaAlternativa->setEnabled(false);
-    setMinimumSize(760, 560);
-    resize(860, 600);
-
-    connect(btnExit, &QToolButton::clicked, this, [this] { close(); });
-    connect(btnFormata, &QToolButton::clicked, this, &TfTXPadraoBackup::btnFormataClick);
+void TfTXPadraoBackup::ligarPaginaBackup()
+{
     connect(btnUp, &QToolButton::clicked, this, [this] { moverItem(-1); });
     connect(btnDown, &QToolButton::clicked, this, [this] { moverItem(1); });
     connect(btnClear, &QToolButton::clicked, this, [this] {
@@ -233,34 +265,9 @@ void TfTXPadraoBackup::montar()
     });
     connect(listArquivosBackup, &QListWidget::customContextMenuRequested, this,
             &TfTXPadraoBackup::excluirSelecionados);
-    connect(btnAdicionarArquivos, &QPushButton::clicked, this, [this] {
-        const QString arquivo = Dialogo::abrirArquivo(this, QStringLiteral("Adicionar Arquivos"), PastaArquivos,
-                                                      QStringLiteral("Arquivos (*)"));
-        if (arquivo.isEmpty())
-            return;
-        // Names keep their case; the same file is not listed twice.
-        const QString nome = QDir::cleanPath(arquivo);
-        for (int i = 0; i < listArquivosBackup->count(); ++i)
-            if (listArquivosBackup->item(i)->text() == nome)
-                return;
-        listArquivosBackup->addItem(nome);
-        AtualizarBotoes();
-    });
-    connect(btnAdicionarCuringas, &QPushButton::clicked, this, [this] {
-        bool ok = false;
-        const QString mascara = QInputDialog::getText(this, QStringLiteral("Adicione os curingas"),
-                                                      QStringLiteral("Digite o caminho e a máscara"), QLineEdit::Normal,
-                                                      juntar(PastaArquivos, QStringLiteral("*")), &ok);
-        if (ok && !mascara.trimmed().isEmpty()) {
-            listArquivosBackup->addItem(mascara);
-            AtualizarBotoes();
-        }
-    });
-    connect(btnSelecionaDestino, &QPushButton::clicked, this, [this] {
-        const QString pasta = Dialogo::SelecionarPasta(this, QStringLiteral("Selecione a pasta"));
-        if (!pasta.isEmpty())
-            edtPastaDestino->setText(IncluirBarra(pasta));
-    });
+    connect(btnAdicionarArquivos, &QPushButton::clicked, this, &TfTXPadraoBackup::adicionarArquivo);
+    connect(btnAdicionarCuringas, &QPushButton::clicked, this, &TfTXPadraoBackup::adicionarCuringas);
+    connect(btnSelecionaDestino, &QPushButton::clicked, this, [this] { escolherPasta(this, edtPastaDestino); });
     connect(btnNomeDatado, &QPushButton::clicked, this, [this] {
         const QString base = QFileInfo(TituloPadrao).completeBaseName();
         edtTituloBackup->setText(base + QLatin1Char('-') + QDate::currentDate().toString(Qt::ISODate) +
@@ -271,25 +278,48 @@ void TfTXPadraoBackup::montar()
     connect(edtPastaDestino, &QLineEdit::textChanged, this, &TfTXPadraoBackup::atualizarUltimoBackup);
     connect(btnIniciarBackup, &QPushButton::clicked, this, &TfTXPadraoBackup::btnIniciarBackupClick);
     connect(btnCancelarBackup, &QPushButton::clicked, this, &TfTXPadraoBackup::btnCancelarBackupClick);
-    connect(btnCancelarRecuperacao, &QPushButton::clicked, this, &TfTXPadraoBackup::btnCancelarBackupClick);
     connect(btnSalvarPerfil, &QPushButton::clicked, this, &TfTXPadraoBackup::btnSalvarPerfilClick);
     connect(btnRecuperarPerfil, &QPushButton::clicked, this, &TfTXPadraoBackup::btnRecuperarPerfilClick);
+}
+
+void TfTXPadraoBackup::ligarPaginaRestauracao()
+{
+    connect(btnCancelarRecuperacao, &QPushButton::clicked, this, &TfTXPadraoBackup::btnCancelarBackupClick);
     connect(edtPastaBackup, &QLineEdit::textChanged, this, &TfTXPadraoBackup::edtPastaBackupChange);
-    connect(btnSelecionaPastaBackup, &QPushButton::clicked, this, [this] {
-        const QString pasta = Dialogo::SelecionarPasta(this, QStringLiteral("Selecione a pasta"));
-        if (!pasta.isEmpty())
-            edtPastaBackup->setText(IncluirBarra(pasta));
-    });
+    connect(btnSelecionaPastaBackup, &QPushButton::clicked, this, [this] { escolherPasta(this, edtPastaBackup); });
     connect(listArqRecuperacao, &QListWidget::itemClicked, this, &TfTXPadraoBackup::listArqRecuperacaoClick);
     connect(listArqRecuperacao, &QListWidget::currentRowChanged, this, &TfTXPadraoBackup::listArqRecuperacaoClick);
     for (QRadioButton *rb : {rbPathOriginal, rbPathRelativo, rbPathAbsoluto})
         connect(rb, &QRadioButton::toggled, this, &TfTXPadraoBackup::rbPathClick);
-    connect(btnPastaAlternativa, &QPushButton::clicked, this, [this] {
-        const QString pasta = Dialogo::SelecionarPasta(this, QStringLiteral("Selecione a pasta"));
-        if (!pasta.isEmpty())
-            edtPastaAlternativa->setText(IncluirBarra(pasta));
-    });
+    connect(btnPastaAlternativa, &QPushButton::clicked, this, [this] { escolherPasta(this, edtPastaAlternativa); });
     connect(btnRecuperarBackup, &QPushButton::clicked, this, &TfTXPadraoBackup::btnRecuperarBackupClick);
+}
+
+void TfTXPadraoBackup::adicionarArquivo()
+{
+    const QString arquivo = Dialogo::abrirArquivo(this, QStringLiteral("Adicionar Arquivos"), PastaArquivos,
+                                                  QStringLiteral("Arquivos (*)"));
+    if (arquivo.isEmpty())
+        return;
+    // Names keep their case; the same file is not listed twice.
+    const QString nome = QDir::cleanPath(arquivo);
+    for (int i = 0; i < listArquivosBackup->count(); ++i)
+        if (listArquivosBackup->item(i)->text() == nome)
+            return;
+    listArquivosBackup->addItem(nome);
+    AtualizarBotoes();
+}
+
+void TfTXPadraoBackup::adicionarCuringas()
+{
+    bool ok = false;
+    const QString mascara = QInputDialog::getText(this, QStringLiteral("Adicione os curingas"),
+                                                  QStringLiteral("Digite o caminho e a máscara"), QLineEdit::Normal,
+                                                  juntar(PastaArquivos, QStringLiteral("*")), &ok);
+    if (ok && !mascara.trimmed().isEmpty()) {
+        listArquivosBackup->addItem(mascara);
+        AtualizarBotoes();
+    }
 }
 
 void TfTXPadraoBackup::showEvent(QShowEvent *evento)

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -71,6 +72,14 @@ protected:
 
 private:
     void montar();
+    QWidget *montarPaginaBackup();
+    QLayout *montarListaBackup();
+    QLayout *montarOpcoesBackup();
+    QWidget *montarPaginaRestauracao();
+    void ligarPaginaBackup();
+    void ligarPaginaRestauracao();
+    void adicionarArquivo();
+    void adicionarCuringas();
     void iniciarOperacao();
     void terminarOperacao();
     void atualizarUltimoBackup();

@@ -11,11 +11,11 @@
 #include "tools/PastaDestino.h"
 #include "tools/PoolBlocos.h"
 #include "tools/TextoWindows1252.h"
+#include "tools/TrabalhoEmSegundoPlano.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaMethod>
@@ -25,14 +25,11 @@
 #include <QThread>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -120,24 +117,10 @@ struct TtxBackup::DestinoAberto {
     ~DestinoAberto() { TtxBackup::descartarDestino(*this); }
 };
 
-// The worker's calls to the interface thread. It lives in the frame of
-// executar, below every handler the interface thread runs meanwhile, so it
-// outlasts the component when a handler destroys it.
-struct TtxBackup::Canal {
-    std::mutex mutex;
-    std::condition_variable condicao;
-    // The call waiting for the interface thread; whoever runs it holds its
-    // own reference, so the worker may give it up at any moment.
-    std::shared_ptr<std::function<void()>> pedido;
-    bool emAtendimento = false;
-    bool atendido = false;
-    // The component is being destroyed: no call is run any more.
-    bool recusar = false;
-    bool terminado = false;
-    QEventLoop laco;
-};
-
-TtxBackup::TtxBackup(QObject *parent) : QObject(parent) {}
+TtxBackup::TtxBackup(QObject *parent) : QObject(parent)
+{
+    connect(this, &TtxBackup::progressoDoTrabalho, this, &TtxBackup::emitirProgresso, Qt::QueuedConnection);
+}
 
 TtxBackup::~TtxBackup()
 {
@@ -147,15 +130,10 @@ TtxBackup::~TtxBackup()
 void TtxBackup::encerrarOperacao()
 {
     Cancel();
-    Canal *canal = m_canal;
-    if (!canal || QThread::currentThread() != thread())
-        return;
-    // The worker still uses this object: wake it from any call it waits on,
-    // refuse the next ones and wait for it to end before anything is freed.
-    std::unique_lock trava(canal->mutex);
-    canal->recusar = true;
-    canal->condicao.notify_all();
-    canal->condicao.wait(trava, [canal] { return canal->terminado; });
+    // The worker still uses this object: its questions are refused from now
+    // on, and it ends before anything is freed.
+    if (m_trabalho && QThread::currentThread() == thread())
+        m_trabalho->recusar();
 }
 
 void TtxBackup::setArchiveName(const QString &nome)
@@ -222,105 +200,49 @@ int TtxBackup::nivelZlib() const
 // ---------------------------------------------------------------------------
 // Running off the interface thread
 
-bool TtxBackup::executar(const std::function<bool()> &trabalho)
+std::optional<bool> TtxBackup::executar(const std::function<bool()> &trabalho)
 {
-    // Without an event loop to keep alive (no application object, or a call
-    // from another thread) the work runs right here.
-    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
-        m_direto = true;
-        const bool resultado = trabalho();
-        m_direto = false;
-        return resultado;
-    }
-    Canal canal;
-    m_canal = &canal;
-    bool resultado = false;
-    std::thread trabalhador([&] {
-        bool r = false;
+    auto protegido = [this, &trabalho] {
         try {
-            r = trabalho();
+            return trabalho();
         } catch (...) {
             // The operations turn their own failures into codes; this only
             // keeps the component usable if one escapes.
             if (m_erro == 0)
                 m_erro =
                     m_modo == opRestore ? MensagensBackup::ErroLerArquivo : MensagensBackup::ErroCriarArquivo;
-            m_modo = opNone;
+            m_continuar = false;
+            return false;
         }
-        std::lock_guard trava(canal.mutex);
-        resultado = r;
-        canal.terminado = true;
-        canal.condicao.notify_all();
-        QMetaObject::invokeMethod(&canal.laco, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    canal.laco.exec();
-
-    // The loop also ends when the application quits: the operation stops, and
-    // the worker's last calls (the finish event) are run here until it ends.
-    bool destruido = false;
-    {
-        std::unique_lock trava(canal.mutex);
-        if (!canal.terminado && !canal.recusar)
-            Cancel();
-        while (!canal.terminado) {
-            if (canal.pedido && !canal.emAtendimento && !canal.atendido && !canal.recusar) {
-                trava.unlock();
-                atenderPedido(canal);
-                trava.lock();
-                continue;
-            }
-            canal.condicao.wait(trava);
-        }
-        destruido = canal.recusar;
+    };
+    // Without an event loop to keep alive (no application object, or a call
+    // from another thread) the work runs right here.
+    if (!QCoreApplication::instance() || QThread::currentThread() != thread()) {
+        m_direto = true;
+        const bool resultado = protegido();
+        m_direto = false;
+        return resultado;
     }
-    trabalhador.join();
-    // Destroyed meanwhile: nothing of the object may be touched.
-    if (!destruido)
-        m_canal = nullptr;
+    TrabalhoEmSegundoPlano trabalhador;
+    m_trabalho = &trabalhador;
+    // When the application quits meanwhile, the operation stops.
+    const bool resultado = trabalhador.executar(protegido, [this] { Cancel(); });
+    if (trabalhador.recusado())
+        return std::nullopt;
+    m_trabalho = nullptr;
     return resultado;
 }
 
-void TtxBackup::atenderPedido(Canal &canal)
-{
-    std::unique_lock trava(canal.mutex);
-    if (!canal.pedido || canal.emAtendimento || canal.atendido || canal.recusar)
-        return;
-    const std::shared_ptr<std::function<void()>> pedido = canal.pedido;
-    canal.emAtendimento = true;
-    trava.unlock();
-    (*pedido)();
-    trava.lock();
-    canal.emAtendimento = false;
-    if (canal.pedido == pedido)
-        canal.atendido = true;
-    canal.condicao.notify_all();
-}
-
-bool TtxBackup::naInterface(std::function<void()> funcao)
+bool TtxBackup::perguntar(std::function<void()> pergunta)
 {
     if (m_direto || QThread::currentThread() == thread()) {
-        funcao();
+        pergunta();
         return true;
     }
-    Canal *canal = m_canal;
-    auto pedido = std::make_shared<std::function<void()>>(std::move(funcao));
-    std::unique_lock trava(canal->mutex);
-    if (canal->recusar) {
-        Cancel();
-        return false;
-    }
-    canal->pedido = pedido;
-    canal->atendido = false;
-    QMetaObject::invokeMethod(
-        &canal->laco, [canal] { atenderPedido(*canal); }, Qt::QueuedConnection);
-    canal->condicao.notify_all();
-    canal->condicao.wait(trava, [canal] { return canal->atendido || canal->recusar; });
-    const bool feito = canal->atendido;
-    canal->pedido.reset();
-    canal->atendido = false;
-    if (!feito)
-        Cancel();
-    return feito;
+    if (m_trabalho->perguntar(std::move(pergunta)))
+        return true;
+    Cancel();
+    return false;
 }
 
 bool TtxBackup::conectado(const QMetaMethod &sinal) const
@@ -335,7 +257,7 @@ void TtxBackup::reportar(int codigo, const QString &argumento)
     // the handler answers: a handler may destroy the component, and the
     // worker then goes on without waiting for it to return.
     auto acao = std::make_shared<bool>(true);
-    naInterface([this, texto, operacao = m_modo.load(), acao] {
+    perguntar([this, texto, operacao = m_modo.load(), acao] {
         if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnDisplayMessage)))
             emit OnDisplayMessage(texto, operacao, *acao);
         else
@@ -349,7 +271,7 @@ bool TtxBackup::pedirDisco(int volume)
 {
     auto acao = std::make_shared<bool>(true);
     if (conectado(QMetaMethod::fromSignal(&TtxBackup::OnExpectDisk)))
-        naInterface([this, volume, unidade = m_unidade, operacao = m_modo.load(), acao] {
+        perguntar([this, volume, unidade = m_unidade, operacao = m_modo.load(), acao] {
             emit OnExpectDisk(volume, unidade, operacao, *acao);
         });
     else
@@ -372,18 +294,21 @@ void TtxBackup::progresso(const QString &arquivo, int percentualFixo)
     m_ultimoArquivoProgresso = arquivo;
     if (!conectado(QMetaMethod::fromSignal(&TtxBackup::OnFileProgress)))
         return;
-    const TZOperation operacao = m_modo.load();
-    auto emitir = [this, arquivo, percentual, operacao] {
-        bool acao = true;
-        const QPointer<TtxBackup> vivo(this);
-        emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
-        if (vivo && !acao)
-            Cancel();
-    };
+    // The worker goes on without waiting: a queued signal carries it to the
+    // interface thread, where a handler that clears action cancels.
     if (m_direto || QThread::currentThread() == thread())
-        emitir();
+        emitirProgresso(arquivo, percentual, m_modo.load());
     else
-        QMetaObject::invokeMethod(this, emitir, Qt::QueuedConnection);
+        emit progressoDoTrabalho(arquivo, percentual, m_modo.load(), QPrivateSignal());
+}
+
+void TtxBackup::emitirProgresso(const QString &arquivo, int percentual, TZOperation operacao)
+{
+    bool acao = true;
+    const QPointer<TtxBackup> vivo(this);
+    emit OnFileProgress(arquivo, quint16(percentual), operacao, acao);
+    if (vivo && !acao)
+        Cancel();
 }
 
 void TtxBackup::falhar(int codigo, const QString &argumento)
@@ -418,6 +343,33 @@ void TtxBackup::iniciar(TZOperation modo)
     m_ultimoPercentual = -1;
 }
 
+void TtxBackup::concluir()
+{
+    // A handler may destroy the component at any of these events.
+    const QPointer<TtxBackup> vivo(this);
+    const bool restauracao = m_modo == opRestore;
+    // A restore reports unsafe names as it meets them, and its failure
+    // before the last progress; a backup after it.
+    if (restauracao) {
+        if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
+            reportar(m_erro, m_argumentoErro);
+        if (vivo)
+            progresso({}, 100);
+    } else {
+        progresso({}, 100);
+        if (vivo && m_erro != 0)
+            reportar(m_erro, m_argumentoErro);
+    }
+    if (!vivo)
+        return;
+    if (restauracao)
+        emit OnFinishRestore(m_nomeCompleto, m_unidade);
+    else
+        emit OnFinishBackup(m_nomeCompleto, m_unidade);
+    if (vivo)
+        m_modo = opNone;
+}
+
 // ---------------------------------------------------------------------------
 // Backup
 
@@ -425,10 +377,24 @@ bool TtxBackup::Backup(const QStringList &lista)
 {
     if (m_modo != opNone)
         return false;
-    return executar([this, lista] { return fazerBackup(lista); });
+    // The start's questions are asked here, before the work begins; a handler
+    // may destroy the component meanwhile.
+    const QPointer<TtxBackup> vivo(this);
+    const bool comecou = comecarBackup(lista);
+    if (!vivo)
+        return false;
+    if (!comecou) {
+        m_modo = opNone;
+        return false;
+    }
+    const std::optional<bool> resultado = executar([this] { return fazerBackup(); });
+    if (!resultado)
+        return false;
+    concluir();
+    return *resultado;
 }
 
-bool TtxBackup::fazerBackup(const QStringList &lista)
+bool TtxBackup::comecarBackup(const QStringList &lista)
 {
     iniciar(opBackup);
     if (!QFileInfo::exists(m_nomeCompleto))
@@ -437,34 +403,36 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     if (m_backupOption == boAppend && !LoadPreviousList()) {
         m_erro = MensagensBackup::ErroLerArquivo;
         reportar(MensagensBackup::ErroLerArquivo, m_nomeCompleto);
-        m_modo = opNone;
         return false;
     }
     for (const QString &mascara : lista)
         AddMask(mascara);
 
-    auto inicio = std::make_shared<std::pair<bool, QStringList>>(true, m_lista);
-    const bool atendido = naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, inicio] {
-        emit OnStartBackup(nome, unidade, inicio->first, inicio->second);
-    });
-    if (atendido)
-        m_lista = inicio->second;
-    if (!atendido || !inicio->first) {
-        m_modo = opNone;
+    const QPointer<TtxBackup> vivo(this);
+    bool acao = true;
+    QStringList arquivos = m_lista;
+    emit OnStartBackup(m_nomeCompleto, m_unidade, acao, arquivos);
+    if (!vivo || !acao)
         return false;
-    }
+    m_lista = arquivos;
+    m_fileCount = int(m_lista.size());
+    progresso({}, 0);
+    if (!vivo)
+        return false;
+    m_limiteVolume = m_volumeSize;
+    // Refused, the work below stops at once and the finish event follows.
+    if (m_limiteVolume > 0)
+        pedirDisco(1);
+    return vivo;
+}
+
+bool TtxBackup::fazerBackup()
+{
     std::vector<ArquivoBackup> arquivos;
     QString listaTemporaria;
     GravadorArquivoBackup gravador;
     bool resultado = false;
     try {
-        m_fileCount = int(m_lista.size());
-        progresso({}, 0);
-
-        m_limiteVolume = m_volumeSize;
-        if (m_limiteVolume > 0)
-            pedirDisco(1);
-
         if (m_continuar)
             prepararArquivos(arquivos, listaTemporaria);
 
@@ -503,11 +471,6 @@ bool TtxBackup::fazerBackup(const QStringList &lista)
     if (m_travaLista >= 0)
         ::close(m_travaLista);
     m_travaLista = -1;
-    progresso({}, 100);
-    if (m_erro != 0)
-        reportar(m_erro, m_argumentoErro);
-    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishBackup(nome, unidade); });
-    m_modo = opNone;
     return resultado;
 }
 
@@ -638,11 +601,11 @@ bool TtxBackup::prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &
     return true;
 }
 
-void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
-{
-    // Files are read in order and their blocks compressed on the pool; the
-    // blocks are written in the order they were read, so the archive does not
-    // depend on which thread finished first.
+// The backup's writing of the files. Files are read in order and their
+// blocks compressed on the pool (produzir); the blocks are written in the
+// order they were read (consumir), so the archive does not depend on which
+// thread finished first.
+struct TtxBackup::GravacaoBackup {
     struct Item {
         enum class Tipo { Inicio, Bloco, Fim, Falha };
         Item(Tipo t, size_t a, qint32 d = 0, std::shared_ptr<PoolBlocos::Tarefa> b = {})
@@ -654,114 +617,160 @@ void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<Arqu
         qint32 data;
         std::shared_ptr<PoolBlocos::Tarefa> tarefa;
     };
-    PoolBlocos pool(nivelZlib(), m_threads);
-    const size_t janela = size_t(qMax(2, pool.threads()) * 16);
+
+    GravacaoBackup(TtxBackup &backup, GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
+        : b(backup), gravador(gravador), arquivos(arquivos), pool(backup.nivelZlib(), backup.m_threads),
+          janela(size_t(qMax(2, pool.threads()) * 16))
+    {
+    }
+
+    void executar();
+    void produzir();
+    void abrirProximo();
+    void lerBloco();
+    void consumir(const Item &item);
+    void gravarBloco(const Item &item);
+
+    TtxBackup &b;
+    GravadorArquivoBackup &gravador;
+    std::vector<ArquivoBackup> &arquivos;
+    PoolBlocos pool;
+    const size_t janela;
     std::deque<Item> fila;
+    // The file being read, its index, and the next one to open.
     std::unique_ptr<QIODevice> leitura;
-    size_t proximo = 0;
     size_t atual = 0;
+    size_t proximo = 0;
     bool fimLeitura = false;
+};
 
-    auto produzir = [&] {
-        if (!leitura) {
-            while (proximo < arquivos.size() && !QFileInfo::exists(arquivos[proximo].caminho))
-                ++proximo;
-            if (proximo == arquivos.size()) {
-                fimLeitura = true;
-                return;
-            }
-            atual = proximo++;
-            qint32 data = arquivos[atual].data;
-            if (arquivos[atual].fonte) {
-                leitura = std::move(arquivos[atual].fonte);
-            } else {
-                auto arquivo = std::make_unique<QFile>(arquivos[atual].caminho);
-                if (!arquivo->open(QIODevice::ReadOnly)) {
-                    fila.push_back({Item::Tipo::Falha, atual});
-                    fimLeitura = true;
-                    return;
-                }
-                data = DataHoraDos::empacotar(arquivo->fileTime(QFileDevice::FileModificationTime));
-                leitura = std::move(arquivo);
-            }
-            fila.push_back({Item::Tipo::Inicio, atual, data});
-            return;
-        }
-        auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Comprimir);
-        tarefa->entrada.resize(TamanhoBloco);
-        qint64 lidos = 0;
-        while (lidos < TamanhoBloco) {
-            const qint64 n = leitura->read(tarefa->entrada.data() + lidos, TamanhoBloco - lidos);
-            if (n < 0) {
-                pool.devolver(tarefa);
-                fila.push_back({Item::Tipo::Falha, atual});
-                leitura.reset();
-                fimLeitura = true;
-                return;
-            }
-            if (n == 0)
-                break;
-            lidos += n;
-        }
-        if (lidos > 0) {
-            tarefa->entrada.resize(lidos);
-            pool.enviar(tarefa);
-            fila.push_back({Item::Tipo::Bloco, atual, 0, tarefa});
-        } else {
-            pool.devolver(tarefa);
-        }
-        if (lidos < TamanhoBloco) {
-            fila.push_back({Item::Tipo::Fim, atual});
-            leitura.reset();
-        }
-    };
+void TtxBackup::gravarArquivos(GravadorArquivoBackup &gravador, std::vector<ArquivoBackup> &arquivos)
+{
+    GravacaoBackup(*this, gravador, arquivos).executar();
+    m_bytesDados = gravador.bytesDados();
+}
 
-    while (m_continuar) {
+void TtxBackup::GravacaoBackup::executar()
+{
+    while (b.m_continuar) {
         while (!fimLeitura && fila.size() < janela)
             produzir();
         if (fila.empty())
             break;
         const Item item = std::move(fila.front());
         fila.pop_front();
-        const ArquivoBackup &arquivo = arquivos[item.arquivo];
-        switch (item.tipo) {
-        case Item::Tipo::Falha:
-            falhar(MensagensBackup::ErroLerArquivoAtual, arquivo.lista ? NomeLista : arquivo.caminho);
-            break;
-        case Item::Tipo::Inicio:
-            m_arquivoAtual = arquivo.caminho;
-            if (!gravador.gravarEntrada(arquivo.nomeEntrada, item.data) || !gravador.gravarAssinatura())
-                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-            break;
-        case Item::Tipo::Bloco: {
-            pool.aguardar(*item.tarefa);
-            const PoolBlocos::Tarefa &tarefa = *item.tarefa;
-            if (tarefa.resultado == CodecBloco::Resultado::Erro) {
-                falhar(MensagensBackup::ErroCompressao, {});
-                break;
-            }
-            if (GravadorArquivoBackup::volumeCheio(gravador.posicao(), m_limiteVolume) &&
-                !trocarVolumeGravacao(gravador))
-                break;
-            const bool comprimido = tarefa.resultado == CodecBloco::Resultado::Comprimido;
-            if (!gravador.gravarBloco(comprimido ? tarefa.saida : tarefa.entrada, comprimido)) {
-                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-                break;
-            }
-            m_processados += tarefa.entrada.size();
-            progresso(arquivo.lista ? QStringLiteral("FILE:ENTRY") : arquivo.caminho);
-            pool.devolver(item.tarefa);
-            break;
-        }
-        case Item::Tipo::Fim:
-            if (!gravador.gravarZero())
-                falhar(MensagensBackup::ErroCriarArquivo, m_nomeCompleto);
-            else if (!arquivo.lista)
-                ++m_copied;
-            break;
-        }
+        consumir(item);
     }
-    m_bytesDados = gravador.bytesDados();
+}
+
+void TtxBackup::GravacaoBackup::produzir()
+{
+    if (leitura)
+        lerBloco();
+    else
+        abrirProximo();
+}
+
+void TtxBackup::GravacaoBackup::abrirProximo()
+{
+    while (proximo < arquivos.size() && !QFileInfo::exists(arquivos[proximo].caminho))
+        ++proximo;
+    if (proximo == arquivos.size()) {
+        fimLeitura = true;
+        return;
+    }
+    atual = proximo++;
+    qint32 data = arquivos[atual].data;
+    if (arquivos[atual].fonte) {
+        leitura = std::move(arquivos[atual].fonte);
+    } else {
+        auto arquivo = std::make_unique<QFile>(arquivos[atual].caminho);
+        if (!arquivo->open(QIODevice::ReadOnly)) {
+            fila.push_back({Item::Tipo::Falha, atual});
+            fimLeitura = true;
+            return;
+        }
+        data = DataHoraDos::empacotar(arquivo->fileTime(QFileDevice::FileModificationTime));
+        leitura = std::move(arquivo);
+    }
+    fila.push_back({Item::Tipo::Inicio, atual, data});
+}
+
+void TtxBackup::GravacaoBackup::lerBloco()
+{
+    auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Comprimir);
+    tarefa->entrada.resize(TamanhoBloco);
+    qint64 lidos = 0;
+    while (lidos < TamanhoBloco) {
+        const qint64 n = leitura->read(tarefa->entrada.data() + lidos, TamanhoBloco - lidos);
+        if (n < 0) {
+            pool.devolver(tarefa);
+            fila.push_back({Item::Tipo::Falha, atual});
+            leitura.reset();
+            fimLeitura = true;
+            return;
+        }
+        if (n == 0)
+            break;
+        lidos += n;
+    }
+    if (lidos > 0) {
+        tarefa->entrada.resize(lidos);
+        pool.enviar(tarefa);
+        fila.push_back({Item::Tipo::Bloco, atual, 0, tarefa});
+    } else {
+        pool.devolver(tarefa);
+    }
+    if (lidos < TamanhoBloco) {
+        fila.push_back({Item::Tipo::Fim, atual});
+        leitura.reset();
+    }
+}
+
+void TtxBackup::GravacaoBackup::consumir(const Item &item)
+{
+    const ArquivoBackup &arquivo = arquivos[item.arquivo];
+    switch (item.tipo) {
+    case Item::Tipo::Falha:
+        b.falhar(MensagensBackup::ErroLerArquivoAtual, arquivo.lista ? NomeLista : arquivo.caminho);
+        break;
+    case Item::Tipo::Inicio:
+        b.m_arquivoAtual = arquivo.caminho;
+        if (!gravador.gravarEntrada(arquivo.nomeEntrada, item.data) || !gravador.gravarAssinatura())
+            b.falhar(MensagensBackup::ErroCriarArquivo, b.m_nomeCompleto);
+        break;
+    case Item::Tipo::Bloco:
+        gravarBloco(item);
+        break;
+    case Item::Tipo::Fim:
+        if (!gravador.gravarZero())
+            b.falhar(MensagensBackup::ErroCriarArquivo, b.m_nomeCompleto);
+        else if (!arquivo.lista)
+            ++b.m_copied;
+        break;
+    }
+}
+
+void TtxBackup::GravacaoBackup::gravarBloco(const Item &item)
+{
+    pool.aguardar(*item.tarefa);
+    const PoolBlocos::Tarefa &tarefa = *item.tarefa;
+    if (tarefa.resultado == CodecBloco::Resultado::Erro) {
+        b.falhar(MensagensBackup::ErroCompressao, {});
+        return;
+    }
+    if (GravadorArquivoBackup::volumeCheio(gravador.posicao(), b.m_limiteVolume) &&
+        !b.trocarVolumeGravacao(gravador))
+        return;
+    const bool comprimido = tarefa.resultado == CodecBloco::Resultado::Comprimido;
+    if (!gravador.gravarBloco(comprimido ? tarefa.saida : tarefa.entrada, comprimido)) {
+        b.falhar(MensagensBackup::ErroCriarArquivo, b.m_nomeCompleto);
+        return;
+    }
+    b.m_processados += tarefa.entrada.size();
+    const ArquivoBackup &arquivo = arquivos[item.arquivo];
+    b.progresso(arquivo.lista ? QStringLiteral("FILE:ENTRY") : arquivo.caminho);
+    pool.devolver(item.tarefa);
 }
 
 bool TtxBackup::trocarVolumeGravacao(GravadorArquivoBackup &gravador)
@@ -853,25 +862,30 @@ bool TtxBackup::Restore(const QString &pastaAlternativa)
 {
     if (m_modo != opNone || !QFileInfo::exists(FullArchiveName()))
         return false;
-    return executar([this, pastaAlternativa] { return fazerRestore(pastaAlternativa); });
-}
-
-bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
-{
     iniciar(opRestore);
     QString pasta = pastaAlternativa.trimmed();
     if (!pasta.isEmpty())
         pasta = QDir::cleanPath(QDir(pasta).absolutePath());
 
-    auto acao = std::make_shared<bool>(true);
-    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade, acao] {
-        emit OnStartRestore(nome, unidade, *acao);
-    });
-    if (!*acao || !m_continuar) {
+    // The start's question is asked here, before the work begins.
+    const QPointer<TtxBackup> vivo(this);
+    bool acao = true;
+    emit OnStartRestore(m_nomeCompleto, m_unidade, acao);
+    if (!vivo)
+        return false;
+    if (!acao || !m_continuar) {
         m_modo = opNone;
         return false;
     }
+    const std::optional<bool> resultado = executar([this, pasta] { return fazerRestore(pasta); });
+    if (!resultado)
+        return false;
+    concluir();
+    return *resultado;
+}
 
+bool TtxBackup::fazerRestore(const QString &pasta)
+{
     auto volume = std::make_unique<QFile>(m_nomeCompleto);
     LeitorArquivoBackup leitor(volume.get());
     LeitorArquivoBackup::Cabecalho cabecalho;
@@ -897,22 +911,14 @@ bool TtxBackup::fazerRestore(const QString &pastaAlternativa)
         }
     }
     volume.reset();
-
-    const bool resultado = m_erro == 0 && m_continuar;
-    // Unsafe names were reported as they were met.
-    if (m_erro != 0 && m_erro != MensagensBackup::ErroNomeInseguro)
-        reportar(m_erro, m_argumentoErro);
-    progresso({}, 100);
-    naInterface([this, nome = m_nomeCompleto, unidade = m_unidade] { emit OnFinishRestore(nome, unidade); });
-    m_modo = opNone;
-    return resultado;
+    return m_erro == 0 && m_continuar;
 }
 
-void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta)
-{
-    // The archive is parsed a few blocks ahead of the writing so that the
-    // blocks of a file are inflated in parallel; files are still created,
-    // written and completed strictly in archive order.
+// The restore's reading of the archive. The archive is parsed a few blocks
+// ahead of the writing (produzir) so that the blocks of a file are inflated
+// in parallel; files are still created, written and completed strictly in
+// archive order (consumir).
+struct TtxBackup::LeituraRestauracao {
     struct Item {
         enum class Tipo { Inicio, Bloco, FimDados, Continuacao, FimArquivo, Erro };
         Item(Tipo t, std::shared_ptr<EntradaRestauracao> e, std::shared_ptr<PoolBlocos::Tarefa> b = {})
@@ -932,200 +938,286 @@ void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> 
     // see the files before restored as they would in a sequential run.
     enum class Estado { Entrada, TrocaVolume, Decisao, Assinatura, Blocos, Fim };
 
-    PoolBlocos pool(0, m_threads);
-    const size_t janela = size_t(qMax(2, pool.threads()) * 8);
+    LeituraRestauracao(TtxBackup &backup, LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume,
+                       const QString &pasta)
+        : b(backup), leitor(leitor), volume(volume), pasta(pasta), pool(0, backup.m_threads),
+          janela(size_t(qMax(2, pool.threads()) * 8)),
+          avisaDescompressao(backup.conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile)))
+    {
+    }
+
+    void executar();
+
+    // Reading ahead.
+    void produzir();
+    void lerEntrada();
+    void trocarVolume();
+    void decidir();
+    void lerAssinatura();
+    void lerBloco();
+    void erro(int codigo, const QString &argumento, bool entreEntradas);
+    void erroLeitura(bool entreEntradas);
+    bool esperaFila() const;
+
+    // Writing in order.
+    void consumir(const Item &item);
+    void iniciarArquivo(const Item &item);
+    void gravarBloco(const Item &item, bool doDestino);
+    void fimDados(const Item &item, bool doDestino);
+    void concluirPendente();
+
+    TtxBackup &b;
+    LeitorArquivoBackup &leitor;
+    std::unique_ptr<QFile> &volume;
+    const QString &pasta;
+    PoolBlocos pool;
+    const size_t janela;
     std::deque<Item> fila;
     Estado estado = Estado::Entrada;
     std::shared_ptr<EntradaRestauracao> corrente;
-
-    auto erro = [&](int codigo, const QString &argumento, bool entreEntradas) {
-        Item item{Item::Tipo::Erro, corrente};
-        item.codigo = codigo;
-        item.argumento = argumento;
-        item.entreEntradas = entreEntradas;
-        fila.push_back(item);
-        estado = Estado::Fim;
-    };
-    auto erroLeitura = [&](bool entreEntradas) {
-        if (leitor.erro() == LeitorArquivoBackup::Erro::Assinatura)
-            erro(MensagensBackup::ErroAssinatura, AssinaturaTexto, entreEntradas);
-        else
-            erro(MensagensBackup::ErroLerLista, NomeLista, entreEntradas);
-    };
-
-    auto produzir = [&] {
-        switch (estado) {
-        case Estado::Entrada: {
-            LeitorArquivoBackup::Entrada e;
-            if (!leitor.lerEntrada(e)) {
-                erroLeitura(true);
-            } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::FimArquivo) {
-                fila.push_back({Item::Tipo::FimArquivo, corrente});
-                estado = Estado::Fim;
-            } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::Continuacao) {
-                // Volumes follow one another; anything else is a damaged archive.
-                if (!corrente || e.volume != m_volume + 1) {
-                    erro(MensagensBackup::ErroLerLista, NomeLista, true);
-                } else {
-                    // The current file is not whole until its data in the next volume is.
-                    fila.push_back({Item::Tipo::Continuacao, corrente});
-                    estado = Estado::TrocaVolume;
-                }
-            } else {
-                corrente = std::make_shared<EntradaRestauracao>();
-                corrente->nome = TextoWindows1252::decodificar(e.nome);
-                corrente->lista = LeitorArquivoBackup::ehEntradaLista(e.nome);
-                if (!leitor.lerData(corrente->data)) {
-                    corrente.reset();
-                    erroLeitura(true);
-                    return;
-                }
-                estado = Estado::Decisao;
-            }
-            return;
-        }
-        case Estado::TrocaVolume: {
-            QString argumento;
-            const int codigo = abrirVolumeLeitura(leitor, volume, m_volume + 1, argumento);
-            if (codigo > 0) {
-                erro(codigo, argumento, false);
-            } else if (codigo < 0) {
-                estado = Estado::Fim;
-            } else {
-                estado = Estado::Assinatura;
-            }
-            return;
-        }
-        case Estado::Decisao:
-            if (!corrente->lista)
-                decidirDestino(*corrente, pasta);
-            fila.push_back({Item::Tipo::Inicio, corrente});
-            estado = Estado::Assinatura;
-            return;
-        case Estado::Assinatura:
-            if (!leitor.lerAssinatura())
-                erroLeitura(false);
-            else
-                estado = Estado::Blocos;
-            return;
-        case Estado::Blocos: {
-            auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Expandir);
-            LeitorArquivoBackup::Bloco bloco;
-            bloco.dados.swap(tarefa->entrada);
-            const bool lido = leitor.lerBloco(bloco, !corrente->restaurar);
-            tarefa->entrada.swap(bloco.dados);
-            if (!lido || bloco.comprimento == 0 || !corrente->restaurar) {
-                pool.devolver(tarefa);
-                if (!lido) {
-                    erroLeitura(false);
-                } else if (bloco.comprimento == 0) {
-                    fila.push_back({Item::Tipo::FimDados, corrente});
-                    estado = Estado::Entrada;
-                }
-                return;
-            }
-            if (bloco.comprimido()) {
-                pool.enviar(tarefa);
-            } else {
-                tarefa->saida.swap(tarefa->entrada);
-                tarefa->resultado = CodecBloco::Resultado::Comprimido;
-                tarefa->pronta = true;
-            }
-            fila.push_back({Item::Tipo::Bloco, corrente, tarefa});
-            return;
-        }
-        case Estado::Fim:
-            return;
-        }
-    };
-
     DestinoAberto destino;
-    auto concluirPendente = [&] {
-        if (!destino.arquivo)
-            return;
-        if (destino.completo)
-            concluirDestino(destino, *destino.entrada);
-        else
-            descartarDestino(destino);
-    };
+    const bool avisaDescompressao;
+};
 
-    const bool avisaDescompressao = conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile));
-    auto esperaFila = [&] {
-        return !fila.empty() &&
-               (estado == Estado::TrocaVolume || (estado == Estado::Decisao && avisaDescompressao));
-    };
-    while (m_continuar) {
-        while (estado != Estado::Fim && fila.size() < janela && m_continuar && !esperaFila())
+void TtxBackup::lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta)
+{
+    LeituraRestauracao(*this, leitor, volume, pasta).executar();
+}
+
+void TtxBackup::LeituraRestauracao::executar()
+{
+    while (b.m_continuar) {
+        while (estado != Estado::Fim && fila.size() < janela && b.m_continuar && !esperaFila())
             produzir();
         if (fila.empty())
             break;
         const Item item = std::move(fila.front());
         fila.pop_front();
-        const bool doDestino = destino.arquivo && destino.entrada == item.entrada;
-        switch (item.tipo) {
-        case Item::Tipo::Inicio:
-            concluirPendente();
-            if (!m_continuar)
-                break;
-            if (item.entrada->inseguro) {
-                if (m_erro == 0)
-                    m_erro = MensagensBackup::ErroNomeInseguro;
-                reportar(MensagensBackup::ErroNomeInseguro, item.entrada->nome);
-            } else if (item.entrada->restaurar) {
-                m_arquivoAtual = item.entrada->destino;
-                if (!abrirDestino(destino, item.entrada))
-                    falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
-            }
-            break;
-        case Item::Tipo::Bloco: {
-            pool.aguardar(*item.tarefa);
-            const PoolBlocos::Tarefa &tarefa = *item.tarefa;
-            if (tarefa.resultado == CodecBloco::Resultado::Erro) {
-                falhar(MensagensBackup::ErroCompressao, {});
-                break;
-            }
-            if (!doDestino)
-                break;
-            if (destino.arquivo->write(tarefa.saida) != tarefa.saida.size()) {
-                falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
-                break;
-            }
-            m_processados += tarefa.saida.size();
-            progresso(item.entrada->destino);
-            pool.devolver(item.tarefa);
-            break;
-        }
-        case Item::Tipo::FimDados:
-            if (doDestino) {
-                destino.completo = true;
-                // The rest of a file that went on in another volume is announced
-                // once it is read.
-                if (item.entrada->continuada && avisaDescompressao) {
-                    naInterface([this, alvo = item.entrada->destino] {
-                        bool acao = true;
-                        emit OnDecompressFile(alvo, acao);
-                    });
-                }
-            }
-            break;
-        case Item::Tipo::Continuacao:
-            item.entrada->continuada = true;
-            if (doDestino)
-                destino.completo = false;
-            break;
-        case Item::Tipo::FimArquivo:
-            concluirPendente();
-            break;
-        case Item::Tipo::Erro:
-            if (item.entreEntradas)
-                concluirPendente();
-            falhar(item.codigo, item.argumento);
-            break;
-        }
+        consumir(item);
     }
     // Stopped or failed: a file whose data was read to its end mark is kept,
     // a partly written one is dropped and its older version stays.
     concluirPendente();
+}
+
+bool TtxBackup::LeituraRestauracao::esperaFila() const
+{
+    return !fila.empty() && (estado == Estado::TrocaVolume || (estado == Estado::Decisao && avisaDescompressao));
+}
+
+void TtxBackup::LeituraRestauracao::erro(int codigo, const QString &argumento, bool entreEntradas)
+{
+    Item item{Item::Tipo::Erro, corrente};
+    item.codigo = codigo;
+    item.argumento = argumento;
+    item.entreEntradas = entreEntradas;
+    fila.push_back(item);
+    estado = Estado::Fim;
+}
+
+void TtxBackup::LeituraRestauracao::erroLeitura(bool entreEntradas)
+{
+    if (leitor.erro() == LeitorArquivoBackup::Erro::Assinatura)
+        erro(MensagensBackup::ErroAssinatura, AssinaturaTexto, entreEntradas);
+    else
+        erro(MensagensBackup::ErroLerLista, NomeLista, entreEntradas);
+}
+
+void TtxBackup::LeituraRestauracao::produzir()
+{
+    switch (estado) {
+    case Estado::Entrada:
+        lerEntrada();
+        return;
+    case Estado::TrocaVolume:
+        trocarVolume();
+        return;
+    case Estado::Decisao:
+        decidir();
+        return;
+    case Estado::Assinatura:
+        lerAssinatura();
+        return;
+    case Estado::Blocos:
+        lerBloco();
+        return;
+    case Estado::Fim:
+        return;
+    }
+}
+
+void TtxBackup::LeituraRestauracao::lerEntrada()
+{
+    LeitorArquivoBackup::Entrada e;
+    if (!leitor.lerEntrada(e)) {
+        erroLeitura(true);
+    } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::FimArquivo) {
+        fila.push_back({Item::Tipo::FimArquivo, corrente});
+        estado = Estado::Fim;
+    } else if (e.tipo == LeitorArquivoBackup::Entrada::Tipo::Continuacao) {
+        // Volumes follow one another; anything else is a damaged archive.
+        if (!corrente || e.volume != b.m_volume + 1) {
+            erro(MensagensBackup::ErroLerLista, NomeLista, true);
+        } else {
+            // The current file is not whole until its data in the next volume is.
+            fila.push_back({Item::Tipo::Continuacao, corrente});
+            estado = Estado::TrocaVolume;
+        }
+    } else {
+        corrente = std::make_shared<EntradaRestauracao>();
+        corrente->nome = TextoWindows1252::decodificar(e.nome);
+        corrente->lista = LeitorArquivoBackup::ehEntradaLista(e.nome);
+        if (!leitor.lerData(corrente->data)) {
+            corrente.reset();
+            erroLeitura(true);
+            return;
+        }
+        estado = Estado::Decisao;
+    }
+}
+
+void TtxBackup::LeituraRestauracao::trocarVolume()
+{
+    QString argumento;
+    const int codigo = b.abrirVolumeLeitura(leitor, volume, b.m_volume + 1, argumento);
+    if (codigo > 0)
+        erro(codigo, argumento, false);
+    else if (codigo < 0)
+        estado = Estado::Fim;
+    else
+        estado = Estado::Assinatura;
+}
+
+void TtxBackup::LeituraRestauracao::decidir()
+{
+    if (!corrente->lista)
+        b.decidirDestino(*corrente, pasta);
+    fila.push_back({Item::Tipo::Inicio, corrente});
+    estado = Estado::Assinatura;
+}
+
+void TtxBackup::LeituraRestauracao::lerAssinatura()
+{
+    if (!leitor.lerAssinatura())
+        erroLeitura(false);
+    else
+        estado = Estado::Blocos;
+}
+
+void TtxBackup::LeituraRestauracao::lerBloco()
+{
+    auto tarefa = pool.novaTarefa(PoolBlocos::Tarefa::Tipo::Expandir);
+    LeitorArquivoBackup::Bloco bloco;
+    bloco.dados.swap(tarefa->entrada);
+    const bool lido = leitor.lerBloco(bloco, !corrente->restaurar);
+    tarefa->entrada.swap(bloco.dados);
+    if (!lido || bloco.comprimento == 0 || !corrente->restaurar) {
+        pool.devolver(tarefa);
+        if (!lido) {
+            erroLeitura(false);
+        } else if (bloco.comprimento == 0) {
+            fila.push_back({Item::Tipo::FimDados, corrente});
+            estado = Estado::Entrada;
+        }
+        return;
+    }
+    if (bloco.comprimido()) {
+        pool.enviar(tarefa);
+    } else {
+        tarefa->saida.swap(tarefa->entrada);
+        tarefa->resultado = CodecBloco::Resultado::Comprimido;
+        tarefa->pronta = true;
+    }
+    fila.push_back({Item::Tipo::Bloco, corrente, tarefa});
+}
+
+void TtxBackup::LeituraRestauracao::consumir(const Item &item)
+{
+    const bool doDestino = destino.arquivo && destino.entrada == item.entrada;
+    switch (item.tipo) {
+    case Item::Tipo::Inicio:
+        iniciarArquivo(item);
+        break;
+    case Item::Tipo::Bloco:
+        gravarBloco(item, doDestino);
+        break;
+    case Item::Tipo::FimDados:
+        fimDados(item, doDestino);
+        break;
+    case Item::Tipo::Continuacao:
+        item.entrada->continuada = true;
+        if (doDestino)
+            destino.completo = false;
+        break;
+    case Item::Tipo::FimArquivo:
+        concluirPendente();
+        break;
+    case Item::Tipo::Erro:
+        if (item.entreEntradas)
+            concluirPendente();
+        b.falhar(item.codigo, item.argumento);
+        break;
+    }
+}
+
+void TtxBackup::LeituraRestauracao::iniciarArquivo(const Item &item)
+{
+    concluirPendente();
+    if (!b.m_continuar)
+        return;
+    if (item.entrada->inseguro) {
+        if (b.m_erro == 0)
+            b.m_erro = MensagensBackup::ErroNomeInseguro;
+        b.reportar(MensagensBackup::ErroNomeInseguro, item.entrada->nome);
+    } else if (item.entrada->restaurar) {
+        b.m_arquivoAtual = item.entrada->destino;
+        if (!b.abrirDestino(destino, item.entrada))
+            b.falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
+    }
+}
+
+void TtxBackup::LeituraRestauracao::gravarBloco(const Item &item, bool doDestino)
+{
+    pool.aguardar(*item.tarefa);
+    const PoolBlocos::Tarefa &tarefa = *item.tarefa;
+    if (tarefa.resultado == CodecBloco::Resultado::Erro) {
+        b.falhar(MensagensBackup::ErroCompressao, {});
+        return;
+    }
+    if (!doDestino)
+        return;
+    if (destino.arquivo->write(tarefa.saida) != tarefa.saida.size()) {
+        b.falhar(MensagensBackup::ErroLerArquivoAtual, item.entrada->destino);
+        return;
+    }
+    b.m_processados += tarefa.saida.size();
+    b.progresso(item.entrada->destino);
+    pool.devolver(item.tarefa);
+}
+
+void TtxBackup::LeituraRestauracao::fimDados(const Item &item, bool doDestino)
+{
+    if (!doDestino)
+        return;
+    destino.completo = true;
+    // The rest of a file that went on in another volume is announced once it
+    // is read.
+    if (item.entrada->continuada && avisaDescompressao) {
+        b.perguntar([&b = b, alvo = item.entrada->destino] {
+            bool acao = true;
+            emit b.OnDecompressFile(alvo, acao);
+        });
+    }
+}
+
+void TtxBackup::LeituraRestauracao::concluirPendente()
+{
+    if (!destino.arquivo)
+        return;
+    if (destino.completo)
+        b.concluirDestino(destino, *destino.entrada);
+    else
+        descartarDestino(destino);
 }
 
 void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta)
@@ -1145,7 +1237,7 @@ void TtxBackup::decidirDestino(EntradaRestauracao &entrada, const QString &pasta
     if (restaurar && conectado(QMetaMethod::fromSignal(&TtxBackup::OnDecompressFile))) {
         auto resposta = std::make_shared<bool>(true);
         restaurar =
-            naInterface([this, alvo, resposta] { emit OnDecompressFile(alvo, *resposta); }) && *resposta;
+            perguntar([this, alvo, resposta] { emit OnDecompressFile(alvo, *resposta); }) && *resposta;
     }
     if (restaurar) {
         const bool confinado = modo != CaminhoRestauracao::Modo::Original && !pasta.isEmpty();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFile;
@@ -15,17 +16,24 @@ class QIODevice;
 class QMetaMethod;
 class GravadorArquivoBackup;
 class LeitorArquivoBackup;
+class TrabalhoEmSegundoPlano;
 
 // The archive component: copies a list of files and masks into one compressed
 // archive (optionally spread over numbered volume files), lists an archive's
 // contents and restores it.
 //
-// Backup and Restore return when the work is done, but the work itself runs on
-// a worker thread while the calling thread keeps processing its events, so a
-// window stays responsive and its Cancel button works. The events are emitted
-// on the component's own thread; connect them directly (the Action flags are
-// references). Blocks are compressed on all cores; the archive written is the
-// same byte for byte whatever the number of threads.
+// Backup and Restore return when the work is done. The start event
+// (OnStartBackup, OnStartRestore, the first disk) is raised on the calling
+// thread before the work begins, and the finish event (the last progress, the
+// failure's message, OnFinishBackup, OnFinishRestore) after it ended. The work
+// in between runs on a worker thread while the calling thread keeps processing
+// its events, so a window stays responsive and its Cancel button works: its
+// progress reaches the component's thread as queued signals, and the questions
+// it asks on the way (OnDecompressFile, OnExpectDisk, OnDisplayMessage) run on
+// the component's thread while the work waits for the answer. Connect the
+// events directly (the Action flags are references). Blocks are compressed on
+// all cores; the archive written is the same byte for byte whatever the number
+// of threads.
 //
 // A handler may destroy the component during a run: the destructor stops the
 // worker and waits for it, and no event is raised after that. When the
@@ -152,6 +160,11 @@ signals:
     // Without a handler the message goes to the log (qWarning).
     void OnDisplayMessage(const QString &msg, TtxBackup::TZOperation operation, bool &action);
 
+    // The worker's progress on its way to the component's thread, where it
+    // becomes OnFileProgress; connect to OnFileProgress instead.
+    void progressoDoTrabalho(const QString &fileName, int percent, TtxBackup::TZOperation operation,
+                             QPrivateSignal);
+
 protected:
     // Opens a new file for writing: the temporary name of a volume, renamed to
     // the volume's name when the backup succeeds. Returns null on failure.
@@ -170,23 +183,33 @@ private:
     struct VolumeGravado;
     struct EntradaRestauracao;
     struct DestinoAberto;
-    struct Canal;
+    struct LeituraRestauracao;
+    struct GravacaoBackup;
 
-    bool executar(const std::function<bool()> &trabalho);
-    // Runs `funcao` on the interface thread and waits for it; false (and the
-    // operation stopped) when it was refused because the component is being
-    // destroyed. `funcao` must own what it uses: it may outlive the wait.
-    bool naInterface(std::function<void()> funcao);
-    static void atenderPedido(Canal &canal);
+    // Runs `trabalho` on the worker thread (or right here without an event
+    // loop to keep alive) and gives its result; nothing when the component was
+    // destroyed meanwhile, and then nothing of it may be touched.
+    std::optional<bool> executar(const std::function<bool()> &trabalho);
+    // Asks the interface thread: runs `pergunta` there and waits for it; false
+    // (and the operation stopped) when it was refused because the component is
+    // being destroyed. `pergunta` must own what it uses.
+    bool perguntar(std::function<void()> pergunta);
     bool conectado(const QMetaMethod &sinal) const;
     void reportar(int codigo, const QString &argumento);
     bool pedirDisco(int volume);
     void progresso(const QString &arquivo, int percentualFixo = -1);
+    void emitirProgresso(const QString &arquivo, int percentual, TtxBackup::TZOperation operacao);
     void falhar(int codigo, const QString &argumento);
     void iniciar(TZOperation modo);
+    // On the calling thread after the work: the last progress, the failure's
+    // message and the finish event.
+    void concluir();
     int nivelZlib() const;
 
-    bool fazerBackup(const QStringList &lista);
+    // On the calling thread: the list of files and the start's questions;
+    // false when the backup does not begin.
+    bool comecarBackup(const QStringList &lista);
+    bool fazerBackup();
     bool LoadPreviousList();
     void AddMask(const QString &mascara);
     bool prepararArquivos(std::vector<ArquivoBackup> &arquivos, QString &listaTemporaria);
@@ -197,7 +220,7 @@ private:
     bool confirmarVolumes();
     void descartarVolumes();
 
-    bool fazerRestore(const QString &pastaAlternativa);
+    bool fazerRestore(const QString &pasta);
     void lerArquivos(LeitorArquivoBackup &leitor, std::unique_ptr<QFile> &volume, const QString &pasta);
     void decidirDestino(EntradaRestauracao &entrada, const QString &pasta);
     bool prepararPasta(EntradaRestauracao &entrada, const QString &pasta);
@@ -249,5 +272,6 @@ private:
     int m_ultimoPercentual = -1;
     std::vector<VolumeGravado> m_volumes;
     int m_travaLista = -1;
-    Canal *m_canal = nullptr;
+    // The worker of the running operation (in the frame of executar).
+    TrabalhoEmSegundoPlano *m_trabalho = nullptr;
 };

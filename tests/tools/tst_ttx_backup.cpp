@@ -164,6 +164,7 @@ private slots:
     void volumesNumerados();
     void volumeAusenteSemQuemOColoque();
     void eventosEmOrdemNaThreadDaInterface();
+    void perguntasRespondidasNaThreadDaInterface();
     void cancelarPeloProgressoParaNoProximoBloco();
     void cancelarMantemArquivoAnterior();
     void temporariosAbandonadosSaemNaProximaVez();
@@ -623,6 +624,74 @@ void TesteTtxBackup::eventosEmOrdemNaThreadDaInterface()
     QVERIFY(b.Restore(destino()));
     QCOMPARE(r2.eventos, QStringList({"inicio", "descomprimir", "descomprimir", "fim"}));
     QCOMPARE(r2.percentuais.last(), 100);
+    QVERIFY(!r2.foraDaThreadPrincipal);
+}
+
+void TesteTtxBackup::perguntasRespondidasNaThreadDaInterface()
+{
+    // The start's question is asked before the work opens anything; the
+    // questions on the way (the next disk, each file to restore) run on the
+    // interface thread while the work waits for their answer.
+    const QByteArray ruido = B::bytesAleatorios(100000, 9);
+    gravar(origem() + QStringLiteral("/leia.txt"), "leia");
+    gravar(origem() + QStringLiteral("/ruido.bin"), ruido);
+    gravar(origem() + QStringLiteral("/fora.txt"), "fora");
+    TtxBackupEmMemoria b;
+    configurar(b);
+    b.setVolumeSize(40000);
+    QStringList abertos;
+    b.fabrica = [&](const QString &caminho) -> std::unique_ptr<QIODevice> {
+        abertos << caminho;
+        auto arquivo = std::make_unique<QFile>(caminho);
+        return arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly) ? std::move(arquivo) : nullptr;
+    };
+    RegistroEventos r(b);
+    qsizetype abertosNoInicio = -1;
+    r.aoIniciar = [&](QStringList &lista, bool &) {
+        abertosNoInicio = abertos.size();
+        lista.removeAll(origem() + QStringLiteral("/fora.txt"));
+    };
+    QList<qsizetype> abertosNoPedido;
+    r.aoPedirDisco = [&](int, bool &) { abertosNoPedido << abertos.size(); };
+    QVERIFY(b.Backup({origem() + QStringLiteral("/*.*")}));
+    QCOMPARE(abertosNoInicio, 0);
+    QCOMPARE(r.discos, QList<int>({1, 2, 3, 4}));
+    QCOMPARE(abertosNoPedido, QList<qsizetype>({0, 1, 2, 3}));
+    QStringList linhas;
+    b.GetContents(linhas);
+    QCOMPARE(linhas.size(), 2);
+    QVERIFY(!r.foraDaThreadPrincipal);
+
+    // Refusing the second disk stops the backup; the archive before stays.
+    const QByteArray anterior = ler(arquivo());
+    RegistroEventos recusa(b);
+    recusa.aoPedirDisco = [&](int volume, bool &acao) { acao = volume < 2; };
+    abertos.clear();
+    QVERIFY(!b.Backup({origem() + QStringLiteral("/*.*")}));
+    QCOMPARE(recusa.discos, QList<int>({1, 2}));
+    QCOMPARE(abertos.size(), 1);
+    QCOMPARE(b.ErrorCode(), 0);
+    QCOMPARE(recusa.eventos.last(), QStringLiteral("fim"));
+    QCOMPARE(ler(arquivo()), anterior);
+    QVERIFY(!recusa.foraDaThreadPrincipal);
+
+    // A file refused when asked is not restored; the others are.
+    TtxBackup restaurar;
+    configurar(restaurar);
+    restaurar.setRestorePath(TtxBackup::rpAbsolute);
+    RegistroEventos r2(restaurar);
+    QStringList perguntados;
+    r2.aoDescomprimir = [&](const QString &alvo, bool &acao) {
+        perguntados << QFileInfo(alvo).fileName();
+        acao = !alvo.endsWith(QLatin1String("leia.txt"));
+    };
+    QVERIFY(restaurar.Restore(destino()));
+    QCOMPARE(perguntados.mid(0, 2), QStringList({"leia.txt", "ruido.bin"}));
+    // The rest of ruido.bin is announced again after each of the next volumes.
+    QCOMPARE(perguntados.count(QStringLiteral("ruido.bin")), 4);
+    QCOMPARE(arquivosSob(destino()), QStringList{"ruido.bin"});
+    QCOMPARE(ler(destino() + QStringLiteral("/ruido.bin")), ruido);
+    QCOMPARE(r2.discos, QList<int>({2, 3, 4}));
     QVERIFY(!r2.foraDaThreadPrincipal);
 }
 
