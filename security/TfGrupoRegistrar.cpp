@@ -32,10 +32,9 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
                          {QStringLiteral("CO_USUARIO"), QStringLiteral("Cód. Usuário")},
                          {QStringLiteral("PAPEL"), QStringLiteral("Papel")},
                          {QStringLiteral("NO_USUARIO"), QStringLiteral("Nome Usuário")}});
-    definirSelectBase(QStringLiteral(" select g.*, u.NO_USUARIO from Grupo g, Usuario u, Projeto p "));
-    definirFiltro(
-        QStringLiteral(" where  g.CO_APLICATIVO = p.CO_APLICATIVO and g.CO_PROJETO = p.CO_PROJETO    "
-                       "and  g.CO_USUARIO = u.CO_USUARIO "));
+    // The query's join, as the data module defines it.
+    definirSelectBase(c->select());
+    definirFiltro(c->filtro());
     definirOrdemPadrao(QStringLiteral(" order by g.CO_APLICATIVO, g.CO_PROJETO, g.CO_USUARIO "));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);

@@ -2,6 +2,7 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
+#include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
 #include "security/Seguranca.h"
 #include "security/TfGrupoRegistrar.h"
@@ -279,6 +280,10 @@ void TestJanelasSeguranca::cadastroDeGrupo()
     AcessoTeste::inserirUsuario(banco(), "0", "Supervisor", "Supervisão", "Chefe#01");
     AcessoTeste::inserirUsuario(banco(), "5", "Ana", "Técnico", "s");
     auto *j = abrir<TfGrupoRegistrar>();
+    // The list reads the role query's statement and join as the data module defines them.
+    const auto *consulta = ConsultasCadastro::definicao(QStringLiteral("qryGrupo"));
+    QCOMPARE(j->SelectBase(), consulta->select.join(QLatin1Char('\n')));
+    QCOMPARE(j->Filtro().texto(), consulta->juncao.join(QLatin1Char('\n')));
     Gestos::clicar(*j, "btnInclude");
     Gestos::digitar(*j, "edtCoAplicativo", "sis");
     Gestos::digitar(*j, "edtCoProjeto", projeto);
