@@ -271,6 +271,18 @@ QList<LinhaUsuario> ListarUsuarios(Banco &banco)
     return r;
 }
 
+QList<Estacao> EstacoesConectadas(Banco &banco)
+{
+    QList<Estacao> r;
+    if (!banco.existeTabela(QStringLiteral("Logon")))
+        return r;
+    QSqlQuery q = banco.executar(QStringLiteral(
+        "select COMPUTER_NAME, USER_NAME, CONNECTION, NO_USUARIO from Logon order by COMPUTER_NAME"));
+    while (q.next())
+        r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return r;
+}
+
 bool ProjetoRegistrado(Banco &banco, const QString &aplicativo, const QString &projeto)
 {
     return banco.existeLinha(

@@ -94,6 +94,16 @@ QList<LinhaUsuario> ListarUsuarios(Banco &banco);
 // "Exclui". Includes and changes check the role, the project and the user.
 QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplicativo, const QString &projeto,
                     const QString &usuario, const QString &papel);
+// One station connected to the database, as the Logon table keeps it: the
+// computer, the system's user on it, when it connected and the program's
+// user.
+struct Estacao {
+    QString computador, usuarioSistema, conexao, usuario;
+};
+// The stations connected, in the computer name's order; none when the
+// Logon table does not exist.
+QList<Estacao> EstacoesConectadas(Banco &banco);
+
 bool ProjetoRegistrado(Banco &banco, const QString &aplicativo, const QString &projeto);
 // The user's name; empty when the code is not registered.
 QString NomeDoUsuario(Banco &banco, const QString &codigo);

@@ -32,6 +32,7 @@ private slots:
     void conferirAcesso_data();
     void conferirAcesso();
     void conexaoSoMarcaAConexao();
+    void estacoesConectadas();
     void motivoEncerramento_data();
     void motivoEncerramento();
 
@@ -320,6 +321,26 @@ void TestSeguranca::conexaoSoMarcaAConexao()
     Seguranca::MarcarConexao(banco(), "5", false);
     QVERIFY(banco().valor("select CONEXAO from Usuario where CO_USUARIO = 5").toString().isEmpty());
     QCOMPARE(senhaGuardada(5), hash);
+}
+
+void TestSeguranca::estacoesConectadas()
+{
+    const QString inserir = QStringLiteral("insert into Logon values (?, ?, ?, ?)");
+    banco().executar(inserir, {"ZETA", "bia", "13/12/2026 11:00:00", "Bia"});
+    banco().executar(inserir, {"ALFA", "ana", "13/12/2026 10:00:00", "Ana"});
+    const QList<Seguranca::Estacao> e = Seguranca::EstacoesConectadas(banco());
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(e[0].computador, QString("ALFA"));
+    QCOMPARE(e[0].usuarioSistema, QString("ana"));
+    QCOMPARE(e[0].conexao, QString("13/12/2026 10:00:00"));
+    QCOMPARE(e[0].usuario, QString("Ana"));
+    QCOMPARE(e[1].computador, QString("ZETA"));
+
+    // A database without the stations' table has none connected.
+    banco().executar("DROP TABLE Logon");
+    QVERIFY(Seguranca::EstacoesConectadas(banco()).isEmpty());
+    m_ambiente.dm().CriarTabelaLogon();
+    QVERIFY(Seguranca::EstacoesConectadas(banco()).isEmpty());
 }
 
 void TestSeguranca::motivoEncerramento_data()
