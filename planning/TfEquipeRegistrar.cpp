@@ -5,12 +5,12 @@
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
-#include "planning/ExecutarOperacao.h"
 #include "planning/OperacoesPlanejamento.h"
 #include "planning/TfPesquisasPlanejamento.h"
 #include "registers/EditCampo.h"
 #include "registers/TfProjetoPesquisar.h"
 #include "widgets/EscolhasUsuario.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QCheckBox>
 #include <QFrame>

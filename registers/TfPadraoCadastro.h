@@ -94,7 +94,11 @@ protected:
     bool gravarPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
     bool excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
     // The control bound to a column of the register's dataset; null when none.
-    QWidget *controleDoCampo(const QString &campo) const;
+    virtual QWidget *controleDoCampo(const QString &campo) const;
+    // Runs an operation of the logic libraries that the register calls by
+    // itself: its refusal is shown and the control of its field takes the
+    // focus. True when it went through.
+    bool executarOperacao(const std::function<void()> &operacao);
 
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;

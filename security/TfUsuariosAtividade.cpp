@@ -96,9 +96,8 @@ void TfUsuariosAtividade::btnRefreshClick()
         return;
     }
     m_modelo->clear();
-    m_modelo->setHorizontalHeaderLabels(
-        {QStringLiteral("Nome Computador"), QStringLiteral("Nome Usuário"), QStringLiteral("Conexão"),
-         QStringLiteral("Usuário (ZOR)")});
+    m_modelo->setHorizontalHeaderLabels({QStringLiteral("Nome Computador"), QStringLiteral("Nome Usuário"),
+                                         QStringLiteral("Conexão"), QStringLiteral("Usuário (ZOR)")});
     for (const Seguranca::Estacao &e : estacoes) {
         QList<QStandardItem *> linha;
         for (const QString &texto : {e.computador, e.usuarioSistema, e.conexao, e.usuario})

@@ -468,7 +468,8 @@ private slots:
         // after the join's own conditions.
         QCOMPARE(c->select().contains(QStringLiteral("where")), false);
         QCOMPARE(c->filtro(), d->juncao.join(QLatin1Char('\n')));
-        const QString juncao = c->filtro().isEmpty() ? QStringLiteral(" where ") : c->filtro() + QStringLiteral(" and ");
+        const QString juncao =
+            c->filtro().isEmpty() ? QStringLiteral(" where ") : c->filtro() + QStringLiteral(" and ");
         c->definirFiltro(juncao + c->expressao(campo) + QStringLiteral(" = ?"), {esperado});
         ABRIR(*c);
         QCOMPARE(c->quantidade(), 1);

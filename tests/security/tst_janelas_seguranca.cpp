@@ -232,7 +232,10 @@ void TestJanelasSeguranca::excluirUsuario()
 {
     AcessoTeste::inserirUsuario(banco(), "0", "Supervisor", "Supervisão", "Chefe#01");
     AcessoTeste::inserirUsuario(banco(), "5", "Ana", "Técnico", "s");
-    QCOMPARE(Seguranca::GravarGrupo(banco(), "Inclui", "SIS", "P1", "5", "Análise"), QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(banco(), {"SIS", "P1", "5", "Análise"});
+             }),
+             QString());
     auto *j = abrir<TfUsuarioRegistrar>();
     Gestos::clicarCelula(*j, 0, 0);
     Gestos::clicar(*j, "btnExclude");
