@@ -1,12 +1,13 @@
 #include "InstalacaoTeste.h"
 #include "RespostasVerificadas.h"
 
+#include "core/OperacoesProjeto.h"
 #include "core/Utilitarios.h"
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
 #include "settings/Configuracao.h"
-#include "tools/ListaFerramentas.h"
 #include "shell/TfMain.h"
+#include "tools/ListaFerramentas.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
 #include "widgets/TfFormPadrao.h"
@@ -804,7 +805,7 @@ void TestMain::suspenderReativarFinalizar()
     QCOMPARE(situacao("SIS", "P1"), QString("A"));
 
     // A suspended project can be finalized directly.
-    m_inst->dm().ciclo().SuspenderProjeto("SIS", "P1");
+    OperacoesProjeto(m_inst->dm().banco()).MudarSituacao("SIS", "P1", OperacoesProjeto::Acao::Suspender);
     m_inst->contexto().SituacaoCorrente = "S";
     Visto finalizar;
     operar(finalizar);
