@@ -246,12 +246,18 @@ void TestCliEstimativa::custoHoraDigitado_data()
     // read by the one number reader, or the option is refused naming it.
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("valor"); // "recusa" when the reader refuses it
-    QTest::newRow("1.50") << "1.50" << "recusa";
-    QTest::newRow("1.500") << "1.500" << "1500";
-    QTest::newRow("1,5") << "1,5" << "1.5";
-    QTest::newRow("0.5") << "0.5" << "recusa";
-    QTest::newRow("abc") << "abc" << "recusa";
-    QTest::newRow("1.000,25") << "1.000,25" << "1000.25";
+    QTest::newRow("1.50") << "1.50"
+                          << "recusa";
+    QTest::newRow("1.500") << "1.500"
+                           << "1500";
+    QTest::newRow("1,5") << "1,5"
+                         << "1.5";
+    QTest::newRow("0.5") << "0.5"
+                         << "recusa";
+    QTest::newRow("abc") << "abc"
+                         << "recusa";
+    QTest::newRow("1.000,25") << "1.000,25"
+                              << "1000.25";
 }
 
 void TestCliEstimativa::custoHoraDigitado()
@@ -260,8 +266,8 @@ void TestCliEstimativa::custoHoraDigitado()
     QFETCH(QString, valor);
     const std::optional<double> lido = LerDecimal(texto);
     QCOMPARE(lido ? QString::number(*lido) : QStringLiteral("recusa"), valor);
-    const Resultado r = cli({"estimate", "SIS", "D1", "--environment", "1", "--people", "1", "--cost-hour", texto,
-                             "--json"});
+    const Resultado r =
+        cli({"estimate", "SIS", "D1", "--environment", "1", "--people", "1", "--cost-hour", texto, "--json"});
     if (valor == "recusa") {
         QCOMPARE(r.status, 1);
         QVERIFY2(r.erros.contains("Custo/Hora"), qPrintable(r.erros));
