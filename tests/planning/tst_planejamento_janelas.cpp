@@ -418,7 +418,10 @@ void TestPlanejamentoJanelas::cadastroEquipe()
     sair("edtCodAmbiente");
     QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Ambiente não registrado!"));
     QVERIFY(Gestos::texto(*j, "edtDescAmbiente").isEmpty());
+    // A code box takes digits only: letters never enter it.
     Gestos::digitar(*j, "edtCodRecurso", "x");
+    QVERIFY(Gestos::texto(*j, "edtCodRecurso").isEmpty());
+    Gestos::digitar(*j, "edtCodRecurso", "77");
     sair("edtCodRecurso");
     QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Recurso não registrado!"));
     Gestos::digitar(*j, "edtCodAmbiente", "1");

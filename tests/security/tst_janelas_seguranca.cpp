@@ -186,11 +186,11 @@ void TestJanelasSeguranca::cadastroDeUsuarioRecusas_data()
                                << "A"
                                << "O campo deve conter valor"
                                << "edtSenha";
-    QTest::newRow("código com letras") << "1a"
-                                       << "s"
-                                       << "A"
-                                       << "O código do usuário deve ser um número inteiro."
-                                       << "edtCoUsuario";
+    QTest::newRow("código negativo") << "-1"
+                                     << "s"
+                                     << "A"
+                                     << "O código do usuário deve ser um número inteiro."
+                                     << "edtCoUsuario";
     QTest::newRow("código repetido") << "5"
                                      << "s"
                                      << "A"
