@@ -46,6 +46,7 @@ Definicao D(const char *nome, const char *atualizacao, const char *tabela, const
                 QString::fromLatin1(atualizacao),
                 QString::fromLatin1(tabela),
                 std::move(select),
+                {},
                 std::move(chave),
                 std::move(alteracao),
                 {}};
