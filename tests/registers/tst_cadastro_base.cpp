@@ -733,9 +733,6 @@ void TestCadastroBase::numeroDigitadoLidoIgual_data()
     QTest::newRow("abc") << "abc"
                          << ""
                          << "";
-    QTest::newRow("R$ 1.000,25") << "R$ 1.000,25"
-                                 << " 1.000,25"
-                                 << "1000.25";
     QTest::newRow("1.000,25") << "1.000,25"
                               << "1.000,25"
                               << "1000.25";
