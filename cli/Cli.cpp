@@ -6,27 +6,26 @@
 #include "cli/ComandoRelatorio.h"
 #include "cli/ComandosContrato.h"
 
+#include "cli/ComandosManutencao.h"
+#include "cli/ComandosSeguranca.h"
 #include "core/Contagem.h"
-#include "core/OperacoesAplicativo.h"
-#include "core/OperacoesProjeto.h"
-#include "core/Recusa.h"
 #include "core/Contexto.h"
 #include "core/ImportarFuncoes.h"
 #include "core/ItensInfluencia.h"
 #include "core/LeituraNumero.h"
-#include "core/Utilitarios.h"
+#include "core/OperacoesAplicativo.h"
+#include "core/OperacoesProjeto.h"
+#include "core/Recusa.h"
 #include "core/RegrasContagem.h"
 #include "core/Texto.h"
+#include "core/Utilitarios.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
 #include "data/GravadorFuncoesSQLite.h"
 #include "data/Instalacao.h"
 #include "data/TfDMZor.h"
-#include "settings/Configuracao.h"
-#include "cli/ComandosManutencao.h"
-#include "cli/ComandosSeguranca.h"
 #include "reports/FigurasContagem.h"
-#include "tools/ComandosBackup.h"
+#include "settings/Configuracao.h"
 
 #include <QDate>
 #include <QDir>
@@ -162,13 +161,8 @@ int Cli::executar(QStringList a)
         if (comando == QLatin1String("report"))
             return executarComandoRelatorio(a, m_saida, m_erros);
         if (comando == QLatin1String("backup") || comando == QLatin1String("verify") ||
-            comando == QLatin1String("restore"))
+            comando == QLatin1String("restore") || comando == QLatin1String("contents"))
             return m_saida.flush(), m_erros.flush(), executarComandoManutencao(comando, a);
-        if (comando == QLatin1String("contents")) {
-            m_saida.flush();
-            m_erros.flush();
-            return executarComandoBackup(comando, a);
-        }
         if (comando == QLatin1String("security") || comando == QLatin1String("user") || comando == QLatin1String("role")) {
             QTextStream entrada(stdin);
             return executarComandoSeguranca(comando, a, entrada, m_saida, m_erros);

@@ -50,12 +50,6 @@ QString escolher(const QString &texto, const QStringList &valores)
     throw Recusa(Seguranca::ValorInvalido + QStringLiteral(" (%1)").arg(texto));
 }
 
-void exigir(const QString &erro)
-{
-    if (!erro.isEmpty())
-        throw Recusa(erro);
-}
-
 int security(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida)
 {
     QStringList a = argumentos;
@@ -64,9 +58,9 @@ int security(const QStringList &argumentos, QTextStream &entrada, QTextStream &s
         throw Uso{};
     const QString senha = comSenha ? lerSenha(entrada) : QString();
     Sessao s;
-    exigir(Seguranca::Criar(s.dm));
+    Seguranca::Criar(s.dm);
     if (comSenha) {
-        exigir(Seguranca::AlterarSenha(s.dm.banco(), QStringLiteral("0"), senha));
+        Seguranca::AlterarSenha(s.dm.banco(), QStringLiteral("0"), senha);
         saida << QStringLiteral("Criado usuário padrão: código 0, com a senha fornecida.\n");
     } else {
         saida << QStringLiteral("Criado usuário padrão: código 0, com a senha inicial da configuração "
@@ -88,9 +82,7 @@ int user(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida
         Sessao s;
         if (!Seguranca::TesteUsuarios(s.dm.banco()))
             throw Recusa(QStringLiteral("O nível de segurança não existe: execute antes \"security create\"."));
-        const Seguranca::Recusa r = Seguranca::GravarUsuario(
-            s.dm.banco(), {a.at(1), a.at(2), nivel, QStringLiteral("A"), senha}, true);
-        exigir(r.mensagem);
+        Seguranca::IncluirUsuario(s.dm.banco(), {a.at(1), a.at(2), nivel, QStringLiteral("A"), senha});
         saida << QStringLiteral("Usuário %1 registrado.\n").arg(a.at(1).trimmed());
         return 0;
     }
@@ -99,7 +91,7 @@ int user(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida
             throw Uso{QStringLiteral("user passwd precisa de --password-stdin.")};
         const QString senha = lerSenha(entrada);
         Sessao s;
-        exigir(Seguranca::AlterarSenha(s.dm.banco(), a.at(1), senha));
+        Seguranca::AlterarSenha(s.dm.banco(), a.at(1), senha);
         saida << QStringLiteral("Senha alterada!\n");
         return 0;
     }
@@ -107,7 +99,7 @@ int user(const QStringList &argumentos, QTextStream &entrada, QTextStream &saida
         throw Uso{};
     if (sub == QLatin1String("disable") && a.size() == 2) {
         Sessao s;
-        exigir(Seguranca::DesativarUsuario(s.dm.banco(), a.at(1)));
+        Seguranca::DesativarUsuario(s.dm.banco(), a.at(1));
         saida << QStringLiteral("Usuário %1 desativado.\n").arg(a.at(1).trimmed());
         return 0;
     }
@@ -129,8 +121,8 @@ int role(const QStringList &a)
         throw Uso{};
     const QString papel = escolher(a.at(4), Seguranca::papeis());
     Sessao s;
-    exigir(Seguranca::GravarGrupo(s.dm.banco(), QStringLiteral("Inclui"), a.at(1).trimmed().toUpper(),
-                                  a.at(2).trimmed().toUpper(), a.at(3), papel));
+    Seguranca::IncluirGrupo(s.dm.banco(),
+                            {a.at(1).trimmed().toUpper(), a.at(2).trimmed().toUpper(), a.at(3), papel});
     return 0;
 }
 

@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-
 namespace {
 const QString CondicaoProjeto = QStringLiteral(" where CO_APLICATIVO = ? and CO_PROJETO = ?");
 } // namespace
@@ -24,7 +23,7 @@ CicloProjeto::ProjetoDesenvolvimento CicloProjeto::LocalizarProjetoDesenvolvimen
     return {q.value(0).toString(), q.value(1).toString()};
 }
 
-void CicloProjeto::CopiarFuncoesBase(const QString &a, const QString &m, const QString &)
+void CicloProjeto::copiarFuncoesBase(const QString &a, const QString &m)
 {
     // The category condition selects the development project: an application
     // has only one.
@@ -47,7 +46,7 @@ void CicloProjeto::CopiarFuncoesBase(const QString &a, const QString &m, const Q
     });
 }
 
-void CicloProjeto::CopiarItensInfluencia(const QString &a, const QString &m, const QString &d)
+void CicloProjeto::copiarItensInfluencia(const QString &a, const QString &m, const QString &d)
 {
     m_banco.transacao([&] {
         QSqlQuery q = m_banco.executar(QStringLiteral("select * from ITEM_INF") + CondicaoProjeto, {a, d});
@@ -220,8 +219,8 @@ void CicloProjeto::PrepararProjetoMelhoria(const QString &a, const QString &m, c
 {
     m_banco.transacao([&] {
         PontosProjeto(m_banco).CriarPontosM(a, m, d);
-        CopiarFuncoesBase(a, m, d);
-        CopiarItensInfluencia(a, m, d);
+        copiarFuncoesBase(a, m);
+        copiarItensInfluencia(a, m, d);
     });
 }
 

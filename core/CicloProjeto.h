@@ -1,31 +1,30 @@
 #pragma once
 
+#include "core/OperacoesProjeto.h"
+
 #include <QDate>
 #include <QString>
 
 class Banco;
 
-// The operations that move a project through its life: finding the
-// application's development project, copying the baseline into a new
-// enhancement project, merging a finished enhancement into the baseline,
-// finalizing, suspending and reactivating, and the cascade deletions.
+// The statements that move a project through its life, inside the project
+// and application operations (OperacoesProjeto, OperacoesAplicativo), which
+// own the checks and the transactions: finding the application's development
+// project, copying the baseline into a new enhancement project, merging a
+// finished enhancement into the baseline, finalizing, suspending and
+// reactivating, and the cascade deletions. Nothing else includes it.
 //
 // Every group of statements that must not stop half-way runs in one
 // transaction: a failure leaves the database as it was and reaches the caller.
 class CicloProjeto
 {
 public:
-    struct ProjetoDesenvolvimento {
-        QString projeto;  // code of the application's development project; empty when none
-        QString situacao; // its situation
-    };
+    using ProjetoDesenvolvimento = OperacoesProjeto::ProjetoDesenvolvimento;
 
     explicit CicloProjeto(Banco &banco) : m_banco(banco) {}
 
     ProjetoDesenvolvimento LocalizarProjetoDesenvolvimento(const QString &aplicativo);
 
-    void CopiarFuncoesBase(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
-    void CopiarItensInfluencia(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
     void IncorporarMelhoria(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
     // Deletes the project's "EEC" functions; a failure is thrown (ErroBanco).
     void ExcluirConversoes(const QString &aplicativo, const QString &projeto);
@@ -43,6 +42,9 @@ public:
     void PrepararProjetoMelhoria(const QString &aplicativo, const QString &melhoria, const QString &desenvolvimento);
 
 private:
+    void copiarFuncoesBase(const QString &aplicativo, const QString &melhoria);
+    void copiarItensInfluencia(const QString &aplicativo, const QString &melhoria,
+                               const QString &desenvolvimento);
     void incorporarFuncoes(const QString &a, const QString &m, const QString &d, bool dados);
 
     Banco &m_banco;

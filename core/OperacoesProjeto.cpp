@@ -113,7 +113,7 @@ void OperacoesProjeto::PrepararNovoProjeto(const QString &a, const QString &p, c
         if (BuscarProjeto(a, p))
             throw Recusa(QStringLiteral("Projeto já registrado!"));
         CicloProjeto ciclo(m_banco);
-        const CicloProjeto::ProjetoDesenvolvimento d = ciclo.LocalizarProjetoDesenvolvimento(a);
+        const ProjetoDesenvolvimento d = LocalizarProjetoDesenvolvimento(a);
         const QString recusa = VerificarNovoProjeto(categoria, d);
         if (!recusa.isEmpty())
             throw Recusa(recusa);
@@ -131,15 +131,20 @@ QString OperacoesProjeto::CategoriaNovoProjeto(const QString &a)
 {
     if (a.isEmpty() || !ExisteAplicativo(a))
         return {};
-    return CicloProjeto(m_banco).LocalizarProjetoDesenvolvimento(a).projeto.isEmpty() ? Vocabulario::Desenvolvimento
-                                                                                       : Vocabulario::Melhoria;
+    return LocalizarProjetoDesenvolvimento(a).projeto.isEmpty() ? Vocabulario::Desenvolvimento
+                                                                : Vocabulario::Melhoria;
+}
+
+OperacoesProjeto::ProjetoDesenvolvimento OperacoesProjeto::LocalizarProjetoDesenvolvimento(const QString &a)
+{
+    return CicloProjeto(m_banco).LocalizarProjetoDesenvolvimento(a);
 }
 
 void OperacoesProjeto::ExigirCriacaoPermitida(const QString &a, const QString &categoria)
 {
     if (!a.isEmpty() && !ExisteAplicativo(a))
         throw Recusa(QStringLiteral("Aplicativo não registrado!"), QStringLiteral("CO_APLICATIVO"));
-    const QString recusa = VerificarNovoProjeto(categoria, CicloProjeto(m_banco).LocalizarProjetoDesenvolvimento(a));
+    const QString recusa = VerificarNovoProjeto(categoria, LocalizarProjetoDesenvolvimento(a));
     if (!recusa.isEmpty())
         throw Recusa(recusa);
 }
@@ -283,7 +288,7 @@ QString OperacoesProjeto::MudarSituacao(const QString &a, const QString &p, Acao
                 ciclo.FinalizarProjeto(a, p);
             } else if (projeto.categoria == Vocabulario::Melhoria) {
                 avisar(progresso, QStringLiteral("Atualizando Projeto de Desenvolvimento..."));
-                const CicloProjeto::ProjetoDesenvolvimento d = ciclo.LocalizarProjetoDesenvolvimento(a);
+                const ProjetoDesenvolvimento d = LocalizarProjetoDesenvolvimento(a);
                 // Without the development project the merged rows would belong to no project.
                 if (d.projeto.isEmpty())
                     throw Recusa(QStringLiteral("Não existe projeto de desenvolvimento para o aplicativo!"));

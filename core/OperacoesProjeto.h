@@ -35,6 +35,11 @@ public:
         bool melhoria() const;
     };
 
+    struct ProjetoDesenvolvimento {
+        QString projeto;  // code of the application's development project; empty when none
+        QString situacao; // its situation
+    };
+
     explicit OperacoesProjeto(Banco &banco) : m_banco(banco) {}
 
     // Lookups the windows also use for their warnings while a code is typed.
@@ -43,6 +48,8 @@ public:
     // while it has no development project, MELHORIA once it has one; empty
     // for an application not registered.
     QString CategoriaNovoProjeto(const QString &aplicativo);
+    // The application's development project (an application has one at most).
+    ProjetoDesenvolvimento LocalizarProjetoDesenvolvimento(const QString &aplicativo);
     // The project's category and situation; nothing when it is not registered.
     std::optional<Projeto> BuscarProjeto(const QString &aplicativo, const QString &projeto);
     // The project's category and situation; refuses with "Aplicativo não

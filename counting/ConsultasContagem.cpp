@@ -1,7 +1,7 @@
 #include "counting/ConsultasContagem.h"
 
 #include "core/Banco.h"
-#include "core/CicloProjeto.h"
+#include "core/OperacoesProjeto.h"
 #include "data/Conjunto.h"
 
 ConsultaLista ConsultaFuncoes(bool dados, bool melhoria, const Contexto &s, bool somenteMelhorias)
@@ -65,8 +65,8 @@ bool LerSessaoProjeto(Banco &banco, const QString &aplicativo, const QString &pr
     s.ProjetoCorrente = projeto;
     s.CategoriaCorrente = q.value(0).toString();
     s.SituacaoCorrente = q.value(1).toString();
-    const CicloProjeto::ProjetoDesenvolvimento d =
-        CicloProjeto(banco).LocalizarProjetoDesenvolvimento(aplicativo);
+    const OperacoesProjeto::ProjetoDesenvolvimento d =
+        OperacoesProjeto(banco).LocalizarProjetoDesenvolvimento(aplicativo);
     s.ProjetoDesenvolvimento = d.projeto;
     s.SituacaoDesenvolvimento = d.situacao;
     return true;

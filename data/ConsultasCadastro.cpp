@@ -46,6 +46,7 @@ Definicao D(const char *nome, const char *atualizacao, const char *tabela, const
                 QString::fromLatin1(atualizacao),
                 QString::fromLatin1(tabela),
                 std::move(select),
+                {},
                 std::move(chave),
                 std::move(alteracao),
                 {}};
@@ -162,12 +163,12 @@ std::vector<Definicao> montar()
     d.push_back(
         D("qryEquipe", "updEquipe", "Equipe", "c",
           L({"select c.*", "        , a.DESCRICAO as DESC_AMBIENTE", "        , r.DESCRICAO as DESC_RECURSO ",
-             "from Equipe c, Projeto p, Ambiente a, Recurso r", "where c.CO_APLICATIVO = p.CO_APLICATIVO",
-             "and     c.CO_PROJETO = p.CO_PROJETO", "and     c.CO_AMBIENTE = a.CO_AMBIENTE",
-             "and     c.CO_RECURSO = r.CO_RECURSO"}),
+             "from Equipe c, Projeto p, Ambiente a, Recurso r"}),
           L({"CO_APLICATIVO", "CO_PROJETO", "CO_AMBIENTE", "CO_RECURSO"}), L({"QT_RECURSO"}), TitulosEquipe,
           {{"DESC_AMBIENTE", "a.DESCRICAO", "Ambiente", "DESCRICAO"},
            {"DESC_RECURSO", "r.DESCRICAO", "Recurso", "DESCRICAO"}}));
+    d.back().juncao = L({"where c.CO_APLICATIVO = p.CO_APLICATIVO", "and     c.CO_PROJETO = p.CO_PROJETO",
+                         "and     c.CO_AMBIENTE = a.CO_AMBIENTE", "and     c.CO_RECURSO = r.CO_RECURSO"});
     d.push_back(D("qryEstrTTd", "updEstrTTd", "ESTR_TT_D", "ee",
                   L({"select ee.*", "         ,tt.CO_PROJETO", "         ,tt. FUNCAO as FUNCAO_T",
                      "         ,tt.DESCRICAO as DESCRICAO_T", "         ,td.FUNCAO as FUNCAO_D",
@@ -195,11 +196,11 @@ std::vector<Definicao> montar()
                   L({"CO_USUARIO"}), L({"NO_USUARIO", "SENHA", "CHAVE", "ACESSO", "STATUS", "CONEXAO"}),
                   TitulosUsuario));
     d.push_back(D("qryGrupo", "updGrupo", "Grupo", "g",
-                  L({"select g.*, u.NO_USUARIO", "from    Grupo g, Usuario u, Projeto p",
-                     "where g.CO_APLICATIVO = p.CO_APLICATIVO", "and     g.CO_PROJETO = p.CO_PROJETO",
-                     "and     g.CO_USUARIO = u.CO_USUARIO"}),
+                  L({"select g.*, u.NO_USUARIO", "from    Grupo g, Usuario u, Projeto p"}),
                   L({"CO_APLICATIVO", "CO_PROJETO", "CO_USUARIO"}), L({"PAPEL"}), TitulosGrupo,
                   {{"NO_USUARIO", "u.NO_USUARIO", "Usuario", "NO_USUARIO"}}));
+    d.back().juncao = L({"where g.CO_APLICATIVO = p.CO_APLICATIVO", "and     g.CO_PROJETO = p.CO_PROJETO",
+                         "and     g.CO_USUARIO = u.CO_USUARIO"});
     d.push_back(D("qryFase", "updFase", "Fase", nullptr, L({"select * from Fase"}), L({"NU_FASE"}),
                   L({"DESCRICAO"}), TitulosFase));
     return d;
@@ -242,6 +243,7 @@ Conjunto *criarConsulta(const QString &nome, Banco &banco, QObject *parent)
     auto *c = new Conjunto(banco, parent);
     c->setObjectName(d->nome);
     c->definirSelect(d->select.join(QLatin1Char('\n')));
+    c->definirFiltro(d->juncao.join(QLatin1Char('\n')));
     c->definirCampos(d->campos);
     c->definirAtualizacao(atualizacao(*d));
     return c;

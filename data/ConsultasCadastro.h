@@ -22,7 +22,8 @@ struct Definicao {
     QString nome;                        // "qryAplicativo"
     QString atualizacao;                 // "updAplicativo"
     QString tabela;                      // the table written (for a join, its first table)
-    QStringList select;                  // the statement's lines
+    QStringList select;                  // the statement's lines up to its "from"
+    QStringList juncao;                  // a join's conditions ("where ..."), the query's filter
     QStringList chave;                   // key of modify and delete, matched on "OLD_" values
     QStringList alteracao;               // columns written by modify
     std::vector<Conjunto::Campo> campos; // every column the statement returns, in order
@@ -37,8 +38,9 @@ const Definicao *definicao(const QString &nome);
 AtualizacaoConjunto atualizacao(const Definicao &definicao);
 
 // Creates the register query `nome` on `banco`, closed, with its statement,
-// columns and update object, named after it (objectName). nullptr for an
-// unknown name.
+// its join's conditions as its filter, its columns and update object, named
+// after it (objectName). A list that adds conditions starts from the
+// query's select() and filter(). nullptr for an unknown name.
 Conjunto *criarConsulta(const QString &nome, Banco &banco, QObject *parent = nullptr);
 
 } // namespace ConsultasCadastro

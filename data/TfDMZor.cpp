@@ -1,10 +1,11 @@
 #include "data/TfDMZor.h"
 
 #include "core/Estatisticas.h"
+#include "core/OperacoesProjeto.h"
 #include "core/Senha.h"
 #include "core/Utilitarios.h"
-#include "data/ConsultasCadastro.h"
 #include "data/Conjunto.h"
+#include "data/ConsultasCadastro.h"
 #include "data/Esquema.h"
 #include "data/FuncoesSQLite.h"
 #include "platform/ArquivosPrivados.h"
@@ -361,7 +362,7 @@ void TfDMZor::AtualizarEstatisticas()
 
 void TfDMZor::LocalizarProjetoDesenvolvimento(const QString &aplicativo)
 {
-    const auto d = ciclo().LocalizarProjetoDesenvolvimento(aplicativo);
+    const auto d = OperacoesProjeto(*m_banco).LocalizarProjetoDesenvolvimento(aplicativo);
     m_contexto.ProjetoDesenvolvimento = d.projeto;
     m_contexto.SituacaoDesenvolvimento = d.situacao;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/Banco.h"
-#include "core/CicloProjeto.h"
 #include "core/Contexto.h"
 #include "core/PontosProjeto.h"
 #include "data/TfPadraoDataModule.h"
@@ -41,7 +40,6 @@ public:
     Configuracao &configuracao() { return m_configuracao; }
     Contexto &contexto() { return m_contexto; }
     PontosProjeto pontos() { return PontosProjeto(*m_banco); }
-    CicloProjeto ciclo() { return CicloProjeto(*m_banco); }
 
     // The register queries ("qryAplicativo", "qryProjeto", "qryFunTDd", ...):
     // cached-update datasets with their update statements and field titles,

@@ -5,9 +5,9 @@
 #include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
 #include "planning/EstimativaCusto.h"
-#include "planning/ExecutarOperacao.h"
 #include "planning/OperacoesPlanejamento.h"
 #include "registers/EditCampo.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,10 +2,10 @@
 
 #include "core/FormatoNumero.h"
 #include "data/TfDMZor.h"
-#include "planning/ExecutarOperacao.h"
 #include "planning/RelatoriosCusto.h"
 #include "reports/ExibirRelatorio.h"
 #include "reports/RelatoriosProjeto.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

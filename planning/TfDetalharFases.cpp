@@ -2,7 +2,7 @@
 
 #include "core/FormatoNumero.h"
 #include "data/TfDMZor.h"
-#include "planning/ExecutarOperacao.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QLabel>
 #include <QLineEdit>

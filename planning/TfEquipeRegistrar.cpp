@@ -5,12 +5,12 @@
 #include "data/Conjunto.h"
 #include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
-#include "planning/ExecutarOperacao.h"
 #include "planning/OperacoesPlanejamento.h"
 #include "planning/TfPesquisasPlanejamento.h"
 #include "registers/EditCampo.h"
 #include "registers/TfProjetoPesquisar.h"
 #include "widgets/EscolhasUsuario.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -32,11 +32,9 @@ TfEquipeRegistrar::TfEquipeRegistrar(TfDMZor &dm, const Contexto &sessao, QWidge
                                     QStringLiteral("CO_AMBIENTE"), QStringLiteral("CO_RECURSO"),
                                     QStringLiteral("QT_RECURSO"), QStringLiteral("DESC_AMBIENTE"),
                                     QStringLiteral("DESC_RECURSO")});
-    definirSelectBase(
-        QStringLiteral(" select c.*, a.DESCRICAO as DESC_AMBIENTE, r.DESCRICAO as DESC_RECURSO   "
-                       "from Equipe c, Projeto p, Ambiente a, Recurso r "));
-    definirFiltro(QStringLiteral(" where c.CO_APLICATIVO = p.CO_APLICATIVO and c.CO_PROJETO = p.CO_PROJETO   "
-                                 "and c.CO_AMBIENTE = a.CO_AMBIENTE and c.CO_RECURSO = r.CO_RECURSO "));
+    // The query's join, as the data module defines it.
+    definirSelectBase(c->select());
+    definirFiltro(c->filtro());
     definirOrdemPadrao(
         QStringLiteral(" order by c.CO_APLICATIVO, c.CO_PROJETO, c.CO_AMBIENTE, c.CO_RECURSO "));
     ocultarBotao(btnReport);

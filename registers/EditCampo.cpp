@@ -2,6 +2,7 @@
 
 #include "data/Conjunto.h"
 #include "registers/ModeloLista.h"
+#include "widgets/ValidadorNumero.h"
 
 #include <QAction>
 #include <QDate>
@@ -11,6 +12,10 @@ EditCampo::EditCampo(Conjunto *conjunto, const QString &campo, QWidget *parent)
 {
     if (const int largura = conjunto->tamanho(campo); largura > 0)
         setMaxLength(largura);
+    // A number box refuses letters as they are typed.
+    if (const Esquema::Tipo tipo = conjunto->tipo(campo);
+        tipo == Esquema::Tipo::Inteiro || tipo == Esquema::Tipo::Real || tipo == Esquema::Tipo::Moeda)
+        setValidator(new ValidadorNumero(this));
     connect(this, &QLineEdit::textEdited, this, &EditCampo::aoEditar);
     connect(conjunto, &Conjunto::posicaoAlterada, this, &EditCampo::mostrar);
     connect(conjunto, &Conjunto::recarregado, this, &EditCampo::mostrar);

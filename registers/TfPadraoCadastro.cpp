@@ -9,6 +9,7 @@
 #include "settings/Configuracao.h"
 #include "widgets/CoresJanela.h"
 #include "widgets/Dialogo.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QAction>
 #include <QApplication>
@@ -340,6 +341,11 @@ QWidget *TfPadraoCadastro::controleDoCampo(const QString &campo) const
         if (c->conjunto() == conjunto() && c->campo().compare(campo, Qt::CaseInsensitive) == 0)
             return c->widget();
     return nullptr;
+}
+
+bool TfPadraoCadastro::executarOperacao(const std::function<void()> &operacao)
+{
+    return ExecutarOperacao(this, operacao, [this](const QString &campo) { return controleDoCampo(campo); });
 }
 
 bool TfPadraoCadastro::excluir(const std::function<void()> &dependentes,

@@ -95,7 +95,7 @@ protected:
     bool gravarPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
     bool excluirPorOperacao(const std::function<void(const Conjunto::Pendencia &)> &escrever);
     // The control bound to a column of the register's dataset; null when none.
-    QWidget *controleDoCampo(const QString &campo) const;
+    virtual QWidget *controleDoCampo(const QString &campo) const;
     // The record page's fields, a labelled row each: the label (its buddy
     // the control) on the right of the first column, the control, and
     // `lado` beside it when given; the rows stay at the top of the page.
@@ -107,6 +107,10 @@ protected:
     int proximaLinhaCampos() const { return m_linhaCampos; }
     // Takes `linhas` rows for widgets the register places itself.
     void reservarLinhasCampos(int linhas);
+    // Runs an operation of the logic libraries that the register calls by
+    // itself: its refusal is shown and the control of its field takes the
+    // focus. True when it went through.
+    bool executarOperacao(const std::function<void()> &operacao);
 
     void showEvent(QShowEvent *evento) override;
     void closeEvent(QCloseEvent *evento) override;

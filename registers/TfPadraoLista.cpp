@@ -6,6 +6,7 @@
 #include "settings/Configuracao.h"
 #include "widgets/Dialogo.h"
 #include "widgets/Icones.h"
+#include "widgets/ValidadorNumero.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -438,6 +439,18 @@ void TfPadraoLista::definirColunaPesquisa(int posicao)
         return;
     m_colunaPesquisa = posicao;
     m_campoPesquisa = CampoColuna(posicao);
+    // Searching a number column refuses letters as they are typed.
+    const Esquema::Tipo tipo =
+        m_conjunto && !m_campoPesquisa.isEmpty() ? m_conjunto->tipo(m_campoPesquisa) : Esquema::Tipo::Texto;
+    const bool numero =
+        tipo == Esquema::Tipo::Inteiro || tipo == Esquema::Tipo::Real || tipo == Esquema::Tipo::Moeda;
+    const QValidator *atual = edtSearchText->validator();
+    if (numero && !atual)
+        edtSearchText->setValidator(new ValidadorNumero(edtSearchText));
+    else if (!numero && atual) {
+        edtSearchText->setValidator(nullptr);
+        delete atual;
+    }
 }
 
 void TfPadraoLista::mostrarTituloPesquisa()

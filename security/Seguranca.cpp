@@ -2,6 +2,7 @@
 
 #include "core/Banco.h"
 #include "core/Contexto.h"
+#include "core/Recusa.h"
 #include "core/Senha.h"
 #include "data/Esquema.h"
 #include "data/TfDMZor.h"
@@ -105,38 +106,34 @@ QString textoCriado(const QString &senhaInicial)
            senhaInicial;
 }
 
-QString Criar(TfDMZor &dm)
+void Criar(TfDMZor &dm)
 {
+    const QString jaExiste = QStringLiteral("O nível de segurança já existe: há usuários registrados.");
     Banco &banco = dm.banco();
     if (TesteUsuarios(banco))
-        return QStringLiteral("O nível de segurança já existe: há usuários registrados.");
+        throw Recusa(jaExiste);
     const QString senhaInicial = dm.configuracao().valor(Configuracao::SenhaInicial);
     if (senhaInicial.isEmpty())
-        return QStringLiteral("A senha inicial do supervisor está vazia na configuração ([Security] "
-                              "InitialPassword).");
+        throw Recusa(QStringLiteral("A senha inicial do supervisor está vazia na configuração ([Security] "
+                                    "InitialPassword)."));
     const QString hash = Senha::cifrar(senhaInicial);
     if (hash.isEmpty())
-        return QStringLiteral("Não foi possível cifrar a senha do supervisor.");
+        throw Recusa(QStringLiteral("Não foi possível cifrar a senha do supervisor."));
     // Missing tables first: Firebird applies table definitions at commit.
     // Existing tables are kept with their rows.
     if (!banco.existeTabela(Usuario))
         dm.CriarTabelaUsuario();
     if (!banco.existeTabela(QStringLiteral("Grupo")))
         dm.CriarTabelaGrupo();
-    bool recusada = false;
     banco.transacao([&] {
         // Another station may have created security meanwhile.
-        if (existeUsuario(banco)) {
-            recusada = true;
-            return;
-        }
+        if (existeUsuario(banco))
+            throw Recusa(jaExiste);
         banco.executar(
             QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
                            "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
             {0, QStringLiteral("Supervisor"), hash, QString(), Supervisao, QStringLiteral("A"), QString()});
     });
-    if (recusada)
-        return QStringLiteral("O nível de segurança já existe: há usuários registrados.");
     Contexto &c = dm.contexto();
     c.limparProjeto();
     c.CodigoUsuario = QStringLiteral("0");
@@ -144,43 +141,52 @@ QString Criar(TfDMZor &dm)
     c.NivelAcesso = Supervisao;
     c.SituacaoUsuario = QStringLiteral("A");
     c.PapelProjeto.clear();
-    return {};
 }
 
-Recusa GravarUsuario(Banco &banco, DadosUsuario d, bool inclusao)
+namespace
+{
+
+const QString CampoCodigo = QStringLiteral("CO_USUARIO");
+const QString CampoNome = QStringLiteral("NO_USUARIO");
+const QString CampoAcesso = QStringLiteral("ACESSO");
+const QString CampoSenha = QStringLiteral("SENHA");
+const QString CampoStatus = QStringLiteral("STATUS");
+const QString NaoCifrou = QStringLiteral("Não foi possível cifrar a senha.");
+
+// The checks of a user's data and its writing, new or changed.
+void gravarUsuario(Banco &banco, DadosUsuario d, bool inclusao)
 {
     qint64 codigo = 0;
     if (d.codigo.trimmed().isEmpty())
-        return {CampoSemValor, CampoUsuario::Codigo};
+        throw Recusa(CampoSemValor, CampoCodigo);
     if (!codigoValido(d.codigo, &codigo))
-        return {QStringLiteral("O código do usuário deve ser um número inteiro."), CampoUsuario::Codigo};
+        throw Recusa(QStringLiteral("O código do usuário deve ser um número inteiro."), CampoCodigo);
     d.nome = d.nome.trimmed();
     if (d.nome.isEmpty())
-        return {CampoSemValor, CampoUsuario::Nome};
-    if (const QString recusa = Esquema::recusaTexto(Usuario, QStringLiteral("NO_USUARIO"), d.nome); !recusa.isEmpty())
-        return {recusa, CampoUsuario::Nome};
+        throw Recusa(CampoSemValor, CampoNome);
+    if (const QString recusa = Esquema::recusaTexto(Usuario, CampoNome, d.nome); !recusa.isEmpty())
+        throw Recusa(recusa, CampoNome);
     if (d.acesso.trimmed().isEmpty())
-        return {CampoSemValor, CampoUsuario::Acesso};
+        throw Recusa(CampoSemValor, CampoAcesso);
     if (!niveis().contains(d.acesso))
-        return {ValorInvalido, CampoUsuario::Acesso};
+        throw Recusa(ValorInvalido, CampoAcesso);
     d.status = d.status.trimmed().toUpper();
     if (d.status.isEmpty())
-        return {CampoSemValor, CampoUsuario::Status};
+        throw Recusa(CampoSemValor, CampoStatus);
     if (d.status != QLatin1String("A") && d.status != QLatin1String("I"))
-        return {ValorInvalido, CampoUsuario::Status};
+        throw Recusa(ValorInvalido, CampoStatus);
     if (inclusao && d.senha.isEmpty())
-        return {CampoSemValor, CampoUsuario::Senha};
+        throw Recusa(CampoSemValor, CampoSenha);
     if (codigo == 0 && d.status != QLatin1String("A"))
-        return {QStringLiteral("Usuário \"Supervisor\" não pode ser desativado!"), CampoUsuario::Status};
+        throw Recusa(QStringLiteral("Usuário \"Supervisor\" não pode ser desativado!"), CampoStatus);
     if (codigo == 0 && d.acesso != Supervisao)
-        return {QStringLiteral("Usuário \"Supervisor\" deve ter o acesso \"Supervisão\"!"),
-                CampoUsuario::Acesso};
+        throw Recusa(QStringLiteral("Usuário \"Supervisor\" deve ter o acesso \"Supervisão\"!"), CampoAcesso);
 
     QString hash;
     if (!d.senha.isEmpty()) {
         hash = Senha::cifrar(d.senha);
         if (hash.isEmpty())
-            return {QStringLiteral("Não foi possível cifrar a senha."), CampoUsuario::Senha};
+            throw Recusa(NaoCifrou, CampoSenha);
     }
     const QVariant nome = ajustar(Usuario, "NO_USUARIO", d.nome);
     if (inclusao) {
@@ -188,76 +194,80 @@ Recusa GravarUsuario(Banco &banco, DadosUsuario d, bool inclusao)
             QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, "
                            "CONEXAO) values (?, ?, ?, ?, ?, ?, ?)"),
             {codigo, nome, hash, QString(), d.acesso, d.status, QString()});
-        return {};
+        return;
     }
     TUsuario u(banco);
     u.DefinirCodigo(QString::number(codigo));
     if (!u.Carregar())
-        return {UsuarioNaoRegistrado, CampoUsuario::Codigo};
+        throw Recusa(UsuarioNaoRegistrado, CampoCodigo);
     u.DefinirNome(nome.toString());
     u.DefinirAcesso(d.acesso);
     u.DefinirStatus(d.status);
     if (!hash.isEmpty() && !u.DefinirSenha(d.senha))
-        return {QStringLiteral("Não foi possível cifrar a senha."), CampoUsuario::Senha};
+        throw Recusa(NaoCifrou, CampoSenha);
     if (u.Gravar() != 1)
-        return {UsuarioNaoRegistrado, CampoUsuario::Codigo};
-    return {};
+        throw Recusa(UsuarioNaoRegistrado, CampoCodigo);
 }
 
-QString AlterarSenha(Banco &banco, const QString &codigo, const QString &senha)
-{
-    if (senha.isEmpty())
-        return QStringLiteral("Forneça a senha!");
-    QString recusa;
-    // The status is read in the transaction that writes: a user disabled
-    // meanwhile by another station keeps the old password.
-    banco.transacao([&] {
-        TUsuario u(banco);
-        u.DefinirCodigo(codigo);
-        if (!u.Carregar()) {
-            recusa = UsuarioNaoRegistrado;
-            return;
-        }
-        if (u.Status() != QLatin1String("A")) {
-            recusa = UsuarioInativo;
-            return;
-        }
-        if (!u.DefinirSenha(senha)) {
-            recusa = QStringLiteral("Não foi possível cifrar a senha.");
-            return;
-        }
-        if (u.Gravar() != 1)
-            recusa = UsuarioNaoRegistrado;
-    });
-    return recusa;
-}
-
-QString DesativarUsuario(Banco &banco, const QString &codigo)
+// The stored user `codigo`, as the register would give it for a change.
+DadosUsuario lerUsuario(Banco &banco, const QString &codigo)
 {
     TUsuario u(banco);
     u.DefinirCodigo(codigo);
-    if (!u.Carregar())
-        return UsuarioNaoRegistrado;
-    if (u.Codigo() == QLatin1String("0"))
-        return QStringLiteral("Usuário \"Supervisor\" não pode ser desativado!");
-    u.DefinirStatus(QStringLiteral("I"));
-    return u.Gravar() == 1 ? QString() : UsuarioNaoRegistrado;
+    if (!codigoValido(codigo, nullptr) || !u.Carregar())
+        throw Recusa(UsuarioNaoRegistrado, CampoCodigo);
+    return {u.Codigo(), u.Nome(), u.Acesso(), u.Status(), QString()};
 }
 
-QString ExcluirUsuario(Banco &banco, const QString &codigo)
+} // namespace
+
+void IncluirUsuario(Banco &banco, DadosUsuario dados)
+{
+    gravarUsuario(banco, std::move(dados), true);
+}
+
+void AlterarUsuario(Banco &banco, DadosUsuario dados)
+{
+    gravarUsuario(banco, std::move(dados), false);
+}
+
+void AlterarSenha(Banco &banco, const QString &codigo, const QString &senha)
+{
+    if (senha.isEmpty())
+        throw Recusa(QStringLiteral("Forneça a senha!"), CampoSenha);
+    // The status is read in the transaction that writes: a user disabled
+    // meanwhile by another station keeps the old password.
+    banco.transacao([&] {
+        DadosUsuario d = lerUsuario(banco, codigo);
+        if (d.status != QLatin1String("A"))
+            throw Recusa(UsuarioInativo, CampoStatus);
+        d.senha = senha;
+        AlterarUsuario(banco, d);
+    });
+}
+
+void DesativarUsuario(Banco &banco, const QString &codigo)
+{
+    banco.transacao([&] {
+        DadosUsuario d = lerUsuario(banco, codigo);
+        d.status = QStringLiteral("I");
+        AlterarUsuario(banco, d);
+    });
+}
+
+void ExcluirUsuario(Banco &banco, const QString &codigo)
 {
     qint64 c = 0;
     if (!codigoValido(codigo, &c))
-        return UsuarioNaoRegistrado;
+        throw Recusa(UsuarioNaoRegistrado, CampoCodigo);
     if (c == 0)
-        return SupervisorNaoExcluido;
-    int linhas = 0;
+        throw Recusa(SupervisorNaoExcluido, CampoCodigo);
     banco.transacao([&] {
         banco.executar(QStringLiteral("delete from Grupo where CO_USUARIO = ?"), {c});
-        linhas =
-            banco.executar(QStringLiteral("delete from Usuario where CO_USUARIO = ?"), {c}).numRowsAffected();
+        if (banco.executar(QStringLiteral("delete from Usuario where CO_USUARIO = ?"), {c})
+                .numRowsAffected() <= 0)
+            throw Recusa(UsuarioNaoRegistrado, CampoCodigo);
     });
-    return linhas > 0 ? QString() : UsuarioNaoRegistrado;
 }
 
 QList<LinhaUsuario> ListarUsuarios(Banco &banco)
@@ -268,6 +278,19 @@ QList<LinhaUsuario> ListarUsuarios(Banco &banco)
     while (q.next())
         r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                   q.value(4).toString()});
+    return r;
+}
+
+QList<Estacao> EstacoesConectadas(Banco &banco)
+{
+    QList<Estacao> r;
+    if (!banco.existeTabela(QStringLiteral("Logon")))
+        return r;
+    QSqlQuery q = banco.executar(QStringLiteral(
+        "select COMPUTER_NAME, USER_NAME, CONNECTION, NO_USUARIO from Logon order by COMPUTER_NAME"));
+    while (q.next())
+        r.append(
+            {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
     return r;
 }
 
@@ -286,47 +309,73 @@ QString NomeDoUsuario(Banco &banco, const QString &codigo)
     return banco.valor(QStringLiteral("select NO_USUARIO from Usuario where CO_USUARIO = ?"), {c}).toString();
 }
 
-QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplicativo, const QString &projeto,
-                    const QString &usuario, const QString &papel)
+namespace
 {
-    const QString a = aplicativo.trimmed();
-    const QString p = projeto.trimmed();
-    qint64 u = 0;
-    if (a.isEmpty() || p.isEmpty() || usuario.trimmed().isEmpty())
-        return CampoSemValor;
-    if (!codigoValido(usuario, &u))
-        return QStringLiteral("Usuário não registrado");
-    if (operacao == QLatin1String("Exclui")) {
-        banco.executar(
-            QStringLiteral("delete from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
-            {a, p, u});
-        return {};
-    }
+
+// The role's three codes, checked: the user's code as a number.
+struct ChaveGrupo {
+    QString aplicativo, projeto;
+    qint64 usuario = 0;
+};
+
+ChaveGrupo chaveGrupo(const DadosGrupo &d)
+{
+    ChaveGrupo k{d.aplicativo.trimmed(), d.projeto.trimmed()};
+    if (k.aplicativo.isEmpty())
+        throw Recusa(CampoSemValor, QStringLiteral("CO_APLICATIVO"));
+    if (k.projeto.isEmpty())
+        throw Recusa(CampoSemValor, QStringLiteral("CO_PROJETO"));
+    if (d.usuario.trimmed().isEmpty())
+        throw Recusa(CampoSemValor, CampoCodigo);
+    if (!codigoValido(d.usuario, &k.usuario))
+        throw Recusa(QStringLiteral("Usuário não registrado"), CampoCodigo);
+    return k;
+}
+
+QVariant papelValido(const QString &papel)
+{
     if (papel.trimmed().isEmpty())
-        return CampoSemValor;
+        throw Recusa(CampoSemValor, QStringLiteral("PAPEL"));
     if (!papeis().contains(papel))
-        return ValorInvalido;
-    if (operacao == QLatin1String("Inclui")) {
-        if (!ProjetoRegistrado(banco, a, p))
-            return QStringLiteral("Projeto não registrado");
-        if (!banco.existeLinha(QStringLiteral("select CO_USUARIO from Usuario where CO_USUARIO = ?"), {u}))
-            return QStringLiteral("Usuário não registrado");
-        banco.executar(QStringLiteral("insert into Grupo (CO_APLICATIVO, CO_PROJETO, CO_USUARIO, PAPEL) "
-                                      "values (?, ?, ?, ?)"),
-                       {a, p, u, ajustar(QStringLiteral("Grupo"), "PAPEL", papel)});
-        return {};
-    }
-    if (operacao == QLatin1String("Altera")) {
-        const int linhas =
-            banco
-                .executar(
-                    QStringLiteral("update Grupo set PAPEL = ? where CO_APLICATIVO = ? and CO_PROJETO = ? "
-                                   "and CO_USUARIO = ?"),
-                    {ajustar(QStringLiteral("Grupo"), "PAPEL", papel), a, p, u})
-                .numRowsAffected();
-        return linhas > 0 ? QString() : QStringLiteral("Papel não registrado para o usuário neste projeto.");
-    }
-    return QStringLiteral("Operação desconhecida: %1").arg(operacao);
+        throw Recusa(ValorInvalido, QStringLiteral("PAPEL"));
+    return ajustar(QStringLiteral("Grupo"), "PAPEL", papel);
+}
+
+} // namespace
+
+void IncluirGrupo(Banco &banco, const DadosGrupo &dados)
+{
+    const ChaveGrupo k = chaveGrupo(dados);
+    const QVariant papel = papelValido(dados.papel);
+    if (!ProjetoRegistrado(banco, k.aplicativo, k.projeto))
+        throw Recusa(QStringLiteral("Projeto não registrado"), QStringLiteral("CO_PROJETO"));
+    if (!banco.existeLinha(QStringLiteral("select CO_USUARIO from Usuario where CO_USUARIO = ?"),
+                           {k.usuario}))
+        throw Recusa(QStringLiteral("Usuário não registrado"), CampoCodigo);
+    banco.executar(QStringLiteral("insert into Grupo (CO_APLICATIVO, CO_PROJETO, CO_USUARIO, PAPEL) "
+                                  "values (?, ?, ?, ?)"),
+                   {k.aplicativo, k.projeto, k.usuario, papel});
+}
+
+void AlterarGrupo(Banco &banco, const DadosGrupo &dados)
+{
+    const ChaveGrupo k = chaveGrupo(dados);
+    const QVariant papel = papelValido(dados.papel);
+    const int linhas = banco
+                           .executar(QStringLiteral("update Grupo set PAPEL = ? where CO_APLICATIVO = ? and "
+                                                    "CO_PROJETO = ? and CO_USUARIO = ?"),
+                                     {papel, k.aplicativo, k.projeto, k.usuario})
+                           .numRowsAffected();
+    if (linhas <= 0)
+        throw Recusa(QStringLiteral("Papel não registrado para o usuário neste projeto."));
+}
+
+void ExcluirGrupo(Banco &banco, const DadosGrupo &dados)
+{
+    const ChaveGrupo k = chaveGrupo(dados);
+    banco.executar(
+        QStringLiteral("delete from Grupo where CO_APLICATIVO = ? and CO_PROJETO = ? and CO_USUARIO = ?"),
+        {k.aplicativo, k.projeto, k.usuario});
 }
 
 bool PodeTrocarSenha(const Identificacao &id)

@@ -15,8 +15,10 @@ struct Contexto;
 // the role lookup and the login check. Windows and zelmora-cli call these
 // and show their messages; none holds a copy of a rule.
 //
-// Operations that can be refused return the message for the user (empty on
-// success); database errors are thrown as ErroBanco.
+// A refused operation throws Recusa (core/Recusa.h) with the message for the
+// user and, when it is about one, the column of the field ("CO_USUARIO",
+// "NO_USUARIO", "ACESSO", "SENHA", "STATUS"; "CO_APLICATIVO", "CO_PROJETO",
+// "PAPEL"); database errors are thrown as ErroBanco.
 namespace Seguranca
 {
 
@@ -53,7 +55,7 @@ QString PapelDoUsuario(Banco &banco, const QString &aplicativo, const QString &p
 // success the current project is cleared and the supervisor becomes the
 // session's user (after the commit); he is not marked connected here (the
 // command line creates security without anyone logging in).
-QString Criar(TfDMZor &dm);
+void Criar(TfDMZor &dm);
 // The confirmation text shown after the creation.
 QString textoCriado(const QString &senhaInicial);
 
@@ -66,23 +68,18 @@ struct DadosUsuario {
     QString status;
     QString senha;
 };
-// Field of the user that a refusal is about, for the window's focus.
-enum class CampoUsuario { Nenhum, Codigo, Nome, Acesso, Senha, Status };
-struct Recusa {
-    QString mensagem;
-    CampoUsuario campo = CampoUsuario::Nenhum;
-    bool ok() const { return mensagem.isEmpty(); }
-};
 
-// Includes (`inclusao`) or changes a user. The status is taken in upper
-// case; the supervisor "0" stays active with "Supervisão".
-Recusa GravarUsuario(Banco &banco, DadosUsuario dados, bool inclusao);
-// Replaces a user's password; refused for an unknown or inactive user or an
-// empty text. The status is checked in the transaction that writes.
-QString AlterarSenha(Banco &banco, const QString &codigo, const QString &senha);
-QString DesativarUsuario(Banco &banco, const QString &codigo);
+// The user operations. The status is taken in upper case; the supervisor
+// "0" stays active with "Supervisão" and is never deleted.
+void IncluirUsuario(Banco &banco, DadosUsuario dados);
+// Writes the name, level, status and, when typed, the password.
+void AlterarUsuario(Banco &banco, DadosUsuario dados);
 // Deletes a user and the user's roles in one transaction.
-QString ExcluirUsuario(Banco &banco, const QString &codigo);
+void ExcluirUsuario(Banco &banco, const QString &codigo);
+// Changes of one thing, made by AlterarUsuario. A new password is for an
+// active user only (checked in the transaction that writes) and not empty.
+void AlterarSenha(Banco &banco, const QString &codigo, const QString &senha);
+void DesativarUsuario(Banco &banco, const QString &codigo);
 
 struct LinhaUsuario {
     QString codigo, nome, acesso, status, conexao;
@@ -90,13 +87,31 @@ struct LinhaUsuario {
 // Every user in code order, without passwords.
 QList<LinhaUsuario> ListarUsuarios(Banco &banco);
 
-// The role register's statements: `operacao` "Inclui", "Altera" or
-// "Exclui". Includes and changes check the role, the project and the user.
-QString GravarGrupo(Banco &banco, const QString &operacao, const QString &aplicativo, const QString &projeto,
-                    const QString &usuario, const QString &papel);
+// A user's role in a project, as the role register and zelmora-cli give it.
+struct DadosGrupo {
+    QString aplicativo;
+    QString projeto;
+    QString usuario;
+    QString papel;
+};
+// The role operations. Every one needs the three codes; an inclusion and a
+// change check the role, an inclusion the project and the user too.
+void IncluirGrupo(Banco &banco, const DadosGrupo &dados);
+void AlterarGrupo(Banco &banco, const DadosGrupo &dados);
+void ExcluirGrupo(Banco &banco, const DadosGrupo &dados);
 bool ProjetoRegistrado(Banco &banco, const QString &aplicativo, const QString &projeto);
 // The user's name; empty when the code is not registered.
 QString NomeDoUsuario(Banco &banco, const QString &codigo);
+
+// One station connected to the database, as the Logon table keeps it: the
+// computer, the system's user on it, when it connected and the program's
+// user.
+struct Estacao {
+    QString computador, usuarioSistema, conexao, usuario;
+};
+// The stations connected, in the computer name's order; none when the
+// Logon table does not exist.
+QList<Estacao> EstacoesConectadas(Banco &banco);
 
 // The login check of a typed code and password. An unknown or non-numeric
 // code costs the same time as a wrong password (a dummy hash is checked),

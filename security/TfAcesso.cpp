@@ -1,6 +1,7 @@
 #include "security/TfAcesso.h"
 
 #include "core/ErroBanco.h"
+#include "core/Recusa.h"
 #include "data/TfDMZor.h"
 #include "settings/Configuracao.h"
 #include "widgets/Dialogo.h"
@@ -284,7 +285,9 @@ void TfAcesso::trocarSenha(const QString &texto)
     }
     QString erro;
     try {
-        erro = Seguranca::AlterarSenha(m_dm.banco(), m_usuario.codigo, texto);
+        Seguranca::AlterarSenha(m_dm.banco(), m_usuario.codigo, texto);
+    } catch (const Recusa &r) {
+        erro = r.mensagem();
     } catch (const ErroBanco &e) {
         erro = e.mensagem();
     }

@@ -1,6 +1,7 @@
 #include "security/TfCriarNivelSeguranca.h"
 
 #include "core/ErroBanco.h"
+#include "core/Recusa.h"
 #include "data/TfDMZor.h"
 #include "security/Seguranca.h"
 #include "settings/Configuracao.h"
@@ -40,18 +41,17 @@ TfCriarNivelSeguranca::TfCriarNivelSeguranca(TfDMZor &dm, QWidget *parent) : TfF
 
 void TfCriarNivelSeguranca::btnCriaClick()
 {
-    QString erro;
     try {
-        erro = Seguranca::Criar(dm());
+        Seguranca::Criar(dm());
     } catch (const ErroBanco &e) {
         Dialogo::erro(this, e.mensagem());
         return;
-    }
-    btnCria->setEnabled(false);
-    if (!erro.isEmpty()) {
-        Dialogo::mensagem(this, erro);
+    } catch (const Recusa &r) {
+        btnCria->setEnabled(false);
+        Dialogo::mensagem(this, r.mensagem());
         return;
     }
+    btnCria->setEnabled(false);
     memoResult->appendPlainText(
         Seguranca::textoCriado(dm().configuracao().valor(Configuracao::SenhaInicial)));
     emit criada();

@@ -32,10 +32,9 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
                          {QStringLiteral("CO_USUARIO"), QStringLiteral("Cód. Usuário")},
                          {QStringLiteral("PAPEL"), QStringLiteral("Papel")},
                          {QStringLiteral("NO_USUARIO"), QStringLiteral("Nome Usuário")}});
-    definirSelectBase(QStringLiteral(" select g.*, u.NO_USUARIO from Grupo g, Usuario u, Projeto p "));
-    definirFiltro(
-        QStringLiteral(" where  g.CO_APLICATIVO = p.CO_APLICATIVO and g.CO_PROJETO = p.CO_PROJETO    "
-                       "and  g.CO_USUARIO = u.CO_USUARIO "));
+    // The query's join, as the data module defines it.
+    definirSelectBase(c->select());
+    definirFiltro(c->filtro());
     definirOrdemPadrao(QStringLiteral(" order by g.CO_APLICATIVO, g.CO_PROJETO, g.CO_USUARIO "));
     ocultarBotao(btnReport);
     ocultarBotao(btnExcel);
@@ -129,7 +128,7 @@ void TfGrupoRegistrar::btnExcludeClick()
     if (edtCoProjeto->text().trimmed().isEmpty() ||
         !Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro?")))
         return;
-    if (GravarGrupo(QStringLiteral("Exclui")))
+    if (executarOperacao([&] { Seguranca::ExcluirGrupo(dm().banco(), dados()); }))
         CarregarLista();
 }
 
@@ -138,7 +137,12 @@ bool TfGrupoRegistrar::btnSaveClick()
     if (!emEdicao() || CampoObrigatorioVazio(this))
         return false;
     const bool inclusao = incluindo();
-    if (!GravarGrupo(inclusao ? QStringLiteral("Inclui") : QStringLiteral("Altera")))
+    if (!executarOperacao([&] {
+            if (inclusao)
+                Seguranca::IncluirGrupo(dm().banco(), dados());
+            else
+                Seguranca::AlterarGrupo(dm().banco(), dados());
+        }))
         return false;
     habilitarCodigos(false);
     CancelarEdicao();
@@ -152,27 +156,10 @@ void TfGrupoRegistrar::btnCancelClick()
     habilitarCodigos(false);
 }
 
-bool TfGrupoRegistrar::GravarGrupo(const QString &operacao)
+Seguranca::DadosGrupo TfGrupoRegistrar::dados() const
 {
-    QString erro;
-    try {
-        erro = Seguranca::GravarGrupo(dm().banco(), operacao, edtCoAplicativo->text(), edtCoProjeto->text(),
-                                      edtCoUsuario->text(), edtPapel->currentText().trimmed());
-    } catch (const ErroBanco &e) {
-        MostrarErroBanco(e);
-        return false;
-    }
-    if (erro.isEmpty())
-        return true;
-    QApplication::beep();
-    Dialogo::mensagem(this, erro);
-    if (erro == Seguranca::ValorInvalido || erro == Seguranca::CampoSemValor)
-        edtPapel->setFocus();
-    else if (erro.startsWith(QStringLiteral("Projeto")))
-        edtCoProjeto->setFocus();
-    else if (erro.startsWith(QStringLiteral("Usuário")))
-        edtCoUsuario->setFocus();
-    return false;
+    return {edtCoAplicativo->text(), edtCoProjeto->text(), edtCoUsuario->text(),
+            edtPapel->currentText().trimmed()};
 }
 
 bool TfGrupoRegistrar::eventFilter(QObject *objeto, QEvent *evento)

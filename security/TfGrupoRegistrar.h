@@ -1,23 +1,21 @@
 #pragma once
 
 #include "registers/TfPadraoCadastro.h"
+#include "security/Seguranca.h"
 
 class ComboCampo;
 class EditCampo;
 
 // The role register ("Registrar Grupo"): which user takes part in which
 // project with the role "Liderança" or "Análise". Rows are written by the
-// roles operation (GravarGrupo), which checks the role, the project and the
-// user; the codes are picked from the project and user search windows.
+// role operations (IncluirGrupo, AlterarGrupo, ExcluirGrupo), which check the
+// role, the project and the user; the codes are picked from the project and
+// user search windows.
 class TfGrupoRegistrar : public TfPadraoCadastro
 {
     Q_OBJECT
 public:
     explicit TfGrupoRegistrar(TfDMZor &dm, QWidget *parent = nullptr);
-
-    // Runs "Inclui", "Altera" or "Exclui" with the record page's texts;
-    // false after showing the refusal or the database error.
-    bool GravarGrupo(const QString &operacao);
 
 protected:
     void btnIncludeClick() override;
@@ -28,6 +26,8 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // The role as the record page's boxes give it.
+    Seguranca::DadosGrupo dados() const;
     void habilitarCodigos(bool habilitados);
     void escolherProjeto();
     void escolherUsuario();

@@ -132,14 +132,8 @@ void TfUsuarioRegistrar::btnExcludeClick()
     }
     if (!Dialogo::Confirmar(this, QStringLiteral("Eliminar o registro e todos os dados relacionados?")))
         return;
-    try {
-        const QString erro = Seguranca::ExcluirUsuario(dm().banco(), codigo);
-        if (!erro.isEmpty())
-            Dialogo::mensagem(this, erro);
+    if (executarOperacao([&] { Seguranca::ExcluirUsuario(dm().banco(), codigo); }))
         CarregarLista();
-    } catch (const ErroBanco &e) {
-        MostrarErroBanco(e);
-    }
 }
 
 bool TfUsuarioRegistrar::btnSaveClick()
@@ -158,33 +152,23 @@ bool TfUsuarioRegistrar::btnSaveClick()
     edtStatus->definirTexto(edtStatus->text().trimmed().toUpper());
     Seguranca::DadosUsuario d{edtCoUsuario->text(), edtNoUsuario->text(), edtAcesso->textoAtual(),
                               edtStatus->text(), edtSenha->text()};
-    Seguranca::Recusa r;
-    try {
-        r = Seguranca::GravarUsuario(dm().banco(), d, inclusao);
-    } catch (const ErroBanco &e) {
-        // What was typed stays for a correction.
-        MostrarErroBanco(e);
-        return false;
-    }
-    if (!r.ok()) {
-        QApplication::beep();
-        Dialogo::mensagem(this, r.mensagem);
-        using C = Seguranca::CampoUsuario;
-        QWidget *foco = edtStatus;
-        if (r.campo == C::Codigo)
-            foco = edtCoUsuario;
-        else if (r.campo == C::Nome)
-            foco = edtNoUsuario;
-        else if (r.campo == C::Acesso)
-            foco = edtAcesso;
-        else if (r.campo == C::Senha)
-            foco = edtSenha;
-        foco->setFocus();
-        return false;
-    }
+    if (!executarOperacao([&] {
+            if (inclusao)
+                Seguranca::IncluirUsuario(dm().banco(), d);
+            else
+                Seguranca::AlterarUsuario(dm().banco(), d);
+        }))
+        return false; // what was typed stays for a correction
     const QString codigo = QString::number(edtCoUsuario->text().trimmed().toLongLong());
     recarregarEm(codigo);
     return true;
+}
+
+QWidget *TfUsuarioRegistrar::controleDoCampo(const QString &campo) const
+{
+    if (campo == QLatin1String("SENHA"))
+        return edtSenha;
+    return TfPadraoCadastro::controleDoCampo(campo);
 }
 
 void TfUsuarioRegistrar::recarregarEm(const QString &codigo)

@@ -24,6 +24,8 @@ protected:
     void btnExcludeClick() override;
     bool btnSaveClick() override;
     void btnCancelClick() override;
+    // The password box besides the dataset's controls.
+    QWidget *controleDoCampo(const QString &campo) const override;
 
 private:
     void recarregarEm(const QString &codigo);

@@ -2,15 +2,14 @@
 
 #include "core/ErroBanco.h"
 #include "data/TfDMZor.h"
+#include "security/Seguranca.h"
 #include "widgets/Dialogo.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -35,7 +34,7 @@ TfUsuariosAtividade::TfUsuariosAtividade(TfDMZor &dm, QWidget *parent) : TfFormP
     topo->addWidget(titulo, 1);
     topo->addWidget(btnRefresh);
 
-    m_modelo = new QSqlQueryModel(this);
+    m_modelo = new QStandardItemModel(this);
     DBGrid = new QTableView(this);
     DBGrid->setObjectName(QStringLiteral("DBGrid"));
     DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -81,27 +80,30 @@ TfUsuariosAtividade::TfUsuariosAtividade(TfDMZor &dm, QWidget *parent) : TfFormP
 void TfUsuariosAtividade::showEvent(QShowEvent *evento)
 {
     TfFormPadrao::showEvent(evento);
-    if (m_modelo->columnCount() == 0)
+    if (!m_lida)
         btnRefreshClick();
 }
 
 void TfUsuariosAtividade::btnRefreshClick()
 {
-    QSqlQuery q(dm().banco().db());
-    const QString sql = QStringLiteral("select COMPUTER_NAME, USER_NAME, CONNECTION, NO_USUARIO from Logon "
-                                       "order by COMPUTER_NAME");
-    if (!dm().banco().existeTabela(QStringLiteral("Logon")) || !q.exec(sql)) {
+    m_lida = true;
+    QList<Seguranca::Estacao> estacoes;
+    try {
+        estacoes = Seguranca::EstacoesConectadas(dm().banco());
+    } catch (const ErroBanco &e) {
         m_modelo->clear();
-        if (q.lastError().isValid())
-            Dialogo::erro(this, ErroBanco::deQSqlError(q.lastError(), sql).mensagem());
+        Dialogo::erro(this, e.mensagem());
         return;
     }
-    m_modelo->setQuery(std::move(q));
-    while (m_modelo->canFetchMore())
-        m_modelo->fetchMore();
-    const char *titulos[] = {"Nome Computador", "Nome Usuário", "Conexão", "Usuário (ZOR)"};
-    for (int i = 0; i < 4; ++i)
-        m_modelo->setHeaderData(i, Qt::Horizontal, QString::fromUtf8(titulos[i]));
+    m_modelo->clear();
+    m_modelo->setHorizontalHeaderLabels({QStringLiteral("Nome Computador"), QStringLiteral("Nome Usuário"),
+                                         QStringLiteral("Conexão"), QStringLiteral("Usuário (ZOR)")});
+    for (const Seguranca::Estacao &e : estacoes) {
+        QList<QStandardItem *> linha;
+        for (const QString &texto : {e.computador, e.usuarioSistema, e.conexao, e.usuario})
+            linha << new QStandardItem(texto);
+        m_modelo->appendRow(linha);
+    }
     irPara(0);
 }
 

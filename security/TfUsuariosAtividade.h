@@ -2,11 +2,11 @@
 
 #include "widgets/TfFormPadrao.h"
 
-class QSqlQueryModel;
+class QStandardItemModel;
 class QTableView;
 
-// "Usuários em Atividade": the stations connected to the database (the
-// Logon table), read-only, with "Refresh" and a navigator.
+// "Usuários em Atividade": the stations connected to the database, as the
+// security operations read them, read-only, with "Refresh" and a navigator.
 class TfUsuariosAtividade : public TfFormPadrao
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ protected:
 private:
     void irPara(int linha);
 
-    QSqlQueryModel *m_modelo;
+    QStandardItemModel *m_modelo;
+    bool m_lida = false; // read once on the first show
     QTableView *DBGrid;
 };

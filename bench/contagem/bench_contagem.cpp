@@ -127,9 +127,7 @@ int main(int argc, char *argv[])
 
     // 2. A new enhancement project over a 20,000-function baseline.
     b.executar("update PROJETO set SITUACAO = 'F'");
-    b.executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) values "
-               "('GRANDE', 'M1', 'M', 'MELHORIA', 'A')");
-    const double criar = medir([&] { dm.ciclo().PrepararProjetoMelhoria("GRANDE", "M1", "D1"); });
+    const double criar = medir([&] { OperacoesProjeto(b).CriarProjeto("GRANDE", "M1", "M", "MELHORIA"); });
     std::printf("Criar projeto de melhoria sobre base de 20.000 funções: %.1f ms\n", criar);
 
     // 3. Finalizing an enhancement with 10,000 changes: 4,000 changed,

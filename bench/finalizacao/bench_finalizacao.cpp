@@ -107,10 +107,7 @@ int main(int argc, char *argv[])
         gerar(b, a, base);
         dm.pontos().CriarPontosD(a, "D1");
         dm.pontos().CriarItensInfluencia(a, "D1");
-        b.executar("insert into PROJETO (CO_APLICATIVO, CO_PROJETO, TITULO, CATEGORIA, SITUACAO) values "
-                   "(?, 'M1', 'M', 'MELHORIA', 'A')",
-                   {a});
-        dm.ciclo().PrepararProjetoMelhoria(a, "M1", "D1");
+        OperacoesProjeto(b).CriarProjeto(a, "M1", "M", "MELHORIA");
         b.transacao([&] {
             for (const QString &tabela : {QStringLiteral("FUN_TD_M"), QStringLiteral("FUN_TT_M")}) {
                 const QString id = tabela == "FUN_TD_M" ? "ID_FTD" : "ID_FTT";

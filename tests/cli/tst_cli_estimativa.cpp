@@ -1,5 +1,6 @@
 #include "BancoFirebirdTeste.h"
 #include "cli/Cli.h"
+#include "core/LeituraNumero.h"
 #include "data/FuncoesSQLite.h"
 #include "platform/IniArquivo.h"
 
@@ -31,6 +32,8 @@ private slots:
     void equipe();
     void recusas_data();
     void recusas();
+    void custoHoraDigitado_data();
+    void custoHoraDigitado();
     void apropriar();
 
 private:
@@ -235,6 +238,45 @@ void TestCliEstimativa::recusas()
     QTEST(r.status, "status");
     QFETCH(QString, mensagem);
     QVERIFY2(r.erros.contains(mensagem), qPrintable(r.erros));
+}
+
+void TestCliEstimativa::custoHoraDigitado_data()
+{
+    // The texts the register and search boxes are fed elsewhere: a value is
+    // read by the one number reader, or the option is refused naming it.
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("valor"); // "recusa" when the reader refuses it
+    QTest::newRow("1.50") << "1.50"
+                          << "recusa";
+    QTest::newRow("1.500") << "1.500"
+                           << "1500";
+    QTest::newRow("1,5") << "1,5"
+                         << "1.5";
+    QTest::newRow("0.5") << "0.5"
+                         << "recusa";
+    QTest::newRow("abc") << "abc"
+                         << "recusa";
+    QTest::newRow("1.000,25") << "1.000,25"
+                              << "1000.25";
+}
+
+void TestCliEstimativa::custoHoraDigitado()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, valor);
+    const std::optional<double> lido = LerDecimal(texto);
+    QCOMPARE(lido ? QString::number(*lido) : QStringLiteral("recusa"), valor);
+    const Resultado r =
+        cli({"estimate", "SIS", "D1", "--environment", "1", "--people", "1", "--cost-hour", texto, "--json"});
+    if (valor == "recusa") {
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.erros.contains("Custo/Hora"), qPrintable(r.erros));
+        QVERIFY(r.saida.isEmpty());
+    } else {
+        QVERIFY2(r.status == 0, qPrintable(r.erros));
+        const QJsonObject j = QJsonDocument::fromJson(r.saida.toUtf8()).object();
+        QCOMPARE(QString::number(j.value("custoHora").toDouble()), valor);
+    }
 }
 
 void TestCliEstimativa::apropriar()

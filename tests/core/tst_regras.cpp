@@ -1,4 +1,3 @@
-#include "core/CicloProjeto.h"
 #include "core/ItensInfluencia.h"
 #include "core/RegrasContagem.h"
 
@@ -18,8 +17,6 @@ private slots:
     void fatorAjuste();
     void funcaoSalva_data();
     void funcaoSalva();
-    void novoProjeto_data();
-    void novoProjeto();
     void padroesDosGraus();
 };
 
@@ -194,33 +191,6 @@ void TestRegras::funcaoSalva()
     QTEST(f.funcao, "funcaoSalva");
     QTEST(f.melhoria, "melhoriaSalva");
     QTEST(f.complexidade.peso, "peso");
-}
-
-void TestRegras::novoProjeto_data()
-{
-    QTest::addColumn<QString>("categoria");
-    QTest::addColumn<QString>("projetoD");
-    QTest::addColumn<QString>("situacaoD");
-    QTest::addColumn<QString>("mensagem");
-    QTest::newRow("primeiro desenvolvimento aceito") << "DESENVOLVIMENTO" << "" << "" << "";
-    QTest::newRow("segundo desenvolvimento recusado com o código")
-        << "DESENVOLVIMENTO" << "P1" << "F" << "Já existe um projeto de desenvolvimento para o aplicativo: P1";
-    QTest::newRow("melhoria sem desenvolvimento")
-        << "MELHORIA" << "" << "" << "Não existe projeto de desenvolvimento para o aplicativo!";
-    QTest::newRow("melhoria com desenvolvimento suspenso") << "MELHORIA" << "P1" << "S" << "O projeto está suspenso!";
-    QTest::newRow("melhoria com desenvolvimento ativo")
-        << "MELHORIA" << "P1" << "A" << "O projeto de desenvolvimento ainda não foi finalizado!";
-    QTest::newRow("melhoria com situação inesperada")
-        << "MELHORIA" << "P1" << "X" << "O projeto de desenvolvimento ainda não foi finalizado!";
-    QTest::newRow("melhoria com desenvolvimento finalizado") << "MELHORIA" << "P1" << "F" << "";
-}
-
-void TestRegras::novoProjeto()
-{
-    QFETCH(QString, categoria);
-    QFETCH(QString, projetoD);
-    QFETCH(QString, situacaoD);
-    QTEST(VerificarNovoProjeto(categoria, {projetoD, situacaoD}), "mensagem");
 }
 
 void TestRegras::padroesDosGraus()

@@ -464,9 +464,12 @@ private slots:
         QCOMPARE(c->quantidade(), 1);
         QCOMPARE(c->valor(campo).toString(), esperado);
 
-        // A condition on a column of the join, by its expression (no ambiguous name).
-        const QString juncao = c->select().contains(QStringLiteral("where")) ? QStringLiteral(" and ")
-                                                                             : QStringLiteral(" where ");
+        // A condition on a column of the join, by its expression (no ambiguous name),
+        // after the join's own conditions.
+        QCOMPARE(c->select().contains(QStringLiteral("where")), false);
+        QCOMPARE(c->filtro(), d->juncao.join(QLatin1Char('\n')));
+        const QString juncao =
+            c->filtro().isEmpty() ? QStringLiteral(" where ") : c->filtro() + QStringLiteral(" and ");
         c->definirFiltro(juncao + c->expressao(campo) + QStringLiteral(" = ?"), {esperado});
         ABRIR(*c);
         QCOMPARE(c->quantidade(), 1);

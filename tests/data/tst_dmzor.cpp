@@ -1,5 +1,6 @@
 #include "BancoFirebirdTeste.h"
 #include "core/Estatisticas.h"
+#include "core/OperacoesAplicativo.h"
 #include "core/OperacoesProjeto.h"
 #include "core/Recusa.h"
 #include "core/Senha.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // The data module's operations, run as a table over both engines: SQLite
@@ -50,10 +52,13 @@ private slots:
     void estatisticasAcompanhamOCrescimento();
     void listaDoProjetoPeloIndiceDoProjeto();
     void finalizarDesenvolvimento();
+    void suspenderEReativar();
     void finalizarDesenvolvimentoComFalhaNasConversoes();
     void finalizarMelhoriaSemDesenvolvimento();
     void excluirProjeto();
     void excluirAplicativo();
+    void novoProjeto_data();
+    void novoProjeto();
     void localizarSemDesenvolvimento();
     void estacoes();
     void verificarEstrutura();
@@ -84,6 +89,9 @@ private:
     // A development project "P1" of application "SIS", finalized, with data
     // functions 12 and 15 and transaction function 20 in its baseline.
     void baseFinalizada(double fator = 1.0);
+    // A new enhancement project of a finalized development project "P1", as
+    // the register and zelmora-cli create it (baseline copied).
+    void novaMelhoria(const QString &a, const QString &m);
     // The finalization the windows and zelmora-cli run.
     void finalizar(const QString &a, const QString &p)
     {
@@ -178,6 +186,11 @@ void TestDMZor::funcaoMelhoria(bool dados, qint64 id, const QString &a, const QS
                           dados ? "REG_LOGICOS" : "ARQ_LOGICOS"),
                  {id, a, m, projetoD.isEmpty() ? QVariant() : QVariant(projetoD), funcao, descricao, contagem, 20,
                   "Média", pontos, melhoria.isEmpty() ? QVariant() : QVariant(melhoria)});
+}
+
+void TestDMZor::novaMelhoria(const QString &a, const QString &m)
+{
+    OperacoesProjeto(b()).CriarProjeto(a, m, "Projeto " + m, "MELHORIA", QDate(2026, 1, 2));
 }
 
 void TestDMZor::baseFinalizada(double fator)
@@ -351,8 +364,7 @@ void TestDMZor::criarPontosNaoSobrescreve()
 void TestDMZor::totaisMelhoria()
 {
     baseFinalizada(0.90);
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 0.90);
     b().executar("delete from FUN_TD_M");
     b().executar("delete from FUN_TT_M");
@@ -378,8 +390,7 @@ void TestDMZor::melhoriaSemTotaisDoDesenvolvimento()
 {
     aplicativo("SIS");
     projeto("SIS", "P1", "DESENVOLVIMENTO", "F");
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     QCOMPARE(numero("select FATOR_AJUSTE_M from PONTOS_M"), 0.0);
     QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 0.0);
     funcaoMelhoria(true, 1, "SIS", "M1", "ALI", 10, "INCLUSÃO");
@@ -390,8 +401,7 @@ void TestDMZor::novaMelhoriaCopiaBase()
 {
     baseFinalizada(1.07);
     b().executar("update ITEM_INF set PERFORMANCE = 4, INTERFACE_USUARIO_MP = '11110000000000000'");
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     QCOMPARE(contar("FUN_TD_M", "CO_PROJETO = 'M1'"), 2);
     QCOMPARE(contar("FUN_TT_M", "CO_PROJETO = 'M1'"), 1);
     QSqlQuery q = b().executar("select CO_PROJETO_D, FUNCAO, DESCRICAO, PONTOS_FUNCAO, MELHORIA from FUN_TD_M "
@@ -412,8 +422,8 @@ void TestDMZor::novaMelhoriaCopiaBase()
     m_dm->pontos().GravarFatorAjuste("SIS", "M1", 0, "MELHORIA");
     QCOMPARE(numero("select FATOR_AJUSTE_M from PONTOS_M"), 0.65);
     QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M"), 1.07);
-    // Two applications may share a project code; a second copy of the same one is refused whole.
-    QVERIFY_THROWS_EXCEPTION(ErroBanco, m_dm->ciclo().CopiarFuncoesBase("SIS", "M1", "P1"));
+    // Two applications may share a project code; a second creation of the same one copies nothing.
+    QVERIFY_THROWS_EXCEPTION(Recusa, novaMelhoria("SIS", "M1"));
     QCOMPARE(contar("FUN_TD_M"), 2);
 }
 
@@ -421,8 +431,7 @@ void TestDMZor::novaMelhoriaSemItensDoDesenvolvimento()
 {
     baseFinalizada();
     b().executar("delete from ITEM_INF");
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     QCOMPARE(contar("ITEM_INF", "CO_PROJETO = 'M1'"), 1);
     QCOMPARE(numero("select FACILIDADE_MUDANCAS from ITEM_INF where CO_PROJETO = 'M1'"), 0.0);
     QCOMPARE(contar("FUN_TD_M"), 2);
@@ -431,8 +440,7 @@ void TestDMZor::novaMelhoriaSemItensDoDesenvolvimento()
 void TestDMZor::finalizarMelhoria()
 {
     baseFinalizada(1.0);
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     // Included 57, changed 12, removed 15; a conversion and an unchanged transaction.
     funcaoMelhoria(true, 57, "SIS", "M1", "AIE", 5, "INCLUSÃO", {}, "Nova \"tabela\" ação");
     b().executar("update FUN_TD_M set MELHORIA = ?, DESCRICAO = ?, REG_LOGICOS = 3, ITENS_DADOS = 30, "
@@ -470,8 +478,7 @@ void TestDMZor::finalizarMelhoria()
     QCOMPARE(b().valor("select SITUACAO from PROJETO where CO_PROJETO = 'M1'").toString(), QStringLiteral("F"));
     QCOMPARE(b().valor("select DT_FINALIZACAO from PROJETO where CO_PROJETO = 'M1'").toDate(), QDate::currentDate());
     // A later enhancement copies the merged baseline.
-    projeto("SIS", "M2", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M2", "P1");
+    novaMelhoria("SIS", "M2");
     QCOMPARE(contar("FUN_TD_M", "CO_PROJETO = 'M2'"), 2);
     QCOMPARE(contar("FUN_TT_M", "CO_PROJETO = 'M2'"), 2);
     QCOMPARE(numero("select FATOR_AJUSTE_D from PONTOS_M where CO_PROJETO = 'M2'"), 1.07);
@@ -480,8 +487,7 @@ void TestDMZor::finalizarMelhoria()
 void TestDMZor::finalizarMelhoriaComFalhaNaoAlteraNada()
 {
     baseFinalizada(1.0);
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     b().executar("update FUN_TD_M set MELHORIA = ? where ID_FTD = 15", {"EXCLUSÃO"});
     b().executar("update FUN_TD_M set MELHORIA = ?, DESCRICAO = 'Mudou' where ID_FTD = 12", {"ALTERAÇÃO"});
     // An added transaction whose id the baseline took meanwhile (another
@@ -517,8 +523,7 @@ void TestDMZor::finalizarMelhoriaIgualALinhaALinha()
         }
         // A baseline row another project of the application holds.
         funcaoDados(61, a, "P0", "ALI", 7, "Outro projeto");
-        projeto(a, "M1", "MELHORIA");
-        m_dm->ciclo().PrepararProjetoMelhoria(a, "M1", "P1");
+        novaMelhoria(a, "M1");
         for (const QString tabela : {"FUN_TD_M", "FUN_TT_M"}) {
             const QString id = tabela == "FUN_TD_M" ? "ID_FTD" : "ID_FTT";
             const QString contagem = tabela == "FUN_TD_M" ? "REG_LOGICOS" : "ARQ_LOGICOS";
@@ -747,8 +752,7 @@ void TestDMZor::listaDoProjetoPeloIndiceDoProjeto()
 void TestDMZor::finalizarMelhoriaSemDesenvolvimento()
 {
     baseFinalizada();
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     funcaoMelhoria(true, 57, "SIS", "M1", "ALI", 7, "INCLUSÃO");
     b().executar("delete from PROJETO where CO_PROJETO = 'P1'");
     try {
@@ -777,11 +781,21 @@ void TestDMZor::finalizarDesenvolvimento()
     QCOMPARE(numero("select PONTOS_EEC from PONTOS_D"), 0.0);
     QCOMPARE(numero("select PONTOS_EE from PONTOS_D"), 3.0);
     QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("F"));
-    // Suspend and reactivate set the situation only.
-    m_dm->ciclo().ReativarProjeto("SIS", "P1");
+}
+
+void TestDMZor::suspenderEReativar()
+{
+    // Reactivating and suspending set the situation only.
+    aplicativo("SIS");
+    projeto("SIS", "P1", "DESENVOLVIMENTO", "S");
+    funcaoTransacao(1, "SIS", "P1", "EEC", 4);
+    OperacoesProjeto o(b());
+    QCOMPARE(o.MudarSituacao("SIS", "P1", OperacoesProjeto::Acao::Reativar), QStringLiteral("A"));
     QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("A"));
-    m_dm->ciclo().SuspenderProjeto("SIS", "P1");
+    QCOMPARE(o.MudarSituacao("SIS", "P1", OperacoesProjeto::Acao::Suspender), QStringLiteral("S"));
     QCOMPARE(b().valor("select SITUACAO from PROJETO").toString(), QStringLiteral("S"));
+    QVERIFY(b().valor("select DT_FINALIZACAO from PROJETO").isNull());
+    QCOMPARE(contar("FUN_TT_D", "FUNCAO = 'EEC'"), 1);
 }
 
 void TestDMZor::finalizarDesenvolvimentoComFalhaNasConversoes()
@@ -823,8 +837,7 @@ void TestDMZor::finalizarDesenvolvimentoComFalhaNasConversoes()
 void TestDMZor::excluirProjeto()
 {
     baseFinalizada();
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     b().executar("insert into ESTR_TT_D values (20, 'SIS', 12, ?)", {"Lê"});
     b().executar("insert into ESTR_TT_M values (20, 'SIS', 'M1', 12, ?)", {"Grava"});
     b().executar("insert into Custo values ('SIS', 'M1', 1, 0, 'Proposta', 10, 0)");
@@ -834,20 +847,20 @@ void TestDMZor::excluirProjeto()
     QString titulo;
     connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
 
-    m_dm->ciclo().ExcluirProjeto("SIS", "M1");
+    OperacoesProjeto(b()).ExcluirProjeto("SIS", "M1");
     QCOMPARE(m_ctx.AplicativoCorrente, QStringLiteral("SIS")); // the session changes only after the commit
     m_dm->ProjetoCorrenteExcluido();
     QCOMPARE(contar("FUN_TD_M") + contar("FUN_TT_M") + contar("PONTOS_M") + contar("ESTR_TT_M"), 0);
     QCOMPARE(contar("ITEM_INF"), 1);
     QCOMPARE(contar("ESTR_TT_D"), 1); // the baseline's structure stays with an enhancement's deletion
     QCOMPARE(contar("Custo"), 1);     // costs, teams and phases are not touched
-    QCOMPARE(contar("PROJETO"), 2);   // the register deletes the row itself
+    QCOMPARE(contar("PROJETO"), 1);   // the project's own row goes with it
     QCOMPARE(titulo, QStringLiteral("Análise de Pontos de Função- [//]"));
     Configuracao relida(m_cfg->arquivo());
     relida.CarregarConfiguracao();
     QCOMPARE(relida.valor(Configuracao::Aplicativo), QString());
 
-    m_dm->ciclo().ExcluirProjeto("SIS", "P1");
+    OperacoesProjeto(b()).ExcluirProjeto("SIS", "P1");
     QCOMPARE(contar("FUN_TD_D") + contar("FUN_TT_D") + contar("PONTOS_D") + contar("ITEM_INF"), 0);
     QCOMPARE(contar("ESTR_TT_D"), 0); // gone with the development project
 }
@@ -855,8 +868,7 @@ void TestDMZor::excluirProjeto()
 void TestDMZor::excluirAplicativo()
 {
     baseFinalizada();
-    projeto("SIS", "M1", "MELHORIA");
-    m_dm->ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    novaMelhoria("SIS", "M1");
     b().executar("insert into ESTR_TT_D values (20, 'SIS', 12, ?)", {"Lê"});
     aplicativo("OUT");
     projeto("OUT", "P1", "DESENVOLVIMENTO");
@@ -864,14 +876,79 @@ void TestDMZor::excluirAplicativo()
     QString titulo;
     connect(m_dm.get(), &TfDMZor::tituloAlterado, this, [&](const QString &t) { titulo = t; });
 
-    m_dm->ciclo().ExcluirProjetosAplicativo("SIS");
+    OperacoesAplicativo(b()).Excluir("SIS");
     m_dm->ProjetoCorrenteExcluido();
     QCOMPARE(contar("PROJETO"), 1);
     QCOMPARE(contar("FUN_TD_D"), 1);
     QCOMPARE(contar("FUN_TD_M") + contar("FUN_TT_M") + contar("FUN_TT_D") + contar("ESTR_TT_D"), 0);
     QCOMPARE(contar("PONTOS_D") + contar("PONTOS_M") + contar("ITEM_INF"), 0);
-    QCOMPARE(contar("APLICATI"), 2); // the register deletes the row itself
+    QCOMPARE(contar("APLICATI"), 1); // the application's own row goes with it
     QCOMPARE(titulo, QStringLiteral("Análise de Pontos de Função- [//]"));
+}
+
+void TestDMZor::novoProjeto_data()
+{
+    QTest::addColumn<QString>("categoria");
+    QTest::addColumn<QString>("projetoD");
+    QTest::addColumn<QString>("situacaoD");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("primeiro desenvolvimento aceito") << "DESENVOLVIMENTO"
+                                                     << ""
+                                                     << ""
+                                                     << "";
+    QTest::newRow("segundo desenvolvimento recusado com o código")
+        << "DESENVOLVIMENTO"
+        << "P1"
+        << "F"
+        << "Já existe um projeto de desenvolvimento para o aplicativo: P1";
+    QTest::newRow("melhoria sem desenvolvimento")
+        << "MELHORIA"
+        << ""
+        << ""
+        << "Não existe projeto de desenvolvimento para o aplicativo!";
+    QTest::newRow("melhoria com desenvolvimento suspenso") << "MELHORIA"
+                                                           << "P1"
+                                                           << "S"
+                                                           << "O projeto está suspenso!";
+    QTest::newRow("melhoria com desenvolvimento ativo")
+        << "MELHORIA"
+        << "P1"
+        << "A"
+        << "O projeto de desenvolvimento ainda não foi finalizado!";
+    QTest::newRow("melhoria com situação inesperada")
+        << "MELHORIA"
+        << "P1"
+        << "X"
+        << "O projeto de desenvolvimento ainda não foi finalizado!";
+    QTest::newRow("melhoria com desenvolvimento finalizado") << "MELHORIA"
+                                                             << "P1"
+                                                             << "F"
+                                                             << "";
+}
+
+void TestDMZor::novoProjeto()
+{
+    // The rules of a new project's category, as the register checks them
+    // before anything is typed and the creation checks them again.
+    QFETCH(QString, categoria);
+    QFETCH(QString, projetoD);
+    QFETCH(QString, situacaoD);
+    QFETCH(QString, mensagem);
+    aplicativo("SIS");
+    if (!projetoD.isEmpty())
+        projeto("SIS", projetoD, "DESENVOLVIMENTO", situacaoD);
+    OperacoesProjeto o(b());
+    const auto recusa = [](const std::function<void()> &operacao) {
+        try {
+            operacao();
+        } catch (const Recusa &r) {
+            return r.mensagem();
+        }
+        return QString();
+    };
+    QCOMPARE(recusa([&] { o.ExigirCriacaoPermitida("SIS", categoria); }), mensagem);
+    QCOMPARE(recusa([&] { o.CriarProjeto("SIS", "N1", "Novo", categoria); }), mensagem);
+    QCOMPARE(contar("PROJETO", "CO_PROJETO = 'N1'"), mensagem.isEmpty() ? 1 : 0);
 }
 
 void TestDMZor::localizarSemDesenvolvimento()

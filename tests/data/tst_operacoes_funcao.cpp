@@ -1,6 +1,5 @@
 #include "BancoFirebirdTeste.h"
 #include "OutraEstacao.h"
-#include "core/CicloProjeto.h"
 #include "core/OperacoesFuncao.h"
 #include "core/Vocabulario.h"
 #include "data/Esquema.h"
@@ -450,7 +449,9 @@ void TestOperacoesFuncao::finalizacaoEmCursoNaoDeixaGravar()
     QString resultado;
     OutraEstacao(b(), [&](Banco &outra) {
         outra.transacao([&] {
-            CicloProjeto(outra).FinalizarProjeto("SIS", "M1");
+            // The finalization's write of the project's row, its lock held.
+            outra.executar("update PROJETO set SITUACAO = 'F' where CO_APLICATIVO = ? and CO_PROJETO = ?",
+                           {"SIS", "M1"});
             try {
                 ops().Salvar({"SIS", "M1"}, GrupoFuncao::Dados, e);
                 resultado = "gravada";

@@ -1,6 +1,7 @@
 #include "BaseRelatorios.h"
 #include "Gestos.h"
 #include "OutraEstacao.h"
+#include "data/ConsultasCadastro.h"
 #include "planning/TfCadastrosPlanejamento.h"
 #include "planning/TfCustoProjetoEstimar.h"
 #include "planning/TfDetalharCustos.h"
@@ -400,6 +401,10 @@ void TestPlanejamentoJanelas::cadastroEquipe()
     m_base.banco().executar("delete from Equipe");
     auto *j = new TfEquipeRegistrar(m_base.dm(), sessao("D1", "DESENVOLVIMENTO"));
     j->show();
+    // The list reads the team query's statement and join as the data module defines them.
+    const auto *consulta = ConsultasCadastro::definicao(QStringLiteral("qryEquipe"));
+    QCOMPARE(j->SelectBase(), consulta->select.join(QLatin1Char('\n')));
+    QCOMPARE(j->Filtro().texto(), consulta->juncao.join(QLatin1Char('\n')));
     Dialogo::Respostas r;
     j->findChild<QCheckBox *>("chkPermanecerInclusao")->setChecked(true);
     Gestos::clicar(*j, "btnInclude");
@@ -413,7 +418,10 @@ void TestPlanejamentoJanelas::cadastroEquipe()
     sair("edtCodAmbiente");
     QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Ambiente não registrado!"));
     QVERIFY(Gestos::texto(*j, "edtDescAmbiente").isEmpty());
+    // A code box takes digits only: letters never enter it.
     Gestos::digitar(*j, "edtCodRecurso", "x");
+    QVERIFY(Gestos::texto(*j, "edtCodRecurso").isEmpty());
+    Gestos::digitar(*j, "edtCodRecurso", "77");
     sair("edtCodRecurso");
     QCOMPARE(r.mensagensMostradas().last(), QStringLiteral("Recurso não registrado!"));
     Gestos::digitar(*j, "edtCodAmbiente", "1");

@@ -589,8 +589,8 @@ void TestAplicativoProjeto::botaoSelecionaAplicativo()
 void TestAplicativoProjeto::excluirProjetoEmCascata()
 {
     baseFinalizada();
-    m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
-    m_ambiente.dm().ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    OperacoesProjeto(m_ambiente.banco())
+        .CriarProjeto("SIS", "M1", "Projeto M1", "MELHORIA", QDate(2024, 4, 1));
     auto *j = abrirProjetos();
     Gestos::clicarCelula(*j, 0, 1);
     QCOMPARE(Gestos::texto(*j, "edtCodProjeto"), QString("M1"));
@@ -629,8 +629,8 @@ void TestAplicativoProjeto::excluirAplicativoEmCascata()
 {
     QFETCH(bool, sim);
     baseFinalizada();
-    m_ambiente.projeto("SIS", "M1", "MELHORIA", "A");
-    m_ambiente.dm().ciclo().PrepararProjetoMelhoria("SIS", "M1", "P1");
+    OperacoesProjeto(m_ambiente.banco())
+        .CriarProjeto("SIS", "M1", "Projeto M1", "MELHORIA", QDate(2024, 4, 1));
     m_ambiente.projeto("TESTE", "D1", "DESENVOLVIMENTO", "A");
     m_ambiente.dm().pontos().CriarPontosD("TESTE", "D1");
 

@@ -8,6 +8,7 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
+#include "core/LeituraNumero.h"
 #include "data/Conjunto.h"
 #include "data/TfDMZor.h"
 #include "registers/ComboCampo.h"
@@ -127,6 +128,8 @@ private slots:
     void entradaInvalida_data();
     void entradaInvalida();
     void numerosEDatasGravados();
+    void numeroDigitadoLidoIgual_data();
+    void numeroDigitadoLidoIgual();
     void listaDeValoresSemTextoLivre();
     void pesquisaDuasVezesEstreita();
     void pesquisaInvalidaNaoRecarrega();
@@ -574,11 +577,11 @@ void TestCadastroBase::entradaInvalida_data()
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("mensagem");
 
-    QTest::newRow("letras num inteiro")
+    QTest::newRow("sinal sozinho num inteiro")
         << "recurso"
         << "edtCARGA_HORARIA"
-        << "oito"
-        << "Valor inválido para Carga Horária/Dia: \"oito\" não é um número inteiro.";
+        << "-"
+        << "Valor inválido para Carga Horária/Dia: \"-\" não é um número inteiro.";
     QTest::newRow("decimal num inteiro")
         << "recurso"
         << "edtCARGA_HORARIA"
@@ -589,10 +592,10 @@ void TestCadastroBase::entradaInvalida_data()
                                            << "12345678901"
                                            << "Valor inválido para Carga Horária/Dia: \"12345678901\" está "
                                               "fora do intervalo dos números inteiros.";
-    QTest::newRow("letras em moeda") << "recurso"
-                                     << "edtCUSTO_HORA"
-                                     << "R$ dez"
-                                     << "Valor inválido para Custo/Hora: \"R$ dez\" não é um número.";
+    QTest::newRow("ponto decimal em moeda") << "recurso"
+                                            << "edtCUSTO_HORA"
+                                            << "10.5"
+                                            << "Valor inválido para Custo/Hora: \"10.5\" não é um número.";
     QTest::newRow("dia que não existe")
         << "datas"
         << "edtDT_FINALIZACAO"
@@ -708,6 +711,92 @@ void TestCadastroBase::pesquisaDuasVezesEstreita()
     QCOMPARE(Gestos::linhas(*j), 4);
     QVERIFY(j->Filtro().condicoes().empty());
     QCOMPARE(j->Filtro().texto(), QString(" where CO_APLICATIVO is not null "));
+}
+
+void TestCadastroBase::numeroDigitadoLidoIgual_data()
+{
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("naCaixa"); // what the box keeps: letters never enter a number box
+    QTest::addColumn<QString>("valor");   // the value read; "recusa" for a refusal, empty for none
+    QTest::newRow("1.50") << "1.50"
+                          << "1.50"
+                          << "recusa";
+    QTest::newRow("1.500") << "1.500"
+                           << "1.500"
+                           << "1500";
+    QTest::newRow("1,5") << "1,5"
+                         << "1,5"
+                         << "1.5";
+    QTest::newRow("0.5") << "0.5"
+                         << "0.5"
+                         << "recusa";
+    QTest::newRow("abc") << "abc"
+                         << ""
+                         << "";
+    QTest::newRow("1.000,25") << "1.000,25"
+                              << "1.000,25"
+                              << "1000.25";
+    QTest::newRow("-3") << "-3"
+                        << "-3"
+                        << "-3";
+    QTest::newRow("vazio") << ""
+                           << ""
+                           << "";
+}
+
+// The same typed text gives the same answer from the number reader, a
+// register's number box and the list's search box on that column.
+void TestCadastroBase::numeroDigitadoLidoIgual()
+{
+    QFETCH(QString, digitado);
+    QFETCH(QString, naCaixa);
+    QFETCH(QString, valor);
+    const std::optional<double> lido = LerDecimal(naCaixa);
+    QCOMPARE(lido                          ? QString::number(*lido)
+             : naCaixa.trimmed().isEmpty() ? QString()
+                                           : QStringLiteral("recusa"),
+             valor);
+
+    Banco &b = m_ambiente.banco();
+    b.executar("insert into Recurso values (?, ?, ?, ?)", {1, "Analista", 8, 90.0});
+    if (lido)
+        b.executar("insert into Recurso values (?, ?, ?, ?)", {2, "Igual", 8, *lido});
+    auto *j = abrir<RegistroRecurso>();
+    const int linhas = Gestos::linhas(*j);
+
+    // The search box on the money column.
+    Gestos::clicarCelula(*j, 0, j->conjunto()->indiceCampo("CUSTO_HORA"));
+    Gestos::pesquisar(*j, digitado);
+    QCOMPARE(Gestos::texto(*j, "edtSearchText"), naCaixa);
+    if (valor == "recusa") {
+        QCOMPARE(m_respostas->mensagensMostradas(),
+                 QStringList{QStringLiteral("Pesquisa inválida: \"%1\" não é um número (coluna Custo/Hora).")
+                                 .arg(naCaixa.trimmed())});
+        QCOMPARE(Gestos::linhas(*j), linhas);
+    } else {
+        QCOMPARE(m_respostas->mensagensMostradas(), QStringList{});
+        QCOMPARE(Gestos::coluna(*j, 0), valor.isEmpty() ? QStringList{"1"} : QStringList{"2"});
+    }
+    m_respostas->limparMensagens();
+    Gestos::pesquisar(*j, "");
+    QCOMPARE(Gestos::linhas(*j), linhas);
+
+    // The register's box of the same column.
+    Gestos::clicarCelula(*j, 0, 0);
+    Gestos::clicar(*j, "btnChange");
+    Gestos::digitar(*j, "edtCUSTO_HORA", digitado);
+    QCOMPARE(Gestos::texto(*j, "edtCUSTO_HORA"), naCaixa);
+    Gestos::clicar(*j, "btnSave");
+    const QVariant gravado = b.valor("select CUSTO_HORA from Recurso where CO_RECURSO = 1");
+    if (valor == "recusa") {
+        QCOMPARE(m_respostas->mensagensMostradas(),
+                 QStringList{QStringLiteral("Valor inválido para Custo/Hora: \"%1\" não é um número.")
+                                 .arg(naCaixa.trimmed())});
+        QCOMPARE(gravado.toDouble(), 90.0);
+    } else {
+        QCOMPARE(m_respostas->mensagensMostradas(), QStringList{});
+        QCOMPARE(gravado.isNull() ? QString() : QString::number(gravado.toDouble()), valor);
+    }
 }
 
 void TestCadastroBase::pesquisaInvalidaNaoRecarrega()

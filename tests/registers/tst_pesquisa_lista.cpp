@@ -327,7 +327,7 @@ void TestPesquisaLista::colunaQualificadaNaJuncao()
     QCOMPARE(CondicaoPesquisa::compor(*c, "DESC_RECURSO", "GERENTE", &condicao),
              CondicaoPesquisa::Resultado::Condicao);
     QVERIFY(condicao.texto().contains("r.DESCRICAO"));
-    FiltroLista filtro(" and c.CO_APLICATIVO = ? ", {"SIS"});
+    FiltroLista filtro(c->filtro() + " and c.CO_APLICATIVO = ? ", {"SIS"});
     filtro.acrescentar(condicao);
     QCOMPARE(codigos("qryEquipe", filtro, "CO_RECURSO"), QStringList{"3"});
 }

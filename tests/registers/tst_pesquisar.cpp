@@ -232,9 +232,14 @@ void TestPesquisar::pesquisaNumeroNoUsuario()
     executar(janela, [&](QWidget &w) {
         Gestos::clicarCelula(w, 0, 0);
         QCOMPARE(w.findChild<QLabel *>("lblSearchField")->text(), QString("Código"));
+        // Letters never enter the search of a number column; a text of
+        // digits that is not an integer is refused with the column's name.
         Gestos::pesquisar(w, "dois");
+        QCOMPARE(Gestos::texto(w, "edtSearchText"), QString());
+        QCOMPARE(m_respostas->mensagensMostradas(), QStringList{});
+        Gestos::pesquisar(w, "2,5");
         QCOMPARE(m_respostas->mensagensMostradas(),
-                 QStringList{"Pesquisa inválida: \"dois\" não é um número inteiro (coluna Código)."});
+                 QStringList{"Pesquisa inválida: \"2,5\" não é um número inteiro (coluna Código)."});
         QCOMPARE(Gestos::linhas(w), 3);
         Gestos::pesquisar(w, "2");
         QCOMPARE(Gestos::coluna(w, 1), QStringList{"Bruno"});

@@ -1,6 +1,7 @@
 #include "AcessoTeste.h"
 
 #include "core/Banco.h"
+#include "core/Recusa.h"
 
 #include <QHash>
 #include <QLineEdit>
@@ -81,4 +82,18 @@ void AcessoTeste::inserirUsuario(Banco &banco, const QString &codigo, const QStr
         QStringLiteral("insert into Usuario (CO_USUARIO, NO_USUARIO, SENHA, CHAVE, ACESSO, STATUS, CONEXAO) "
                        "values (?, ?, ?, ?, ?, ?, ?)"),
         {codigo.toLongLong(), nome, hashBarato(senha), QString(), nivel, status, QString()});
+}
+
+QString AcessoTeste::recusa(const std::function<void()> &operacao, QString *campo)
+{
+    try {
+        operacao();
+    } catch (const Recusa &r) {
+        if (campo)
+            *campo = r.campo();
+        return r.mensagem();
+    }
+    if (campo)
+        campo->clear();
+    return {};
 }

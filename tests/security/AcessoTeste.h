@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Banco;
 
 class QWidget;
@@ -26,4 +28,8 @@ void entrar(QWidget &dialogo, const QString &codigo, const QString &senha);
 void inserirUsuario(Banco &banco, const QString &codigo, const QString &nome, const QString &nivel,
                     const QString &senha, const QString &status = QStringLiteral("A"));
 QString hashBarato(const QString &senha);
+
+// The message of the refusal `operacao` throws (and in `campo` the field it
+// names); empty when it goes through.
+QString recusa(const std::function<void()> &operacao, QString *campo = nullptr);
 } // namespace AcessoTeste

@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
     AcessoTeste::inserirUsuario(b, "0", "Supervisor", "Supervisão", "Chefe#01");
     AcessoTeste::inserirUsuario(b, "5", "Ana Lima Souza", "Técnico", "tec5");
     AcessoTeste::inserirUsuario(b, "6", "Bruno Teixeira", "Gerência", "ger6", "I");
-    Seguranca::GravarGrupo(b, "Inclui", "SIS", "P1", "5", "Liderança");
+    Seguranca::IncluirGrupo(b, {"SIS", "P1", "5", "Liderança"});
 
     TfAcesso acesso(ambiente.dm());
     acesso.show();

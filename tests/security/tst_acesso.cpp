@@ -120,9 +120,18 @@ void TestAcesso::init()
     AcessoTeste::inserirUsuario(m_ambiente.banco(), "0", "Supervisor", "Supervisão", "Chefe#01");
     usuario("5", "Técnico", "tec5");
     usuario("6", "Gerência", "ger6");
-    QCOMPARE(Seguranca::GravarGrupo(m_ambiente.banco(), "Inclui", "SIS", "P1", "5", "Liderança"), QString());
-    QCOMPARE(Seguranca::GravarGrupo(m_ambiente.banco(), "Inclui", "SIS", "P1", "6", "Análise"), QString());
-    QCOMPARE(Seguranca::GravarGrupo(m_ambiente.banco(), "Inclui", "SIS", "P2", "5", "Análise"), QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(m_ambiente.banco(), {"SIS", "P1", "5", "Liderança"});
+             }),
+             QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(m_ambiente.banco(), {"SIS", "P1", "6", "Análise"});
+             }),
+             QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(m_ambiente.banco(), {"SIS", "P2", "5", "Análise"});
+             }),
+             QString());
     m_ambiente.contexto().AplicativoCorrente = "SIS";
     m_ambiente.contexto().ProjetoCorrente = "P1";
     m_ambiente.contexto().CategoriaCorrente = "DESENVOLVIMENTO";
@@ -537,7 +546,8 @@ void TestAcesso::novaSenhaNuncaParaInativo()
     QVERIFY(!m_respostas->mensagensMostradas().contains("Forneça a nova senha!"));
     QCOMPARE(m_ambiente.banco().valor("select SENHA from Usuario where CO_USUARIO = 7").toString(), antes);
     // The operation refuses it as well, whoever calls it.
-    QCOMPARE(Seguranca::AlterarSenha(m_ambiente.banco(), "7", "nova-7"), Seguranca::UsuarioInativo);
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::AlterarSenha(m_ambiente.banco(), "7", "nova-7"); }),
+             Seguranca::UsuarioInativo);
     QCOMPARE(m_ambiente.banco().valor("select SENHA from Usuario where CO_USUARIO = 7").toString(), antes);
 }
 

@@ -2,6 +2,7 @@
 #include "AmbienteRegistros.h"
 #include "Gestos.h"
 
+#include "data/ConsultasCadastro.h"
 #include "data/TfDMZor.h"
 #include "security/Seguranca.h"
 #include "security/TfGrupoRegistrar.h"
@@ -185,11 +186,11 @@ void TestJanelasSeguranca::cadastroDeUsuarioRecusas_data()
                                << "A"
                                << "O campo deve conter valor"
                                << "edtSenha";
-    QTest::newRow("código com letras") << "1a"
-                                       << "s"
-                                       << "A"
-                                       << "O código do usuário deve ser um número inteiro."
-                                       << "edtCoUsuario";
+    QTest::newRow("código negativo") << "-1"
+                                     << "s"
+                                     << "A"
+                                     << "O código do usuário deve ser um número inteiro."
+                                     << "edtCoUsuario";
     QTest::newRow("código repetido") << "5"
                                      << "s"
                                      << "A"
@@ -231,7 +232,10 @@ void TestJanelasSeguranca::excluirUsuario()
 {
     AcessoTeste::inserirUsuario(banco(), "0", "Supervisor", "Supervisão", "Chefe#01");
     AcessoTeste::inserirUsuario(banco(), "5", "Ana", "Técnico", "s");
-    QCOMPARE(Seguranca::GravarGrupo(banco(), "Inclui", "SIS", "P1", "5", "Análise"), QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(banco(), {"SIS", "P1", "5", "Análise"});
+             }),
+             QString());
     auto *j = abrir<TfUsuarioRegistrar>();
     Gestos::clicarCelula(*j, 0, 0);
     Gestos::clicar(*j, "btnExclude");
@@ -279,6 +283,10 @@ void TestJanelasSeguranca::cadastroDeGrupo()
     AcessoTeste::inserirUsuario(banco(), "0", "Supervisor", "Supervisão", "Chefe#01");
     AcessoTeste::inserirUsuario(banco(), "5", "Ana", "Técnico", "s");
     auto *j = abrir<TfGrupoRegistrar>();
+    // The list reads the role query's statement and join as the data module defines them.
+    const auto *consulta = ConsultasCadastro::definicao(QStringLiteral("qryGrupo"));
+    QCOMPARE(j->SelectBase(), consulta->select.join(QLatin1Char('\n')));
+    QCOMPARE(j->Filtro().texto(), consulta->juncao.join(QLatin1Char('\n')));
     Gestos::clicar(*j, "btnInclude");
     Gestos::digitar(*j, "edtCoAplicativo", "sis");
     Gestos::digitar(*j, "edtCoProjeto", projeto);

@@ -32,6 +32,7 @@ private slots:
     void conferirAcesso_data();
     void conferirAcesso();
     void conexaoSoMarcaAConexao();
+    void estacoesConectadas();
     void motivoEncerramento_data();
     void motivoEncerramento();
 
@@ -81,7 +82,7 @@ void TestSeguranca::criarUmaVezSo()
     c.ProjetoCorrente = "P1";
     QVERIFY(!Seguranca::TesteUsuarios(banco()));
     QVERIFY(!Seguranca::TesteGrupo(banco()));
-    QCOMPARE(Seguranca::Criar(m_ambiente.dm()), QString());
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::Criar(m_ambiente.dm()); }), QString());
     QVERIFY(Seguranca::TesteUsuarios(banco()));
     QVERIFY(Seguranca::TesteGrupo(banco()));
     QCOMPARE(c.CodigoUsuario, QString("0"));
@@ -92,9 +93,9 @@ void TestSeguranca::criarUmaVezSo()
     QVERIFY(Seguranca::textoCriado("Palmeirado").endsWith("\r\n\r\nCódigo: 0\r\nSenha: Palmeirado"));
 
     // A second run (another station, a stale window) changes nothing.
-    QCOMPARE(Seguranca::AlterarSenha(banco(), "0", "Trocada1"), QString());
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::AlterarSenha(banco(), "0", "Trocada1"); }), QString());
     const QString hash = senhaGuardada(0);
-    QCOMPARE(Seguranca::Criar(m_ambiente.dm()),
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::Criar(m_ambiente.dm()); }),
              QString("O nível de segurança já existe: há usuários registrados."));
     QCOMPARE(senhaGuardada(0), hash);
     QCOMPARE(m_ambiente.contar("Usuario"), 1);
@@ -107,13 +108,15 @@ void TestSeguranca::criarMantemTabelasExistentes()
     m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO");
     banco().executar("insert into Grupo (CO_APLICATIVO, CO_PROJETO, CO_USUARIO, PAPEL) values (?, ?, ?, ?)",
                      {"SIS", "P1", 5, "Análise"});
-    QCOMPARE(Seguranca::Criar(m_ambiente.dm()), QString());
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::Criar(m_ambiente.dm()); }), QString());
     QCOMPARE(m_ambiente.contar("Grupo"), 1);
 }
 
 void TestSeguranca::senhaGuardadaComoHash()
 {
-    QVERIFY(Seguranca::GravarUsuario(banco(), {"5", "Ana", "Técnico", "a", "Pa ss 1"}, true).ok());
+    QVERIFY(AcessoTeste::recusa([&] {
+                Seguranca::IncluirUsuario(banco(), {"5", "Ana", "Técnico", "a", "Pa ss 1"});
+            }).isEmpty());
     const QString guardada = senhaGuardada(5);
     QVERIFY2(guardada.startsWith("$argon2id$"), qPrintable(guardada));
     QVERIFY(!guardada.contains("Pa ss 1"));
@@ -128,7 +131,9 @@ void TestSeguranca::senhaGuardadaComoHash()
     QVERIFY(u.ConferirSenha("Pa ss 1"));
     QVERIFY(!u.ConferirSenha("Pa ss 2"));
     // A password longer than the old 10-character column is kept whole.
-    QCOMPARE(Seguranca::AlterarSenha(banco(), "5", "uma senha bem mais longa que dez"), QString());
+    QCOMPARE(AcessoTeste::recusa(
+                 [&] { Seguranca::AlterarSenha(banco(), "5", "uma senha bem mais longa que dez"); }),
+             QString());
     QVERIFY(Seguranca::ConferirAcesso(banco(), "5", "uma senha bem mais longa que dez").conferido);
     QVERIFY(!Seguranca::ConferirAcesso(banco(), "5", "uma senha b").conferido);
 }
@@ -138,20 +143,28 @@ void TestSeguranca::gravarUsuarioRecusas_data()
     QTest::addColumn<QStringList>("dados"); // code, name, level, status, password
     QTest::addColumn<bool>("inclusao");
     QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("campo"); // the field the window focuses
     QTest::newRow("situação X") << QStringList{"5", "Ana", "Técnico", "X", "s"} << true
-                                << "Valor inválido para o campo!";
+                                << "Valor inválido para o campo!"
+                                << "STATUS";
     QTest::newRow("nível fora da lista")
-        << QStringList{"5", "Ana", "Chefe", "A", "s"} << true << "Valor inválido para o campo!";
+        << QStringList{"5", "Ana", "Chefe", "A", "s"} << true << "Valor inválido para o campo!"
+        << "ACESSO";
     QTest::newRow("código não numérico") << QStringList{"5a", "Ana", "Técnico", "A", "s"} << true
-                                         << "O código do usuário deve ser um número inteiro.";
+                                         << "O código do usuário deve ser um número inteiro."
+                                         << "CO_USUARIO";
     QTest::newRow("código negativo") << QStringList{"-3", "Ana", "Técnico", "A", "s"} << true
-                                     << "O código do usuário deve ser um número inteiro.";
+                                     << "O código do usuário deve ser um número inteiro."
+                                     << "CO_USUARIO";
     QTest::newRow("nome vazio") << QStringList{"5", "  ", "Técnico", "A", "s"} << true
-                                << "O campo deve conter valor";
+                                << "O campo deve conter valor"
+                                << "NO_USUARIO";
     QTest::newRow("inclusão sem senha")
-        << QStringList{"5", "Ana", "Técnico", "A", ""} << true << "O campo deve conter valor";
+        << QStringList{"5", "Ana", "Técnico", "A", ""} << true << "O campo deve conter valor"
+        << "SENHA";
     QTest::newRow("alteração de usuário inexistente")
-        << QStringList{"9", "Ana", "Técnico", "A", ""} << false << "Usuário não registrado!";
+        << QStringList{"9", "Ana", "Técnico", "A", ""} << false << "Usuário não registrado!"
+        << "CO_USUARIO";
 }
 
 void TestSeguranca::gravarUsuarioRecusas()
@@ -159,34 +172,50 @@ void TestSeguranca::gravarUsuarioRecusas()
     QFETCH(QStringList, dados);
     QFETCH(bool, inclusao);
     QFETCH(QString, mensagem);
-    const Seguranca::Recusa r =
-        Seguranca::GravarUsuario(banco(), {dados[0], dados[1], dados[2], dados[3], dados[4]}, inclusao);
-    QCOMPARE(r.mensagem, mensagem);
+    QFETCH(QString, campo);
+    const Seguranca::DadosUsuario d{dados[0], dados[1], dados[2], dados[3], dados[4]};
+    QString campoRecusado;
+    QCOMPARE(
+        AcessoTeste::recusa(
+            [&] { inclusao ? Seguranca::IncluirUsuario(banco(), d) : Seguranca::AlterarUsuario(banco(), d); },
+            &campoRecusado),
+        mensagem);
+    QCOMPARE(campoRecusado, campo);
     QCOMPARE(m_ambiente.contar("Usuario"), 0);
 }
 
 void TestSeguranca::alteracaoSemSenhaMantemASenha()
 {
-    QVERIFY(Seguranca::GravarUsuario(banco(), {"5", "Ana", "Técnico", "A", "velha"}, true).ok());
+    QVERIFY(AcessoTeste::recusa([&] {
+                Seguranca::IncluirUsuario(banco(), {"5", "Ana", "Técnico", "A", "velha"});
+            }).isEmpty());
     const QString hash = senhaGuardada(5);
-    QVERIFY(Seguranca::GravarUsuario(banco(), {"5", "Ana Lima", "Gerência", "I", ""}, false).ok());
+    QVERIFY(AcessoTeste::recusa([&] {
+                Seguranca::AlterarUsuario(banco(), {"5", "Ana Lima", "Gerência", "I", ""});
+            }).isEmpty());
     QCOMPARE(senhaGuardada(5), hash);
     QCOMPARE(banco().valor("select NO_USUARIO from Usuario where CO_USUARIO = 5").toString(),
              QString("Ana Lima"));
-    QVERIFY(Seguranca::GravarUsuario(banco(), {"5", "Ana Lima", "Gerência", "A", "nova"}, false).ok());
+    QVERIFY(AcessoTeste::recusa([&] {
+                Seguranca::AlterarUsuario(banco(), {"5", "Ana Lima", "Gerência", "A", "nova"});
+            }).isEmpty());
     QVERIFY(Seguranca::ConferirAcesso(banco(), "5", "nova").conferido);
 }
 
 void TestSeguranca::supervisorProtegido()
 {
-    QCOMPARE(Seguranca::Criar(m_ambiente.dm()), QString());
-    QCOMPARE(Seguranca::GravarUsuario(banco(), {"0", "Supervisor", "Supervisão", "I", ""}, false).mensagem,
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::Criar(m_ambiente.dm()); }), QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::AlterarUsuario(banco(), {"0", "Supervisor", "Supervisão", "I", ""});
+             }),
              QString("Usuário \"Supervisor\" não pode ser desativado!"));
-    QCOMPARE(Seguranca::GravarUsuario(banco(), {"0", "Supervisor", "Técnico", "A", ""}, false).mensagem,
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::AlterarUsuario(banco(), {"0", "Supervisor", "Técnico", "A", ""});
+             }),
              QString("Usuário \"Supervisor\" deve ter o acesso \"Supervisão\"!"));
-    QCOMPARE(Seguranca::DesativarUsuario(banco(), "0"),
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::DesativarUsuario(banco(), "0"); }),
              QString("Usuário \"Supervisor\" não pode ser desativado!"));
-    QCOMPARE(Seguranca::ExcluirUsuario(banco(), "0"),
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::ExcluirUsuario(banco(), "0"); }),
              QString("Usuário \"Supervisor\" não pode ser excluído!"));
     QCOMPARE(banco().valor("select STATUS from Usuario where CO_USUARIO = 0").toString(), QString("A"));
     QCOMPARE(banco().valor("select ACESSO from Usuario where CO_USUARIO = 0").toString(),
@@ -199,13 +228,20 @@ void TestSeguranca::excluirUsuarioLevaSeusPapeis()
     m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO");
     AcessoTeste::inserirUsuario(banco(), "5", "Ana", "Técnico", "s", "A");
     AcessoTeste::inserirUsuario(banco(), "6", "Bia", "Técnico", "s", "A");
-    QCOMPARE(Seguranca::GravarGrupo(banco(), "Inclui", "SIS", "P1", "5", "Liderança"), QString());
-    QCOMPARE(Seguranca::GravarGrupo(banco(), "Inclui", "SIS", "P1", "6", "Análise"), QString());
-    QCOMPARE(Seguranca::ExcluirUsuario(banco(), "5"), QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(banco(), {"SIS", "P1", "5", "Liderança"});
+             }),
+             QString());
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(banco(), {"SIS", "P1", "6", "Análise"});
+             }),
+             QString());
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::ExcluirUsuario(banco(), "5"); }), QString());
     QCOMPARE(m_ambiente.contar("Usuario"), 1);
     QCOMPARE(m_ambiente.contar("Grupo"), 1);
     QCOMPARE(Seguranca::PapelDoUsuario(banco(), "SIS", "P1", "6"), QString("Análise"));
-    QCOMPARE(Seguranca::ExcluirUsuario(banco(), "5"), QString("Usuário não registrado!"));
+    QCOMPARE(AcessoTeste::recusa([&] { Seguranca::ExcluirUsuario(banco(), "5"); }),
+             QString("Usuário não registrado!"));
 }
 
 void TestSeguranca::papeis_data()
@@ -215,11 +251,13 @@ void TestSeguranca::papeis_data()
     QTest::addColumn<QString>("usuario");
     QTest::addColumn<QString>("papel");
     QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("campo"); // the field the window focuses
     QTest::addColumn<QString>("papelDepois");
     QTest::newRow("inclui") << "Inclui"
                             << "P1"
                             << "5"
                             << "Liderança"
+                            << ""
                             << ""
                             << "Liderança";
     QTest::newRow("papel livre recusado") << "Inclui"
@@ -227,34 +265,61 @@ void TestSeguranca::papeis_data()
                                           << "5"
                                           << "Chefia"
                                           << "Valor inválido para o campo!"
+                                          << "PAPEL"
                                           << "";
+    QTest::newRow("papel vazio") << "Inclui"
+                                 << "P1"
+                                 << "5"
+                                 << " "
+                                 << "O campo deve conter valor"
+                                 << "PAPEL"
+                                 << "";
     QTest::newRow("projeto inexistente") << "Inclui"
                                          << "P9"
                                          << "5"
                                          << "Análise"
                                          << "Projeto não registrado"
+                                         << "CO_PROJETO"
                                          << "";
+    QTest::newRow("projeto vazio") << "Inclui"
+                                   << " "
+                                   << "5"
+                                   << "Análise"
+                                   << "O campo deve conter valor"
+                                   << "CO_PROJETO"
+                                   << "";
     QTest::newRow("usuário inexistente") << "Inclui"
                                          << "P1"
                                          << "9"
                                          << "Análise"
                                          << "Usuário não registrado"
+                                         << "CO_USUARIO"
                                          << "";
     QTest::newRow("usuário não numérico") << "Inclui"
                                           << "P1"
                                           << "x"
                                           << "Análise"
                                           << "Usuário não registrado"
+                                          << "CO_USUARIO"
                                           << "";
     QTest::newRow("altera") << "Altera"
                             << "P1"
                             << "6"
                             << "Liderança"
                             << ""
+                            << ""
                             << "Liderança";
+    QTest::newRow("altera papel que não existe") << "Altera"
+                                                 << "P1"
+                                                 << "5"
+                                                 << "Análise"
+                                                 << "Papel não registrado para o usuário neste projeto."
+                                                 << ""
+                                                 << "";
     QTest::newRow("exclui") << "Exclui"
                             << "P1"
                             << "6"
+                            << ""
                             << ""
                             << ""
                             << "";
@@ -267,13 +332,30 @@ void TestSeguranca::papeis()
     QFETCH(QString, usuario);
     QFETCH(QString, papel);
     QFETCH(QString, mensagem);
+    QFETCH(QString, campo);
     QFETCH(QString, papelDepois);
     m_ambiente.aplicativo("SIS");
     m_ambiente.projeto("SIS", "P1", "DESENVOLVIMENTO");
     AcessoTeste::inserirUsuario(banco(), "5", "Ana", "Técnico", "s", "A");
     AcessoTeste::inserirUsuario(banco(), "6", "Bia", "Técnico", "s", "A");
-    QCOMPARE(Seguranca::GravarGrupo(banco(), "Inclui", "SIS", "P1", "6", "Análise"), QString());
-    QCOMPARE(Seguranca::GravarGrupo(banco(), operacao, "SIS", projeto, usuario, papel), mensagem);
+    QCOMPARE(AcessoTeste::recusa([&] {
+                 Seguranca::IncluirGrupo(banco(), {"SIS", "P1", "6", "Análise"});
+             }),
+             QString());
+    const Seguranca::DadosGrupo g{"SIS", projeto, usuario, papel};
+    QString campoRecusado;
+    QCOMPARE(AcessoTeste::recusa(
+                 [&] {
+                     if (operacao == "Inclui")
+                         Seguranca::IncluirGrupo(banco(), g);
+                     else if (operacao == "Altera")
+                         Seguranca::AlterarGrupo(banco(), g);
+                     else
+                         Seguranca::ExcluirGrupo(banco(), g);
+                 },
+                 &campoRecusado),
+             mensagem);
+    QCOMPARE(campoRecusado, campo);
     QCOMPARE(Seguranca::PapelDoUsuario(banco(), "SIS", projeto, usuario), papelDepois);
 }
 
@@ -320,6 +402,26 @@ void TestSeguranca::conexaoSoMarcaAConexao()
     Seguranca::MarcarConexao(banco(), "5", false);
     QVERIFY(banco().valor("select CONEXAO from Usuario where CO_USUARIO = 5").toString().isEmpty());
     QCOMPARE(senhaGuardada(5), hash);
+}
+
+void TestSeguranca::estacoesConectadas()
+{
+    const QString inserir = QStringLiteral("insert into Logon values (?, ?, ?, ?)");
+    banco().executar(inserir, {"ZETA", "bia", "13/12/2026 11:00:00", "Bia"});
+    banco().executar(inserir, {"ALFA", "ana", "13/12/2026 10:00:00", "Ana"});
+    const QList<Seguranca::Estacao> e = Seguranca::EstacoesConectadas(banco());
+    QCOMPARE(e.size(), 2);
+    QCOMPARE(e[0].computador, QString("ALFA"));
+    QCOMPARE(e[0].usuarioSistema, QString("ana"));
+    QCOMPARE(e[0].conexao, QString("13/12/2026 10:00:00"));
+    QCOMPARE(e[0].usuario, QString("Ana"));
+    QCOMPARE(e[1].computador, QString("ZETA"));
+
+    // A database without the stations' table has none connected.
+    banco().executar("DROP TABLE Logon");
+    QVERIFY(Seguranca::EstacoesConectadas(banco()).isEmpty());
+    m_ambiente.dm().CriarTabelaLogon();
+    QVERIFY(Seguranca::EstacoesConectadas(banco()).isEmpty());
 }
 
 void TestSeguranca::motivoEncerramento_data()

@@ -1,14 +1,15 @@
 #include "InstalacaoTeste.h"
 #include "RespostasVerificadas.h"
 
+#include "core/OperacoesProjeto.h"
 #include "core/Utilitarios.h"
 #include "data/TfDMZor.h"
 #include "platform/RegistroSistema.h"
 #include "settings/Configuracao.h"
-#include "tools/IniciarFerramenta.h"
-#include "tools/ListaFerramentas.h"
 #include "shell/CatalogoCompleto.h"
 #include "shell/TfMain.h"
+#include "tools/IniciarFerramenta.h"
+#include "tools/ListaFerramentas.h"
 #include "widgets/BarraJanelas.h"
 #include "widgets/Dialogo.h"
 #include "widgets/TfFormPadrao.h"
@@ -829,7 +830,7 @@ void TestMain::suspenderReativarFinalizar()
     QCOMPARE(situacao("SIS", "P1"), QString("A"));
 
     // A suspended project can be finalized directly.
-    m_inst->dm().ciclo().SuspenderProjeto("SIS", "P1");
+    OperacoesProjeto(m_inst->dm().banco()).MudarSituacao("SIS", "P1", OperacoesProjeto::Acao::Suspender);
     m_inst->contexto().SituacaoCorrente = "S";
     Visto finalizar;
     operar(finalizar);

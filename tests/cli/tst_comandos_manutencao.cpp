@@ -1,10 +1,10 @@
-// The zelmora-cli commands backup, restore and contents, called as the
-// command line calls them.
+// The zelmora-cli commands backup, restore and contents of files and masks,
+// called as the command line calls them, in an installation folder without
+// settings.
 #include "CapturaSaida.h"
 #include "ConstrutorArquivoTeste.h"
 
-#include "tools/ComandosBackup.h"
-#include "tools/TtxBackup.h"
+#include "cli/ComandosManutencao.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,18 +37,19 @@ Execucao executar(const QString &comando, const QStringList &argumentos)
 {
     Execucao e;
     CapturaSaida captura;
-    e.status = executarComandoBackup(comando, argumentos);
+    e.status = executarComandoManutencao(comando, argumentos);
     e.saida = captura.saida();
     e.erros = captura.erros();
     return e;
 }
 } // namespace
 
-class TesteComandosBackup : public QObject
+class TesteComandosManutencao : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void erroDeUso_data();
     void erroDeUso();
@@ -60,18 +61,25 @@ private slots:
     void volumeAusenteNaoTrava();
 
 private:
+    QTemporaryDir m_instalacao;
     std::unique_ptr<QTemporaryDir> m_pasta;
     QString caminho(const QString &relativo) const { return m_pasta->filePath(relativo); }
 };
 
-void TesteComandosBackup::init()
+void TesteComandosManutencao::initTestCase()
+{
+    QVERIFY(m_instalacao.isValid());
+    qputenv("ZELMORA_HOME", QFile::encodeName(m_instalacao.path()));
+}
+
+void TesteComandosManutencao::init()
 {
     m_pasta = std::make_unique<QTemporaryDir>();
     gravar(caminho("dados/fase.db"), ConstrutorArquivoTeste::textoRepetitivo(50000, 1));
     gravar(caminho("dados/leia-me.txt"), "Zelmora");
 }
 
-void TesteComandosBackup::erroDeUso_data()
+void TesteComandosManutencao::erroDeUso_data()
 {
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QStringList>("argumentos");
@@ -94,7 +102,7 @@ void TesteComandosBackup::erroDeUso_data()
     QTest::newRow("comando desconhecido") << "copiar" << QStringList{"a.txk"} << "copiar";
 }
 
-void TesteComandosBackup::erroDeUso()
+void TesteComandosManutencao::erroDeUso()
 {
     QFETCH(QString, comando);
     QFETCH(QStringList, argumentos);
@@ -107,7 +115,7 @@ void TesteComandosBackup::erroDeUso()
     QVERIFY(!QFile::exists(QStringLiteral("a.txk")));
 }
 
-void TesteComandosBackup::backupConteudoERestauracao()
+void TesteComandosManutencao::backupConteudoERestauracao()
 {
     const QString arquivo = caminho("backups/zelmora.txk");
     QDir().mkpath(caminho("backups"));
@@ -148,7 +156,7 @@ void TesteComandosBackup::backupConteudoERestauracao()
     QCOMPARE(ler(caminho("dados/ruido.bin")), ConstrutorArquivoTeste::bytesAleatorios(60000, 2));
 }
 
-void TesteComandosBackup::restaurarNasTresFormas_data()
+void TesteComandosManutencao::restaurarNasTresFormas_data()
 {
     QTest::addColumn<QStringList>("opcoes");
     QTest::addColumn<QString>("alvo");
@@ -157,7 +165,7 @@ void TesteComandosBackup::restaurarNasTresFormas_data()
     QTest::newRow("--absolute") << QStringList{"--absolute", "<destino>"} << "destino/fase.db";
 }
 
-void TesteComandosBackup::restaurarNasTresFormas()
+void TesteComandosManutencao::restaurarNasTresFormas()
 {
     QFETCH(QStringList, opcoes);
     QFETCH(QString, alvo);
@@ -171,7 +179,7 @@ void TesteComandosBackup::restaurarNasTresFormas()
     QCOMPARE(ler(caminho(alvo)), ConstrutorArquivoTeste::textoRepetitivo(50000, 1));
 }
 
-void TesteComandosBackup::falhasComMensagemDoSistema_data()
+void TesteComandosManutencao::falhasComMensagemDoSistema_data()
 {
     QTest::addColumn<QString>("comando");
     QTest::addColumn<QStringList>("argumentos");
@@ -195,7 +203,7 @@ void TesteComandosBackup::falhasComMensagemDoSistema_data()
         << "contents" << QStringList{"<referencia>/lista-expande-demais.txk"} << "Erro na compressão";
 }
 
-void TesteComandosBackup::falhasComMensagemDoSistema()
+void TesteComandosManutencao::falhasComMensagemDoSistema()
 {
     QFETCH(QString, comando);
     QFETCH(QStringList, argumentos);
@@ -211,7 +219,7 @@ void TesteComandosBackup::falhasComMensagemDoSistema()
     QVERIFY(!QFile::exists(caminho("z.txk")));
 }
 
-void TesteComandosBackup::volumeAusenteNaoTrava()
+void TesteComandosManutencao::volumeAusenteNaoTrava()
 {
     gravar(caminho("dados/ruido.bin"), ConstrutorArquivoTeste::bytesAleatorios(100000, 3));
     const QString arquivo = caminho("zelmora.txk");
@@ -226,5 +234,5 @@ void TesteComandosBackup::volumeAusenteNaoTrava()
     QVERIFY2(e.saida.isEmpty(), qPrintable(e.saida));
 }
 
-QTEST_GUILESS_MAIN(TesteComandosBackup)
-#include "tst_comandos_backup.moc"
+QTEST_GUILESS_MAIN(TesteComandosManutencao)
+#include "tst_comandos_manutencao.moc"
