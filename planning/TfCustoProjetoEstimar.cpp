@@ -3,7 +3,7 @@
 #include "core/FormatoNumero.h"
 #include "core/Vocabulario.h"
 #include "data/TfDMZor.h"
-#include "planning/ExecutarOperacao.h"
+#include "widgets/ExecutarOperacao.h"
 #include "planning/RelatoriosCusto.h"
 #include "planning/TfPesquisasPlanejamento.h"
 #include "core/ErroBanco.h"

@@ -22,6 +22,7 @@
 #include <QTextEdit>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -326,9 +327,16 @@ int TfPadraoCadastro::campoRotulado(const QString &rotulo, QWidget *controle, QW
     l->setBuddy(controle);
     const int linha = m_linhaCampos;
     grade->addWidget(l, linha, 0, Qt::AlignRight);
-    grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-    if (lado)
-        grade->addWidget(lado, linha, 2, Qt::AlignLeft);
+    if (lado) {
+        // A hint or a name right after its box.
+        auto *junto = new QHBoxLayout;
+        junto->addWidget(controle);
+        junto->addWidget(lado);
+        junto->addStretch(1);
+        grade->addLayout(junto, linha, 1);
+    } else {
+        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
+    }
     reservarLinhasCampos(1);
     return linha;
 }

@@ -98,7 +98,7 @@ protected:
     virtual QWidget *controleDoCampo(const QString &campo) const;
     // The record page's fields, a labelled row each: the label (its buddy
     // the control) on the right of the first column, the control, and
-    // `lado` beside it when given; the rows stay at the top of the page.
+    // `lado` right after it when given; the rows stay at the top of the page.
     // Returns the row.
     int campoRotulado(const QString &rotulo, QWidget *controle, QWidget *lado = nullptr);
     // The grid of those rows (made on first use), for what a register places

@@ -20,7 +20,6 @@
 #include <QDate>
 #include <QFocusEvent>
 #include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QStyle>
 
@@ -107,18 +106,7 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     edtCodProjeto->installEventFilter(this);
     edtCategoria->installEventFilter(this);
 
-    auto *grade = new QGridLayout(pnlCadastre);
-    grade->setContentsMargins(16, 16, 16, 16);
-    grade->setHorizontalSpacing(10);
-    grade->setVerticalSpacing(8);
-    int linha = 0;
-    auto par = [&](const QString &rotulo, QWidget *controle) {
-        auto *l = new QLabel(rotulo, pnlCadastre);
-        l->setBuddy(controle);
-        grade->addWidget(l, linha, 0, Qt::AlignRight);
-        grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-        ++linha;
-    };
+    const auto par = [this](const QString &rotulo, QWidget *controle) { campoRotulado(rotulo, controle); };
     par(QStringLiteral("Cód.  Aplicativo"), edtCodAplicativo);
     par(QStringLiteral("Cód. Projeto"), edtCodProjeto);
     par(QStringLiteral("Título"), edtTitulo);
@@ -127,8 +115,6 @@ TfProjetoRegistrar::TfProjetoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     par(QStringLiteral("Dt. Criação"), edtDtCriacao);
     par(QStringLiteral("Dt. Finalização"), edtDtFinalizacao);
     par(QStringLiteral("Situação"), edtSituacao);
-    grade->setColumnStretch(1, 1);
-    grade->setRowStretch(linha, 1);
     lblSearchField->clear();
 }
 

@@ -12,8 +12,6 @@
 
 #include <QApplication>
 #include <QFocusEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -69,33 +67,13 @@ TfGrupoRegistrar::TfGrupoRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoCadas
     edtCoProjeto->installEventFilter(this);
     edtCoUsuario->installEventFilter(this);
 
-    auto *grade = new QGridLayout(pnlCadastre);
-    grade->setContentsMargins(16, 16, 16, 16);
-    grade->setHorizontalSpacing(10);
-    grade->setVerticalSpacing(8);
-    int linha = 0;
-    auto par = [&](const QString &rotulo, QWidget *controle, QWidget *extra = nullptr) {
-        auto *l = new QLabel(rotulo, pnlCadastre);
-        l->setBuddy(controle);
-        grade->addWidget(l, linha, 0, Qt::AlignRight);
-        if (extra) {
-            // The hint or the name right after its box.
-            auto *junto = new QHBoxLayout;
-            junto->addWidget(controle);
-            junto->addWidget(extra);
-            junto->addStretch(1);
-            grade->addLayout(junto, linha, 1);
-        } else {
-            grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-        }
-        ++linha;
+    const auto par = [this](const QString &rotulo, QWidget *controle, QWidget *extra = nullptr) {
+        campoRotulado(rotulo, controle, extra);
     };
     par(QStringLiteral("Cód. Aplicativo"), edtCoAplicativo);
     par(QStringLiteral("Cód. Projeto"), edtCoProjeto);
     par(QStringLiteral("Cód. Usuário"), edtCoUsuario, edtNoUsuario);
     par(QStringLiteral("Papel"), edtPapel);
-    grade->setColumnStretch(1, 1);
-    grade->setRowStretch(linha, 1);
     lblSearchField->clear();
 }
 

@@ -10,8 +10,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -59,26 +57,8 @@ TfUsuarioRegistrar::TfUsuarioRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     edtStatus->definirMaiusculas(true);
     edtStatus->setMaxLength(1);
 
-    auto *grade = new QGridLayout(pnlCadastre);
-    grade->setContentsMargins(16, 16, 16, 16);
-    grade->setHorizontalSpacing(10);
-    grade->setVerticalSpacing(8);
-    int linha = 0;
-    auto par = [&](const QString &rotulo, QWidget *controle, QWidget *extra = nullptr) {
-        auto *l = new QLabel(rotulo, pnlCadastre);
-        l->setBuddy(controle);
-        grade->addWidget(l, linha, 0, Qt::AlignRight);
-        if (extra) {
-            // The hint or the name right after its box.
-            auto *junto = new QHBoxLayout;
-            junto->addWidget(controle);
-            junto->addWidget(extra);
-            junto->addStretch(1);
-            grade->addLayout(junto, linha, 1);
-        } else {
-            grade->addWidget(controle, linha, 1, Qt::AlignLeft);
-        }
-        ++linha;
+    const auto par = [this](const QString &rotulo, QWidget *controle, QWidget *extra = nullptr) {
+        campoRotulado(rotulo, controle, extra);
     };
     par(QStringLiteral("Código"), edtCoUsuario);
     par(QStringLiteral("Nome"), edtNoUsuario);
@@ -90,8 +70,6 @@ TfUsuarioRegistrar::TfUsuarioRegistrar(TfDMZor &dm, QWidget *parent) : TfPadraoC
     auto *dica = new QLabel(QStringLiteral("<<-- \"A\" para Ativo e \"I\" para Inativo"), pnlCadastre);
     dica->setObjectName(QStringLiteral("lblStatus"));
     par(QStringLiteral("Situação"), edtStatus, dica);
-    grade->setColumnStretch(1, 1);
-    grade->setRowStretch(linha, 1);
     lblSearchField->clear();
 }
 

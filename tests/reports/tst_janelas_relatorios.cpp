@@ -249,6 +249,8 @@ void TestJanelasRelatorios::contagemIgualALinhaDeComando()
                  qPrintable(i.key() + ": janela " + daJanela.value(i.key(), "<ausente>") + ", linha de comando " +
                             i.value()));
     QVERIFY2(texto.contains(QRegularExpression("\\d\\.\\d{3},\\d{2}\\n")), qPrintable(texto));
+}
+
 void TestJanelasRelatorios::atalhosDasJanelas_data()
 {
     QTest::addColumn<QString>("categoria");
