@@ -11,6 +11,11 @@
 # ZELMORA_PCH=OFF builds without them.
 option(ZELMORA_PCH "Build with precompiled headers" ON)
 
+# The test programs' own code is compiled without optimisation (the code under
+# test is in the libraries, compiled as the build type says): it compiles in
+# about half the time. Their precompiled headers are built the same way.
+set(ZOR_OPCOES_TESTES -O0)
+
 # The headers of Qt modules without the module's macro.
 function(zor_pch_cabecalhos target)
   foreach(modulo IN LISTS ARGN)
@@ -36,7 +41,7 @@ if(ZELMORA_PCH)
   target_precompile_headers(zor_pch_testes PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/Testes.h)
   # Qt Test defines the test's folders per directory and its headers test
   # them: left undefined, one precompiled set serves every folder.
-  target_compile_options(zor_pch_testes PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  target_compile_options(zor_pch_testes PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${ZOR_OPCOES_TESTES})
 endif()
 
 function(zor_pch target kind)
@@ -50,7 +55,11 @@ function(zor_pch target kind)
   elseif(kind STREQUAL "TESTES")
     target_precompile_headers(${target} REUSE_FROM zor_pch_testes)
     target_link_libraries(${target} PRIVATE Qt6::Test Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets)
-    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR ${ZOR_OPCOES_TESTES})
+    # A test whose classes are moc'ed through its own "#include *.moc" has an
+    # empty moc unit: loading the headers would cost more than compiling it.
+    get_target_property(pasta ${target} BINARY_DIR)
+    set_source_files_properties(${pasta}/${target}_autogen/mocs_compilation.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   else()
     message(FATAL_ERROR "zor_pch: unknown kind ${kind}")
   endif()

@@ -24,7 +24,8 @@ ZELMORA_WITH_FIREBIRD=1 bash "$ROOT/scripts/install-deps.sh"
 log "packages ready in $(elapsed "$t")"
 
 t=$(now)
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE"
+# The benchmarks are run by hand and not built here (ZELMORA_BENCH).
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="$BUILD_TYPE" -DZELMORA_BENCH=OFF
 cmake --build "$BUILD_DIR"
 log "build finished in $(elapsed "$t")"
 
