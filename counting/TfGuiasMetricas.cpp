@@ -6,6 +6,7 @@
 #include "core/Recusa.h"
 #include "data/TfDMZor.h"
 #include "widgets/Dialogo.h"
+#include "widgets/ExecutarOperacao.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -138,26 +139,12 @@ TfGuiasMetricas::TfGuiasMetricas(TfDMZor &dm, QWidget *parent) : TfFormPadrao(dm
     carregarLista();
 }
 
-bool TfGuiasMetricas::executar(const std::function<void()> &operacao)
-{
-    try {
-        operacao();
-        return true;
-    } catch (const Recusa &r) {
-        QApplication::beep();
-        Dialogo::mensagem(this, r.mensagem());
-    } catch (const ErroBanco &e) {
-        Dialogo::erro(this, e.mensagem());
-    }
-    return false;
-}
-
 QString TfGuiasMetricas::guiaAtual() const { return cbGuia->currentText(); }
 
 void TfGuiasMetricas::carregarLista(const QString &selecionar)
 {
     QStringList nomes;
-    if (!executar([&] { nomes = GuiasMetricas(dm().banco()).Nomes(); }))
+    if (!ExecutarOperacao(this, [&] { nomes = GuiasMetricas(dm().banco()).Nomes(); }))
         return;
     {
         const QSignalBlocker bloqueio(cbGuia);
@@ -173,7 +160,7 @@ void TfGuiasMetricas::mostrar(const QString &nome)
 {
     std::optional<Guia> g;
     QString recusa;
-    if (!executar([&] {
+    if (!ExecutarOperacao(this, [&] {
             GuiasMetricas guias(dm().banco());
             g = guias.Buscar(nome);
             if (g)
@@ -235,7 +222,7 @@ void TfGuiasMetricas::btnSalvarClick()
 {
     const QString anterior = cbGuia->currentText();
     Guia g;
-    if (executar([&] {
+    if (ExecutarOperacao(this, [&] {
             g = lerTela();
             GuiasMetricas(dm().banco()).Gravar(g, anterior);
         }))
@@ -245,7 +232,7 @@ void TfGuiasMetricas::btnSalvarClick()
 void TfGuiasMetricas::btnSalvarNovoClick()
 {
     Guia g;
-    if (executar([&] {
+    if (ExecutarOperacao(this, [&] {
             g = lerTela();
             GuiasMetricas(dm().banco()).Gravar(g);
         }))
@@ -257,6 +244,6 @@ void TfGuiasMetricas::btnExcluirClick()
     const QString nome = cbGuia->currentText();
     if (nome.isEmpty() || !Dialogo::Confirmar(this, QStringLiteral("Excluir o guia %1?").arg(nome)))
         return;
-    if (executar([&] { GuiasMetricas(dm().banco()).Excluir(nome); }))
+    if (ExecutarOperacao(this, [&] { GuiasMetricas(dm().banco()).Excluir(nome); }))
         carregarLista();
 }

@@ -33,7 +33,6 @@ private:
     void carregarLista(const QString &selecionar = {});
     void mostrar(const QString &nome);
     Guia lerTela() const;
-    bool executar(const std::function<void()> &operacao);
 
     QComboBox *cbGuia;
     QLineEdit *edtNome;
